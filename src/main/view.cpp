@@ -1,0 +1,71 @@
+// Number rules: each right-hand side is evaluated in extended precision and
+// rounded to single precision when it is assigned to a float.
+#include "main/view.h"
+
+#include "main/driver.h"
+#include "main/particles.h"
+#include "platform/graph/graph.h"
+#include "platform/numbers.h"
+
+namespace vimba {
+
+float AngleX = 0;
+float AngleY = 0;
+float AngleZ = 0;
+float OffsetZ = 0;
+std::int16_t* TrailX = nullptr;
+std::int16_t* TrailY = nullptr;
+int TrailPos = 0;
+
+int HeadColour(std::int32_t frame) { return 56 - frame % 55; }
+int EraseColour(std::int32_t frame) { return 57 + frame % 199; }
+
+std::int16_t ProjectToScreen(float coordinate, Extended divisor, int scale, int centre) {
+  std::int32_t rounded;
+  if (divisor == 0 || !TryRoundToInt32(coordinate / divisor * scale, rounded)) return kOffScreen;
+  auto sum = static_cast<std::uint32_t>(rounded) + static_cast<std::uint32_t>(centre);
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(sum & 0xFFFFu));
+}
+
+void AdvanceAngles() {
+  BeginArithmetic();
+  AngleX = static_cast<Extended>(Seeds[0]) / 100 + AngleX;
+  AngleY = static_cast<Extended>(Seeds[1]) / 100 + AngleY;
+  AngleZ = static_cast<Extended>(Seeds[2]) / 100 + AngleZ;
+  EndArithmetic();
+}
+
+void DrawParticles(std::int32_t frame) {
+  BeginArithmetic();
+  OffsetZ = Sine(static_cast<Extended>(Phase) * Seeds[7] / 100) * 6;
+  float sX = Sine(AngleX);
+  float cX = Cosine(AngleX);
+  float sY = Sine(AngleY);
+  float cY = Cosine(AngleY);
+  float sZ = Sine(AngleZ);
+  float cZ = Cosine(AngleZ);
+  int head = HeadColour(frame);
+  int erase = EraseColour(frame);
+  for (int i = 1; i <= kParticles; ++i) {
+    float x = PX[i];
+    float y = PY[i];
+    // d = OffsetZ + PZ[i] - 15 is not stored: it is formed afresh, extended, where used.
+    float u = static_cast<Extended>(x) * cZ - static_cast<Extended>(y) * sZ;
+    float v = static_cast<Extended>(x) * sZ + static_cast<Extended>(y) * cZ;
+    float w = static_cast<Extended>(v) * cX - (static_cast<Extended>(OffsetZ) + PZ[i] - 15) * sX;
+    float q = static_cast<Extended>(v) * sX + (static_cast<Extended>(OffsetZ) + PZ[i] - 15) * cX;
+    float Xr = static_cast<Extended>(u) * cY - static_cast<Extended>(q) * sY;
+    float Zr = static_cast<Extended>(u) * sY + static_cast<Extended>(q) * cY;
+    Extended divisor = static_cast<Extended>(Zr) + 30;
+    std::int16_t screenX = ProjectToScreen(Xr, divisor, 600, 320);
+    std::int16_t screenY = ProjectToScreen(w, divisor, 500, 240);
+    PlotPixel(screenX, screenY, head);
+    PlotPixel(TrailX[TrailPos], TrailY[TrailPos], erase);
+    TrailX[TrailPos] = screenX;
+    TrailY[TrailPos] = screenY;
+    TrailPos = (TrailPos + 1) % kTrailLength;
+  }
+  EndArithmetic();
+}
+
+}  // namespace vimba

@@ -1,0 +1,10 @@
+// vimba: the run-time makes itself ready, then the program's modules, then
+// the main program runs until it ends the process itself.
+#include "main/driver.h"
+#include "platform/runtime.h"
+
+int main(int argc, char** argv) {
+  vimba::StartRunTime(argc, argv);
+  vimba::InitModules();
+  vimba::VimbaMain();
+}

@@ -1,0 +1,136 @@
+#include "platform/graph/driver_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vimba {
+
+namespace {
+
+constexpr char kSignature[8] = {'V', 'I', 'M', 'B', 'A', 'B', 'G', 'I'};
+constexpr std::size_t kHeaderBytes = 22;
+constexpr std::size_t kModeBytes = 16;
+constexpr std::size_t kNameBytes = 8;
+constexpr std::size_t kModeNameBytes = 10;
+constexpr std::size_t kMaxModes = 16;
+
+std::uint16_t Get16(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+std::uint32_t Get32(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+void Put16(std::vector<std::uint8_t>& b, std::uint16_t v) {
+  b.push_back(static_cast<std::uint8_t>(v & 0xFF));
+  b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+// A NUL-padded text field: characters accepted by `ok`, then only NULs; at
+// least one character.
+template <typename Ok>
+bool ReadPadded(std::span<const std::uint8_t> field, Ok ok, std::string& out) {
+  out.clear();
+  std::size_t i = 0;
+  while (i < field.size() && field[i] != 0) {
+    if (!ok(field[i])) return false;
+    out += static_cast<char>(field[i++]);
+  }
+  if (out.empty()) return false;
+  return std::all_of(field.begin() + static_cast<std::ptrdiff_t>(i), field.end(),
+                     [](std::uint8_t c) { return c == 0; });
+}
+
+void WritePadded(std::vector<std::uint8_t>& b, const std::string& text, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    b.push_back(i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0);
+  }
+}
+
+bool NameChar(std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool PrintableChar(std::uint8_t c) { return c >= 0x20 && c < 0x7F; }
+
+}  // namespace
+
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::uint8_t byte : bytes) {
+    crc ^= byte;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+bool ParseDriverFile(std::span<const std::uint8_t> bytes, DriverDescription& out,
+                     std::string& why) {
+  if (bytes.size() > kDriverFileMaxBytes) return why = "file too large", false;
+  if (bytes.size() < kHeaderBytes + kModeBytes + 4) return why = "file too short", false;
+  if (std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0) {
+    return why = "bad signature", false;
+  }
+  if (Get16(bytes, 8) != kDriverFormatVersion) return why = "unsupported format version", false;
+  if (Get16(bytes, 10) != bytes.size()) return why = "size field does not match the file", false;
+  std::size_t count = bytes[20];
+  if (count == 0 || count > kMaxModes) return why = "bad mode count", false;
+  if (bytes[21] != 0) return why = "reserved byte not zero", false;
+  if (bytes.size() != kHeaderBytes + count * kModeBytes + 4) {
+    return why = "mode table does not match the file size", false;
+  }
+  std::size_t crcAt = bytes.size() - 4;
+  if (Crc32(bytes.first(crcAt)) != Get32(bytes, crcAt)) return why = "checksum mismatch", false;
+
+  DriverDescription driver;
+  if (!ReadPadded(bytes.subspan(12, kNameBytes), NameChar, driver.name)) {
+    return why = "bad driver name", false;
+  }
+  for (std::size_t m = 0; m < count; ++m) {
+    std::size_t at = kHeaderBytes + m * kModeBytes;
+    DriverMode mode;
+    mode.width = Get16(bytes, at);
+    mode.height = Get16(bytes, at + 2);
+    mode.colours = Get16(bytes, at + 4);
+    if (mode.width == 0 || mode.width > 4096 || mode.height == 0 || mode.height > 4096) {
+      return why = "bad mode size", false;
+    }
+    if (mode.colours != 2 && mode.colours != 16 && mode.colours != 256) {
+      return why = "bad colour count", false;
+    }
+    if (!ReadPadded(bytes.subspan(at + 6, kModeNameBytes), PrintableChar, mode.name)) {
+      return why = "bad mode name", false;
+    }
+    driver.modes.push_back(std::move(mode));
+  }
+  out = std::move(driver);
+  return true;
+}
+
+std::vector<std::uint8_t> BuildDriverFile(const DriverDescription& driver) {
+  std::vector<std::uint8_t> b(kSignature, kSignature + sizeof kSignature);
+  Put16(b, kDriverFormatVersion);
+  Put16(b, static_cast<std::uint16_t>(kHeaderBytes + driver.modes.size() * kModeBytes + 4));
+  WritePadded(b, driver.name, kNameBytes);
+  b.push_back(static_cast<std::uint8_t>(driver.modes.size()));
+  b.push_back(0);
+  for (const DriverMode& mode : driver.modes) {
+    Put16(b, mode.width);
+    Put16(b, mode.height);
+    Put16(b, mode.colours);
+    WritePadded(b, mode.name, kModeNameBytes);
+  }
+  std::uint32_t crc = Crc32(b);
+  for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(crc >> (8 * k)));
+  return b;
+}
+
+DriverDescription Svga256Description() {
+  return {"SVGA256",
+          {{320, 200, 256, "320x200"},
+           {640, 400, 256, "640x400"},
+           {640, 480, 256, "640x480"},
+           {800, 600, 256, "800x600"},
+           {1024, 768, 256, "1024x768"}}};
+}
+
+}  // namespace vimba

@@ -1,0 +1,241 @@
+#include "platform/graph/graph.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/frames.h"
+#include "platform/graph/display.h"
+#include "platform/graph/driver_file.h"
+#include "platform/keyboard.h"
+#include "platform/settings.h"
+#include "platform/screenshot.h"
+#include "platform/system.h"
+
+namespace vimba {
+
+namespace {
+
+struct RegisteredDriver {
+  std::string name;  // upper case
+  DetectFunction detect = nullptr;
+};
+
+constexpr std::size_t kMaxDrivers = 10;
+std::vector<RegisteredDriver> drivers;
+
+GraphState state = GraphState::NeverOpened;
+std::unique_ptr<Display> display;
+int screenWidth = 0, screenHeight = 0;
+std::vector<std::uint8_t> screen;
+std::array<std::uint8_t, 256 * 3> registers{};
+bool plottedSinceOpen = false;
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+void Complain(const std::string& what) { std::fprintf(stderr, "vimba: %s\n", what.c_str()); }
+
+// Reads the driver file; on failure a code for the driver variable and a reason.
+bool ReadDriverFile(const std::string& fileName, const std::string& path,
+                    std::vector<std::uint8_t>& bytes, std::int16_t& code, std::string& why) {
+  std::string full = path.empty() ? fileName : path + "/" + fileName;
+  int fd = open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    code = kGrFileNotFound;
+    why = errno == ENOENT ? (path.empty() ? "not found in the current directory" : "not found")
+                          : std::string("cannot be opened (") + std::strerror(errno) + ")";
+    return false;
+  }
+  struct stat info {};
+  bool ok = false;
+  code = kGrInvalidDriver;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    why = "not a regular file";
+  } else if (info.st_size > static_cast<off_t>(kDriverFileMaxBytes)) {
+    why = "not a valid driver file (file too large)";
+  } else {
+    bytes.resize(kDriverFileMaxBytes + 1);
+    std::size_t got = 0;
+    ssize_t n = 0;
+    while (got < bytes.size() && (n = read(fd, bytes.data() + got, bytes.size() - got)) > 0) {
+      got += static_cast<std::size_t>(n);
+    }
+    if (n < 0) {
+      why = std::string("cannot be read (") + std::strerror(errno) + ")";
+    } else {
+      bytes.resize(got);
+      ok = true;
+    }
+  }
+  close(fd);
+  return ok;
+}
+
+bool OpenDisplay(RegisteredDriver& chosen, std::int16_t mode, const std::string& path,
+                 std::int16_t& code) {
+  std::string fileName = chosen.name + ".BGI";
+  std::vector<std::uint8_t> bytes;
+  std::string why;
+  if (!ReadDriverFile(fileName, path, bytes, code, why)) {
+    Complain(fileName + ": " + why);
+    return false;
+  }
+  DriverDescription description;
+  if (!ParseDriverFile(bytes, description, why)) {
+    code = kGrInvalidDriver;
+    Complain(fileName + ": not a valid driver file (" + why + ")");
+    return false;
+  }
+  if (description.name != chosen.name) {
+    code = kGrInvalidDriver;
+    Complain(fileName + ": driver file is for " + description.name);
+    return false;
+  }
+  if (mode < 0 || static_cast<std::size_t>(mode) >= description.modes.size()) {
+    code = kGrInvalidMode;
+    Complain(fileName + ": the driver has no mode " + std::to_string(mode));
+    return false;
+  }
+  const DriverMode& m = description.modes[static_cast<std::size_t>(mode)];
+  if (m.colours != 256) {
+    code = kGrInvalidMode;
+    Complain(fileName + ": mode " + std::to_string(mode) + " is not a 256-colour mode");
+    return false;
+  }
+  why.clear();
+  std::unique_ptr<Display> candidate = MakeDisplay(why);
+  if (!candidate || !candidate->Open(m.width, m.height, why)) {
+    code = kGrError;
+    Complain(why.empty() ? std::string("the display could not be opened") : why);
+    return false;
+  }
+  display = std::move(candidate);
+  screenWidth = m.width;
+  screenHeight = m.height;
+  screen.assign(static_cast<std::size_t>(m.width) * m.height, 0);
+  return true;
+}
+
+[[noreturn]] void GraphicsError(std::string_view line) {
+  ConsoleWriteLine(line);
+  ExitProgram(1);
+}
+
+Picture CurrentPicture() {
+  return {screenWidth, screenHeight, screen.data(), registers.data()};
+}
+
+}  // namespace
+
+std::int16_t RegisterDriver(std::string_view name, DetectFunction detect) {
+  if (drivers.size() >= kMaxDrivers) return kGrDriverTableFull;
+  drivers.push_back({Upper(name), detect});
+  return static_cast<std::int16_t>(drivers.size());
+}
+
+void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path) {
+  if (state == GraphState::Open) return;
+  RegisteredDriver* chosen = nullptr;
+  if (driver == 0) {
+    for (RegisteredDriver& candidate : drivers) {
+      std::int16_t detected = candidate.detect ? candidate.detect() : std::int16_t{-1};
+      if (detected >= 0) {
+        chosen = &candidate;
+        mode = detected;
+        break;
+      }
+    }
+  } else if (driver > 0 && static_cast<std::size_t>(driver) <= drivers.size()) {
+    chosen = &drivers[static_cast<std::size_t>(driver) - 1];
+  }
+  if (!chosen) {
+    // This library knows no display hardware of its own to probe.
+    driver = kGrNotDetected;
+    Complain("no registered driver detected its hardware");
+    return;
+  }
+  std::int16_t code = 0;
+  if (!OpenDisplay(*chosen, mode, std::string(path), code)) {
+    driver = code;
+    return;
+  }
+  driver = static_cast<std::int16_t>(chosen - drivers.data() + 1);
+  state = GraphState::Open;
+  plottedSinceOpen = false;
+  SetKeySource(display.get());
+}
+
+void PlotPixel(std::int16_t x, std::int16_t y, int colour) {
+  if (state != GraphState::Open) {
+    GraphicsError(state == GraphState::NeverOpened
+                      ? "BGI Error: Graphics not initialized (use InitGraph)"
+                      : "BGI Error:  Not in graphics mode");
+  }
+  plottedSinceOpen = true;
+  if (x < 0 || y < 0 || x >= screenWidth || y >= screenHeight) return;
+  screen[static_cast<std::size_t>(y) * static_cast<std::size_t>(screenWidth) +
+         static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(colour);
+}
+
+void CloseDisplay() {
+  if (state != GraphState::Open) return;
+  const std::string& shot = CurrentSettings().screenshot;
+  if (!shot.empty()) SaveScreenshot(shot, CurrentPicture(), FramesShown());
+  SetKeySource(nullptr);
+  display->Close();
+  display.reset();
+  state = GraphState::Closed;
+}
+
+void LoadColourRegisters(int first, int count, const std::uint8_t* table) {
+  for (int k = 0; k < count; ++k) {
+    int reg = first + k;
+    if (reg < 0 || reg > 255) continue;
+    for (int c = 0; c < 3; ++c) {
+      registers[static_cast<std::size_t>(reg) * 3 + static_cast<std::size_t>(c)] =
+          table[k * 3 + c] & 0x3F;
+    }
+  }
+  if (state != GraphState::Open || !plottedSinceOpen) return;
+  CountFrame();
+  display->Show(CurrentPicture());
+}
+
+GraphState GraphicsState() { return state; }
+int ScreenWidth() { return screenWidth; }
+int ScreenHeight() { return screenHeight; }
+const std::uint8_t* ScreenIndices() { return screen.data(); }
+const std::uint8_t* ColourRegisters() { return registers.data(); }
+
+void ResetGraphics() {
+  if (display) {
+    SetKeySource(nullptr);
+    display->Close();
+    display.reset();
+  }
+  drivers.clear();
+  state = GraphState::NeverOpened;
+  screen.clear();
+  screenWidth = screenHeight = 0;
+  registers.fill(0);
+  plottedSinceOpen = false;
+  ResetFrameCount();
+}
+
+}  // namespace vimba

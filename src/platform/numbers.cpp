@@ -1,0 +1,62 @@
+#include "platform/numbers.h"
+
+#include <cfenv>
+#include <cmath>
+
+#include "platform/system.h"
+
+namespace vimba {
+
+namespace {
+
+constexpr Extended kTwo31 = 2147483648.0L;
+constexpr Extended kTwo63 = 9223372036854775808.0L;
+
+void CheckReducible(Extended x, const std::source_location& where) {
+  if (!(std::fabs(x) < kTwo63)) RunTimeError(207, where);
+}
+
+}  // namespace
+
+void BeginArithmetic() { std::feclearexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }
+
+void EndArithmetic(std::source_location where) {
+  int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  if (raised == 0) return;
+  // An invalid operation usually follows from an infinity made by one of the
+  // other two faults, so those are reported first.
+  if (raised & FE_DIVBYZERO) RunTimeError(200, where);
+  if (raised & FE_OVERFLOW) RunTimeError(205, where);
+  RunTimeError(207, where);
+}
+
+bool TryRoundToInt32(Extended v, std::int32_t& out) {
+  Extended r = std::nearbyintl(v);  // current mode: to nearest, ties to even
+  if (!(r >= -kTwo31 && r < kTwo31)) return false;
+  out = static_cast<std::int32_t>(r);
+  return true;
+}
+
+std::int32_t RoundToInt32(Extended v, std::source_location where) {
+  std::int32_t out;
+  if (!TryRoundToInt32(v, out)) RunTimeError(207, where);
+  return out;
+}
+
+std::int32_t TruncToInt32(Extended v) {
+  Extended t = std::truncl(v);
+  if (!(t >= -kTwo31 && t < kTwo31)) return INT32_MIN;
+  return static_cast<std::int32_t>(t);
+}
+
+Extended Sine(Extended x, std::source_location where) {
+  CheckReducible(x, where);
+  return ::sinl(x);
+}
+
+Extended Cosine(Extended x, std::source_location where) {
+  CheckReducible(x, where);
+  return ::cosl(x);
+}
+
+}  // namespace vimba

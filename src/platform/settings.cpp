@@ -1,0 +1,128 @@
+#include "platform/settings.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace vimba {
+
+namespace {
+
+Settings current;
+
+// A decimal number in [low, high], digits only.
+bool ParseNumber(std::string_view text, std::uint64_t low, std::uint64_t high,
+                 std::uint64_t& out) {
+  if (text.empty() || text.size() > 20) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && out >= low && out <= high;
+}
+
+}  // namespace
+
+ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Settings& out,
+                              std::string& error) {
+  Settings s;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg == "-h" || arg == "--help") return ParseOutcome::Help;
+    if (arg == "--version") return ParseOutcome::Version;
+    if (arg.substr(0, 2) != "--" || arg.size() == 2) {
+      error = "unexpected argument '" + std::string(arg) + "'";
+      return ParseOutcome::Error;
+    }
+    std::string_view name = arg.substr(2);
+    std::optional<std::string_view> value;
+    if (std::size_t eq = name.find('='); eq != std::string_view::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    auto needValue = [&](std::string_view& v) {
+      if (value) {
+        v = *value;
+        return true;
+      }
+      if (i + 1 >= args.size()) {
+        error = "option '--" + std::string(name) + "' needs a value";
+        return false;
+      }
+      v = args[++i];
+      return true;
+    };
+    std::string_view v;
+    std::uint64_t number = 0;
+    if (name == "display") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (v == "auto") {
+        s.display = DisplayKind::Auto;
+      } else if (v == "none") {
+        s.display = DisplayKind::None;
+      } else {
+        error = "unknown display '" + std::string(v) + "' (choose auto or none)";
+        return ParseOutcome::Error;
+      }
+    } else if (name == "seed") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (!ParseNumber(v, 0, 4294967295u, number)) {
+        error = "--seed needs a whole number from 0 to 4294967295, not '" + std::string(v) + "'";
+        return ParseOutcome::Error;
+      }
+      s.seed = static_cast<std::uint32_t>(number);
+    } else if (name == "frames") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (!ParseNumber(v, 1, 2147483647u, number)) {
+        error = "--frames needs a whole number from 1 to 2147483647, not '" + std::string(v) + "'";
+        return ParseOutcome::Error;
+      }
+      s.frames = number;
+    } else if (name == "screenshot") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (v.empty()) {
+        error = "--screenshot needs a file name";
+        return ParseOutcome::Error;
+      }
+      s.screenshot = std::string(v);
+    } else {
+      error = "unrecognized option '" + std::string(arg) + "'";
+      return ParseOutcome::Error;
+    }
+  }
+  out = std::move(s);
+  return ParseOutcome::Run;
+}
+
+std::string UsageText() {
+  return R"(Usage: vimba [OPTION]...
+Watch 300 particles follow a chaotic flow through a tumbling 3D view,
+640 x 480 with 256 colours. Press q or Esc to leave; the credits follow.
+
+Options:
+  --display KIND      where to show the demo: auto (default) or none
+                      (headless: nothing is shown; keys are read from
+                      standard input when it is a pipe or a file, one byte
+                      per key, an extended key as 0 and its scan code)
+  --seed N            start the random source from N (0..4294967295) instead
+                      of the time of day, so that a run can be repeated
+  --frames N          end after frame N, as if q had been pressed
+  --screenshot FILE   when the animation ends, save the screen as an indexed
+                      PNG (the real colour indices and colour registers)
+  -h, --help          show this help and exit
+  --version           show the version and exit
+
+The driver file SVGA256.BGI must be in the current directory.
+
+Exit status: 0 after the credits; 1 when graphics could not be opened;
+2 for a bad command line or an output file that cannot be written;
+255 after Ctrl-C (the break key); 200, 203, 204, 205 or 207 after a
+run-time error.
+)";
+}
+
+std::string VersionText() { return "vimba 1.0.0\n"; }
+
+const Settings& CurrentSettings() { return current; }
+void UseSettings(const Settings& settings) { current = settings; }
+
+}  // namespace vimba

@@ -1,0 +1,33 @@
+// The command line: what the user chose for this run.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vimba {
+
+enum class DisplayKind { Auto, None };
+
+struct Settings {
+  DisplayKind display = DisplayKind::Auto;
+  std::optional<std::uint32_t> seed;  // --seed: replaces every clock seed
+  std::uint64_t frames = 0;           // --frames: end after this frame; 0: no limit
+  std::string screenshot;             // --screenshot: indexed PNG at the end
+};
+
+enum class ParseOutcome { Run, Help, Version, Error };
+
+// Parses GNU-style options (--name VALUE or --name=VALUE). On Error, `error`
+// holds a one-line message without the program name.
+ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Settings& out,
+                              std::string& error);
+
+std::string UsageText();
+std::string VersionText();
+
+const Settings& CurrentSettings();
+void UseSettings(const Settings& settings);
+
+}  // namespace vimba

@@ -1,0 +1,36 @@
+// Termination: the one way out of the program.
+//
+// Every end of the program, normal or fatal, passes through ExitProgram. It
+// runs the exit hooks that other platform modules registered (restore the
+// terminal, finish a recording), flushes standard output and ends the process
+// with the given status. The program itself never cleans up on a fatal path;
+// only the platform restores what the platform changed.
+#pragma once
+
+#include <source_location>
+#include <string_view>
+
+namespace vimba {
+
+// Ends the program at once with `status` (0..255). Prints nothing.
+[[noreturn]] void ExitProgram(int status);
+
+// Fatal run-time error: writes "Runtime error NNN at SSSS:OOOO." and CR LF on
+// standard output and ends with exit status `number`. The code location names
+// the source file (SSSS) and line (OOOO) that detected the error.
+[[noreturn]] void RunTimeError(int number,
+                               std::source_location where = std::source_location::current());
+
+// The report line itself, without the line end, e.g. "Runtime error 207 at 1A2B:0040.".
+std::string_view FormatRunTimeError(int number, const std::source_location& where, char (&buf)[40]);
+
+// An output file the user asked for could not be written: a normal end (status
+// 0) then exits with status 2, so the failure is not reported as success.
+void MarkOutputFailed();
+
+// Hooks run by ExitProgram, newest first. They must be safe to run from any
+// point of the program, including a signal handler's deferred exit.
+using ExitHook = void (*)();
+void AddExitHook(ExitHook hook);
+
+}  // namespace vimba
