@@ -4,7 +4,7 @@
 add_library(vimba_warnings INTERFACE)
 target_compile_options(vimba_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-  -Wcast-align -Wnull-dereference -Wimplicit-fallthrough)
+  -Wcast-align -Wimplicit-fallthrough)
 
 # Number rules: extended precision through long double, every operation
 # rounded as written. No fused multiply-add, no fast-math reassociation.

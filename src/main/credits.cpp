@@ -1,5 +1,7 @@
 #include "main/credits.h"
 
+#include <algorithm>
+
 #include "main/credits_data.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -26,7 +28,7 @@ CreditsTexts ParseCreditsTexts(std::string_view data) {
     if (line.empty() || line[0] == '#' || open == std::string_view::npos || close <= open) {
       continue;
     }
-    std::string_view key = line.substr(0, line.find(' '));
+    std::string_view key = line.substr(0, std::min(line.find(' '), open));
     std::string value = Cp437FromUtf8(line.substr(open + 1, close - open - 1));
     if (key.size() == 5 && key.substr(0, 4) == "logo" && key[4] >= '1' && key[4] <= '5') {
       texts.logo[key[4] - '1'] = value;

@@ -6,6 +6,8 @@
 // The order of the random draws is part of the result.
 #include <cstdint>
 
+#include "svgapal/gradient.h"
+
 #include "platform/numbers.h"
 #include "platform/random.h"
 #include "svgapal/svgapal.h"
@@ -14,9 +16,7 @@ namespace vimba {
 
 namespace {
 
-struct Colour {
-  double red, green, blue;
-};
+using Colour = GradientColour;
 
 // t * 0.75 + 16: maps 0..63 onto 16..63.25.
 double Compress(double t) { return static_cast<Extended>(t) * 0.75L + 16; }
@@ -52,15 +52,23 @@ Colour DrawTarget(const Colour& current) {
         default: target.blue = Compress(target.blue); break;
       }
     }
-    // The two sums are never stored: they stay extended, formed left to right.
-    Extended currentSum = static_cast<Extended>(current.red) + current.green + current.blue;
-    Extended targetSum = static_cast<Extended>(target.red) + target.green + target.blue;
-    Extended difference = currentSum - targetSum;
-    if ((difference < 0 ? -difference : difference) > 90) return target;
+    if (TargetAccepted(current, target)) return target;
   }
 }
 
 }  // namespace
+
+bool TargetAccepted(const GradientColour& current, const GradientColour& target) {
+  // The two sums are never stored: they stay extended, formed left to right.
+  Extended currentSum = static_cast<Extended>(current.red) + current.green + current.blue;
+  Extended targetSum = static_cast<Extended>(target.red) + target.green + target.blue;
+  Extended difference = currentSum - targetSum;
+  return (difference < 0 ? -difference : difference) > 90;
+}
+
+std::int16_t ClampRunLength(std::int16_t next, std::int16_t length) {
+  return next + length > 250 ? static_cast<std::int16_t>(255 - next) : length;
+}
 
 void RandomPalette() {
   BeginArithmetic();
@@ -71,7 +79,7 @@ void RandomPalette() {
     Colour target = DrawTarget(current);
     std::uint16_t inner = RandomBelow(128);
     std::int16_t length = static_cast<std::int16_t>(RandomBelow(inner) + 8);
-    if (next + length > 250) length = static_cast<std::int16_t>(255 - next);
+    length = ClampRunLength(next, length);
     Colour increment;
     increment.red = (static_cast<Extended>(target.red) - current.red) / length;
     increment.green = (static_cast<Extended>(target.green) - current.green) / length;

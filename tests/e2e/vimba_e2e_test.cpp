@@ -1,0 +1,167 @@
+// The built program, run as a user runs it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "main/driver.h"
+#include "platform/graph/graph.h"
+#include "support/fixtures.h"
+#include "support/png_reader.h"
+#include "support/run_program.h"
+
+namespace vimba {
+namespace {
+
+using test::RunOptions;
+using test::RunVimba;
+
+const char kNotInitialized[] = "BGI Error: Graphics not initialized (use InitGraph)\n";
+const char kSignOff[] = "---------- Vimba says: Koppiekrauw! -----------\n";
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+class E2E : public testing::Test {
+ protected:
+  void SetUp() override { dir = test::MakeTempDir(); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string dir;
+};
+
+TEST_F(E2E, FixedSeedAndFrameCountEndsWithTheCredits) {
+  auto r = RunVimba({.args = {"--display", "none", "--seed", "12345", "--frames", "1000"}, .inputIsPipe = false});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.rfind("VIMBA was made by Quelm Wendrak,", 0) == 0) << r.out;
+  EXPECT_TRUE(EndsWith(r.out, kSignOff));
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);  // plain text off a terminal
+  EXPECT_EQ(r.out.find('\r'), std::string::npos);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(E2E, KeysFromStandardInputEndTheRunInTheirFrame) {
+  struct Case {
+    std::string keys;
+    const char* frame;  // the frame the screenshot was taken after
+  };
+  const Case cases[] = {
+      {"abq", "3"},
+      {"Q\x1b", "2"},                       // upper-case Q ends nothing; Esc does
+      {std::string("\0\x71", 2), "2"},      // Alt+F10: 0, then scan code 113
+      {std::string("x\0\x1b", 3), "3"},     // extended key with scan code 27
+      {std::string("\0\x3bq", 3), "3"},     // F1, then q
+  };
+  for (const Case& c : cases) {
+    std::string shot = dir + "/shot.png";
+    auto r = RunVimba({.args = {"--display", "none", "--seed", "7", "--screenshot", shot}, .input = c.keys});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(EndsWith(r.out, kSignOff));
+    EXPECT_EQ(test::ReadPngFile(shot).texts["Frame"], c.frame) << "keys of size " << c.keys.size();
+  }
+}
+
+TEST_F(E2E, MissingDriverFileFailsAtTheFirstPlot) {
+  auto r = RunVimba({.args = {"--display", "none", "--seed", "1"}, .inputIsPipe = false, .directory = dir});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kNotInitialized);
+  EXPECT_EQ(r.err, "vimba: SVGA256.BGI: not found in the current directory\n");
+}
+
+TEST_F(E2E, CorruptDriverFileFailsAtTheFirstPlot) {
+  std::ifstream good(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(good)), {});
+  bytes[40] ^= 1;
+  std::ofstream(dir + "/SVGA256.BGI", std::ios::binary) << bytes;
+  auto r = RunVimba({.args = {"--display", "none"}, .inputIsPipe = false, .directory = dir});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kNotInitialized);
+  EXPECT_EQ(r.err, "vimba: SVGA256.BGI: not a valid driver file (checksum mismatch)\n");
+}
+
+TEST_F(E2E, DefaultDisplayWithoutAnyDisplayFailsTheOpen) {
+  auto r = RunVimba({.args = {"--seed", "1"}, .inputIsPipe = false});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kNotInitialized);
+  EXPECT_NE(r.err.find("no display found"), std::string::npos) << r.err;
+}
+
+TEST_F(E2E, BreakKeyEndsWith255AndNoCredits) {
+  // No frame limit and no keys: the run goes on until the interrupt.
+  RunOptions o{.args = {"--display", "none", "--seed", "3"}, .inputIsPipe = false};
+  o.signalAfterMs = 300;
+  o.signal = SIGINT;
+  auto r = RunVimba(o);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, "^C\n");
+}
+
+TEST_F(E2E, CommandLineErrorsExitWithStatus2BeforeAnythingElse) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"--bogus"}, {"--seed", "x"},
+                                        {"--frames", "0"}, {"--display", "vga"}}) {
+    auto r = RunVimba({.args = args, .inputIsPipe = false});
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("Try 'vimba --help'"), std::string::npos);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2);
+  }
+  auto r = RunVimba({.args = {"--display", "none", "--screenshot", dir + "/no/such/dir/x.png"}, .inputIsPipe = false});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("cannot create the screenshot"), std::string::npos);
+}
+
+TEST_F(E2E, HelpAndVersion) {
+  auto help = RunVimba({.args = {"--help"}, .inputIsPipe = false});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--seed N"), std::string::npos);
+  auto version = RunVimba({.args = {"--version"}, .inputIsPipe = false});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "vimba 1.0.0\n");
+}
+
+// The program's screenshot holds exactly the screen and the registers that
+// the modules compute for the same seed and frame count.
+TEST_F(E2E, ScreenshotEqualsTheComputedFrame) {
+  std::string shot = dir + "/shot.png";
+  auto r = RunVimba({.args = {"--display", "none", "--seed", "12345", "--frames", "300", "--screenshot", shot}, .inputIsPipe = false});
+  ASSERT_EQ(r.status, 0) << r.err;
+  test::ReadPng png = test::ReadPngFile(shot);
+  ASSERT_EQ(png.width, 640);
+  ASSERT_EQ(png.height, 480);
+  EXPECT_EQ(png.texts["Seed"], "12345");
+  EXPECT_EQ(png.texts["Frame"], "300");
+
+  test::StartHeadless(12345);
+  for (int i = 0; i < 300; ++i) RunFrame();
+  EXPECT_TRUE(std::equal(png.indices.begin(), png.indices.end(), ScreenIndices()));
+  for (int reg = 0; reg < 256; ++reg) {
+    EXPECT_EQ(png.palette[static_cast<std::size_t>(reg)].red, (ColourRegisters()[reg * 3] << 2) | (ColourRegisters()[reg * 3] >> 4));
+  }
+  test::ResetPlatform();
+}
+
+// Regression guard: the whole picture after many frames, for fixed seeds.
+TEST_F(E2E, LongRunsAreReproducible) {
+  struct Case {
+    std::uint32_t seed;
+    int frames;
+    std::uint64_t hash;
+  };
+  const Case cases[] = {{1, 5000, 11076563682660672614ull}, {12345, 20000, 14666152316529228789ull}};
+  for (const Case& c : cases) {
+    test::StartHeadless(c.seed);
+    for (int i = 0; i < c.frames; ++i) RunFrame();
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint8_t b) { h = (h ^ b) * 1099511628211ull; };
+    for (int i = 0; i < 640 * 480; ++i) mix(ScreenIndices()[i]);
+    for (int i = 0; i < 768; ++i) mix(ColourRegisters()[i]);
+    EXPECT_EQ(h, c.hash) << "seed " << c.seed;
+    test::ResetPlatform();
+  }
+}
+
+}  // namespace
+}  // namespace vimba

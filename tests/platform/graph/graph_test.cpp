@@ -1,0 +1,145 @@
+#include "platform/graph/graph.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/frames.h"
+#include "platform/graph/driver_file.h"
+#include "platform/keyboard.h"
+#include "support/fixtures.h"
+#include "support/run_program.h"
+
+namespace vimba {
+namespace {
+
+std::int16_t DetectMode2() { return 2; }
+std::int16_t DetectNothing() { return -1; }
+
+class GraphTest : public testing::Test {
+ protected:
+  void SetUp() override { test::ResetPlatform(); }
+  void TearDown() override { test::ResetPlatform(); }
+
+  // Opens svga256 mode 2 from the build directory's driver file.
+  void Open() {
+    RegisterDriver("svga256", DetectMode2);
+    std::int16_t driver = 0, mode = 0;
+    InitGraph(driver, mode, "");
+    ASSERT_EQ(GraphicsState(), GraphState::Open);
+    EXPECT_GT(driver, 0);
+    EXPECT_EQ(mode, 2);
+    SetKeySource(nullptr);
+  }
+  std::uint8_t At(int x, int y) { return ScreenIndices()[y * 640 + x]; }
+};
+
+TEST_F(GraphTest, OpenWithDetectionGivesA640By480Screen) {
+  RegisterDriver("other", DetectNothing);  // asked first, declines
+  Open();
+  EXPECT_EQ(ScreenWidth(), 640);
+  EXPECT_EQ(ScreenHeight(), 480);
+}
+
+TEST_F(GraphTest, PlotsAreClippedToTheScreen) {
+  Open();
+  PlotPixel(0, 0, 7);
+  PlotPixel(639, 479, 8);
+  for (auto [x, y] : {std::pair{-1, 0}, {640, 0}, {0, -1}, {0, 480}, {-32768, -32768}, {32767, 100}}) {
+    PlotPixel(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 9);
+  }
+  EXPECT_EQ(At(0, 0), 7);
+  EXPECT_EQ(At(639, 479), 8);
+  int nines = 0;
+  for (int i = 0; i < 640 * 480; ++i) nines += ScreenIndices()[i] == 9;
+  EXPECT_EQ(nines, 0);
+}
+
+TEST_F(GraphTest, RegisterLoadsKeepSixBitsAndLeaveOtherRegistersAlone) {
+  Open();
+  std::uint8_t table[255 * 3];
+  for (int i = 0; i < 255 * 3; ++i) table[i] = static_cast<std::uint8_t>(i);
+  LoadColourRegisters(1, 255, table);
+  EXPECT_EQ(ColourRegisters()[0], 0);  // register 0 untouched
+  EXPECT_EQ(ColourRegisters()[3], 0);
+  EXPECT_EQ(ColourRegisters()[4], 1);
+  EXPECT_EQ(ColourRegisters()[3 + 64], 0);  // 64 & 63
+  EXPECT_EQ(ColourRegisters()[255 * 3 + 2], (254 * 3 + 2) & 63);
+}
+
+TEST_F(GraphTest, OnlyUploadsAfterAPlotAreFrames) {
+  Open();
+  std::uint8_t table[255 * 3] = {};
+  LoadColourRegisters(1, 255, table);
+  EXPECT_EQ(FramesShown(), 0u);
+  PlotPixel(1, 1, 2);
+  LoadColourRegisters(1, 255, table);
+  LoadColourRegisters(1, 255, table);
+  EXPECT_EQ(FramesShown(), 2u);
+}
+
+TEST_F(GraphTest, BadDriverFilesAreAFailedOpen) {
+  std::string dir = test::MakeTempDir();
+  std::vector<std::uint8_t> good = BuildDriverFile(Svga256Description());
+  struct Case {
+    const char* what;
+    std::string content;
+    std::int16_t code;
+  };
+  std::string truncated(good.begin(), good.begin() + 30);
+  std::string wrongName(good.begin(), good.end());
+  const Case cases[] = {
+      {"missing", "", kGrFileNotFound},
+      {"empty", "\x01", kGrInvalidDriver},
+      {"truncated", truncated, kGrInvalidDriver},
+      {"huge", std::string(1 << 20, 'x'), kGrInvalidDriver},
+  };
+  for (const Case& c : cases) {
+    test::ResetPlatform();
+    std::string file = dir + "/SVGA256.BGI";
+    std::remove(file.c_str());
+    if (!c.content.empty()) {
+      std::ofstream(file, std::ios::binary) << (c.content == "\x01" ? "" : c.content);
+    }
+    RegisterDriver("svga256", DetectMode2);
+    std::int16_t driver = 0, mode = 0;
+    InitGraph(driver, mode, dir);
+    EXPECT_EQ(GraphicsState(), GraphState::NeverOpened) << c.what;
+    EXPECT_EQ(driver, c.code) << c.what;
+  }
+  // A directory in the driver file's place.
+  test::ResetPlatform();
+  std::remove((dir + "/SVGA256.BGI").c_str());
+  std::filesystem::create_directory(dir + "/SVGA256.BGI");
+  RegisterDriver("svga256", DetectMode2);
+  std::int16_t driver = 0, mode = 0;
+  InitGraph(driver, mode, dir);
+  EXPECT_EQ(driver, kGrInvalidDriver);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(GraphTest, ModeMissingFromTheDriverIsAFailedOpen) {
+  RegisterDriver("svga256", [] { return std::int16_t{9}; });
+  std::int16_t driver = 0, mode = 0;
+  InitGraph(driver, mode, "");
+  EXPECT_EQ(driver, kGrInvalidMode);
+  EXPECT_EQ(GraphicsState(), GraphState::NeverOpened);
+}
+
+using GraphDeathTest = GraphTest;
+
+TEST_F(GraphDeathTest, PlotWhenNotOpenEndsWithStatus1) {
+  EXPECT_EXIT(PlotPixel(0, 0, 2), testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(
+      {
+        Open();
+        CloseDisplay();
+        CloseDisplay();  // a second close does nothing
+        PlotPixel(0, 0, 2);
+      },
+      testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
+}  // namespace vimba

@@ -1,0 +1,65 @@
+#include "platform/settings.h"
+
+#include <gtest/gtest.h>
+
+namespace vimba {
+namespace {
+
+ParseOutcome Parse(std::vector<std::string> args, Settings& s, std::string& error) {
+  return ParseCommandLine(args, s, error);
+}
+
+TEST(Settings, NoArgumentsIsTheDemoAsItIs) {
+  Settings s;
+  std::string error;
+  ASSERT_EQ(Parse({}, s, error), ParseOutcome::Run);
+  EXPECT_EQ(s.display, DisplayKind::Auto);
+  EXPECT_FALSE(s.seed);
+  EXPECT_EQ(s.frames, 0u);
+  EXPECT_TRUE(s.screenshot.empty());
+}
+
+TEST(Settings, ValuesSeparateOrJoined) {
+  Settings s;
+  std::string error;
+  ASSERT_EQ(Parse({"--display", "none", "--seed=4294967295", "--frames", "2147483647",
+                   "--screenshot=out.png"},
+                  s, error),
+            ParseOutcome::Run)
+      << error;
+  EXPECT_EQ(s.display, DisplayKind::None);
+  EXPECT_EQ(*s.seed, 4294967295u);
+  EXPECT_EQ(s.frames, 2147483647u);
+  EXPECT_EQ(s.screenshot, "out.png");
+}
+
+TEST(Settings, HelpAndVersion) {
+  Settings s;
+  std::string error;
+  EXPECT_EQ(Parse({"--help"}, s, error), ParseOutcome::Help);
+  EXPECT_EQ(Parse({"-h"}, s, error), ParseOutcome::Help);
+  EXPECT_EQ(Parse({"--version"}, s, error), ParseOutcome::Version);
+}
+
+TEST(Settings, BadCommandLinesAreRefusedWithAMessage) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus"},           {"-x"},
+      {"file"},              {"--"},
+      {"--seed"},            {"--seed", ""},
+      {"--seed", "-1"},      {"--seed", "4294967296"},
+      {"--seed", "12a"},     {"--seed", "+5"},
+      {"--seed", " 5"},      {"--frames", "0"},
+      {"--frames", "2147483648"}, {"--frames", "99999999999999999999999"},
+      {"--display", "vga"},  {"--display="},
+      {"--screenshot="},     {"--screenshot"}};
+  for (const auto& args : bad) {
+    Settings s;
+    std::string error;
+    EXPECT_EQ(Parse(args, s, error), ParseOutcome::Error) << args[0];
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace vimba

@@ -1,0 +1,44 @@
+#include "support/fixtures.h"
+
+#include "main/driver.h"
+#include "platform/graph/graph.h"
+#include "platform/heap.h"
+#include "platform/keyboard.h"
+#include "platform/random.h"
+#include "platform/settings.h"
+
+namespace vimba::test {
+
+void CaptureSink::Text(std::string_view cp437, std::uint8_t attribute) {
+  text += cp437;
+  attributes.insert(attributes.end(), cp437.size(), attribute);
+}
+void CaptureSink::CarriageReturn() {
+  text += '\r';
+  attributes.push_back(0);
+}
+void CaptureSink::LineFeed(std::uint8_t attribute) {
+  text += '\n';
+  attributes.push_back(attribute);
+}
+void CaptureSink::Clear(std::uint8_t) { ++clears; }
+
+void ResetPlatform() {
+  ResetGraphics();
+  ResetHeap();
+  FlushKeyboard();
+  SetKeySource(nullptr);
+  SetFrameLimit(0);
+  Settings settings;
+  settings.display = DisplayKind::None;
+  UseSettings(settings);
+}
+
+void StartHeadless(std::uint32_t seed) {
+  ResetPlatform();
+  FixClockSeed(seed);
+  StartUp();
+  SetKeySource(nullptr);  // keys come from the test, not from standard input
+}
+
+}  // namespace vimba::test

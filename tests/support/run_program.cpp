@@ -1,0 +1,90 @@
+#include "support/run_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace vimba::test {
+
+namespace {
+
+void ReadInto(int fd, std::string& out, bool& open) {
+  char buf[4096];
+  ssize_t n = read(fd, buf, sizeof buf);
+  if (n > 0) {
+    out.append(buf, static_cast<std::size_t>(n));
+  } else {
+    open = false;
+  }
+}
+
+}  // namespace
+
+std::string MakeTempDir() {
+  char pattern[] = "/tmp/vimba-test-XXXXXX";
+  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+RunResult RunVimba(const RunOptions& options) {
+  int in[2], out[2], err[2];
+  if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (options.inputIsPipe) {
+      dup2(in[0], 0);
+    } else {
+      int null = open("/dev/null", O_RDONLY);
+      dup2(null, 0);
+    }
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    std::string dir = options.directory.empty() ? VIMBA_BUILD_DIR : options.directory;
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    std::vector<std::string> args{VIMBA_BINARY};
+    args.insert(args.end(), options.args.begin(), options.args.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(VIMBA_BINARY, argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  // Small inputs fit in the pipe's buffer; the write never blocks.
+  if (!options.input.empty()) {
+    [[maybe_unused]] ssize_t n = write(in[1], options.input.data(), options.input.size());
+  }
+  close(in[1]);
+  RunResult result;
+  bool outOpen = true, errOpen = true, signalled = options.signalAfterMs < 0;
+  auto start = std::chrono::steady_clock::now();
+  while (outOpen || errOpen) {
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    poll(fds, 2, 10);
+    if (fds[0].revents) ReadInto(out[0], result.out, outOpen);
+    if (fds[1].revents) ReadInto(err[0], result.err, errOpen);
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    if (!signalled && elapsed.count() >= options.signalAfterMs) {
+      kill(pid, options.signal);
+      signalled = true;
+    }
+  }
+  close(out[0]);
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+}  // namespace vimba::test

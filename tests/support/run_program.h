@@ -1,0 +1,29 @@
+// Runs the built program as a child process and collects what it did.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vimba::test {
+
+struct RunResult {
+  int status = -1;     // exit status, or 128 + signal
+  std::string out;     // standard output
+  std::string err;     // standard error
+};
+
+struct RunOptions {
+  std::vector<std::string> args;
+  std::string input;          // written to a pipe on standard input
+  bool inputIsPipe = true;    // false: standard input is /dev/null
+  std::string directory;      // working directory; empty: the build directory
+  int signalAfterMs = -1;     // send `signal` this long after the start
+  int signal = 0;
+};
+
+RunResult RunVimba(const RunOptions& options);
+
+// A fresh empty directory under the system's temporary directory.
+std::string MakeTempDir();
+
+}  // namespace vimba::test
