@@ -8,6 +8,7 @@
 
 #include "platform/break_key.h"
 #include "platform/cp437.h"
+#include "platform/signals.h"
 #include "platform/system.h"
 
 namespace vimba {
@@ -125,6 +126,7 @@ void Put(std::string_view cp437) {
 void AfterWrite() {
   sink->Flush();
   ActOnBreak();
+  ActOnTerminationSignal();
 }
 
 void ResetTerminalColours() {

@@ -7,6 +7,7 @@
 
 #include "platform/break_key.h"
 #include "platform/frames.h"
+#include "platform/signals.h"
 
 namespace vimba {
 
@@ -47,7 +48,20 @@ void FlushKeyboard() {
   holdBack.reset();
 }
 
+namespace {
+
+// A termination request ends the program here unless the key source turns it
+// into a quit key.
+void CheckTermination() {
+  if (PendingTerminationSignal() && !(keySource && keySource->QuitsOnTermination())) {
+    ActOnTerminationSignal();
+  }
+}
+
+}  // namespace
+
 bool KeyWaiting() {
+  CheckTermination();
   if (holdBack || FrameLimitReached() || BreakRaised()) return true;
   if (BufferEmpty() && keySource) keySource->PumpKeys(false);
   return !BufferEmpty() || BreakRaised();
@@ -63,6 +77,7 @@ std::uint8_t NextKey() {
   } else {
     bool more = true;
     while (BufferEmpty() && !BreakRaised()) {
+      CheckTermination();
       if (more && keySource) {
         more = keySource->PumpKeys(true);
       } else {
@@ -85,6 +100,7 @@ std::uint8_t NextKey() {
     }
   }
   ActOnBreak();
+  CheckTermination();
   return key;
 }
 

@@ -18,6 +18,10 @@ class KeySource {
   // at least one key arrived, the input ended or a signal came. Returns false
   // once no key can ever arrive again.
   virtual bool PumpKeys(bool wait) = 0;
+  // True when a termination request (SIGTERM) should end the animation like
+  // a quit key, as closing a window does; false to end the program by the
+  // signal. A source that says true turns the request into a key itself.
+  virtual bool QuitsOnTermination() const { return false; }
 };
 
 // True when a held-back scan code waits or a key is ready. Never waits and

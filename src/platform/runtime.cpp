@@ -14,6 +14,7 @@
 #include "platform/random.h"
 #include "platform/screenshot.h"
 #include "platform/settings.h"
+#include "platform/signals.h"
 #include "platform/system.h"
 
 namespace vimba {
@@ -64,6 +65,7 @@ void StartRunTime(int argc, char** argv) {
   }
   UseSettings(settings);
   InstallBreakHandler();
+  InstallTerminationHandlers();
   if (settings.seed) FixClockSeed(*settings.seed);
   SetFrameLimit(settings.frames);
 

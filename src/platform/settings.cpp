@@ -59,8 +59,13 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Settings& ou
         s.display = DisplayKind::Auto;
       } else if (v == "none") {
         s.display = DisplayKind::None;
+      } else if (v == "window") {
+        s.display = DisplayKind::Window;
+      } else if (v == "terminal") {
+        s.display = DisplayKind::Terminal;
       } else {
-        error = "unknown display '" + std::string(v) + "' (choose auto or none)";
+        error = "unknown display '" + std::string(v) +
+                "' (choose auto, window, terminal or none)";
         return ParseOutcome::Error;
       }
     } else if (name == "seed") {
@@ -77,6 +82,19 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Settings& ou
         return ParseOutcome::Error;
       }
       s.frames = number;
+    } else if (name == "fps") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (!ParseNumber(v, 0, 1000, number)) {
+        error = "--fps needs a whole number from 0 to 1000, not '" + std::string(v) + "'";
+        return ParseOutcome::Error;
+      }
+      s.fps = static_cast<int>(number);
+    } else if (name == "fullscreen") {
+      if (value) {
+        error = "option '--fullscreen' takes no value";
+        return ParseOutcome::Error;
+      }
+      s.fullscreen = true;
     } else if (name == "screenshot") {
       if (!needValue(v)) return ParseOutcome::Error;
       if (v.empty()) {
@@ -99,10 +117,19 @@ Watch 300 particles follow a chaotic flow through a tumbling 3D view,
 640 x 480 with 256 colours. Press q or Esc to leave; the credits follow.
 
 Options:
-  --display KIND      where to show the demo: auto (default) or none
-                      (headless: nothing is shown; keys are read from
-                      standard input when it is a pipe or a file, one byte
-                      per key, an extended key as 0 and its scan code)
+  --display KIND      where to show the demo:
+                        auto      a window on a desktop, else the terminal
+                                  (the default)
+                        window    a desktop window
+                        terminal  the terminal the program runs in
+                        none      headless: nothing is shown and nothing
+                                  paces; keys are read from standard input
+                                  when it is a pipe or a file, one byte per
+                                  key, an extended key as 0 and its scan code
+  --fps N             frames per second of a shown display (default 60, the
+                      refresh of the 640 x 480 VGA mode); 0 runs as fast as
+                      the machine computes, as the original did
+  --fullscreen        start the window in desktop fullscreen
   --seed N            start the random source from N (0..4294967295) instead
                       of the time of day, so that a run can be repeated
   --frames N          end after frame N, as if q had been pressed

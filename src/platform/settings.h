@@ -8,13 +8,15 @@
 
 namespace vimba {
 
-enum class DisplayKind { Auto, None };
+enum class DisplayKind { Auto, None, Window, Terminal };
 
 struct Settings {
   DisplayKind display = DisplayKind::Auto;
   std::optional<std::uint32_t> seed;  // --seed: replaces every clock seed
   std::uint64_t frames = 0;           // --frames: end after this frame; 0: no limit
   std::string screenshot;             // --screenshot: indexed PNG at the end
+  int fps = 60;                       // --fps: frames per second of a shown display; 0: unpaced
+  bool fullscreen = false;            // --fullscreen: start the window in desktop fullscreen
 };
 
 enum class ParseOutcome { Run, Help, Version, Error };

@@ -35,12 +35,15 @@ void AddExitHook(ExitHook hook) {
   if (exitHookCount < kMaxExitHooks) exitHooks[static_cast<std::size_t>(exitHookCount++)] = hook;
 }
 
-void ExitProgram(int status) {
+void RunExitHooks() {
   // A hook that fails fatally must not run the hooks again.
-  if (!exiting) {
-    exiting = true;
-    for (int i = exitHookCount - 1; i >= 0; --i) exitHooks[static_cast<std::size_t>(i)]();
-  }
+  if (exiting) return;
+  exiting = true;
+  for (int i = exitHookCount - 1; i >= 0; --i) exitHooks[static_cast<std::size_t>(i)]();
+}
+
+void ExitProgram(int status) {
+  RunExitHooks();
   std::fflush(stdout);
   std::fflush(stderr);
   if (status == 0 && outputFailed) status = 2;

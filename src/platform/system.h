@@ -33,4 +33,7 @@ void MarkOutputFailed();
 using ExitHook = void (*)();
 void AddExitHook(ExitHook hook);
 
+// Runs the exit hooks once (later calls do nothing). ExitProgram calls it.
+void RunExitHooks();
+
 }  // namespace vimba

@@ -98,6 +98,17 @@ TEST_F(E2E, BreakKeyEndsWith255AndNoCredits) {
   EXPECT_EQ(r.out, "^C\n");
 }
 
+TEST_F(E2E, TerminationSignalsEndTheHeadlessRunBySignal) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    RunOptions o{.args = {"--display", "none", "--seed", "3"}, .inputIsPipe = false};
+    o.signalAfterMs = 300;
+    o.signal = signal;
+    auto r = RunVimba(o);
+    EXPECT_EQ(r.status, 128 + signal);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 TEST_F(E2E, CommandLineErrorsExitWithStatus2BeforeAnythingElse) {
   for (std::vector<std::string> args : {std::vector<std::string>{"--bogus"}, {"--seed", "x"},
                                         {"--frames", "0"}, {"--display", "vga"}}) {

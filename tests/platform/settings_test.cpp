@@ -31,6 +31,13 @@ TEST(Settings, ValuesSeparateOrJoined) {
   EXPECT_EQ(*s.seed, 4294967295u);
   EXPECT_EQ(s.frames, 2147483647u);
   EXPECT_EQ(s.screenshot, "out.png");
+  ASSERT_EQ(Parse({"--display=window", "--fps", "0", "--fullscreen"}, s, error), ParseOutcome::Run);
+  EXPECT_EQ(s.display, DisplayKind::Window);
+  EXPECT_EQ(s.fps, 0);
+  EXPECT_TRUE(s.fullscreen);
+  ASSERT_EQ(Parse({"--display", "terminal", "--fps=1000"}, s, error), ParseOutcome::Run);
+  EXPECT_EQ(s.display, DisplayKind::Terminal);
+  EXPECT_EQ(s.fps, 1000);
 }
 
 TEST(Settings, HelpAndVersion) {
@@ -51,7 +58,9 @@ TEST(Settings, BadCommandLinesAreRefusedWithAMessage) {
       {"--seed", " 5"},      {"--frames", "0"},
       {"--frames", "2147483648"}, {"--frames", "99999999999999999999999"},
       {"--display", "vga"},  {"--display="},
-      {"--screenshot="},     {"--screenshot"}};
+      {"--screenshot="},     {"--screenshot"},
+      {"--fps", "1001"},     {"--fps", "-1"},
+      {"--fps", "6O"},       {"--fullscreen=yes"}};
   for (const auto& args : bad) {
     Settings s;
     std::string error;

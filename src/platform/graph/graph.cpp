@@ -87,6 +87,12 @@ bool ReadDriverFile(const std::string& fileName, const std::string& path,
   return ok;
 }
 
+// The one way out restores what the display changed (the terminal's modes,
+// the window) on every exit, normal or fatal.
+void CloseDisplayAtExit() {
+  if (display) display->Close();
+}
+
 bool OpenDisplay(RegisteredDriver& chosen, std::int16_t mode, const std::string& path,
                  std::int16_t& code) {
   std::string fileName = chosen.name + ".BGI";
@@ -126,6 +132,11 @@ bool OpenDisplay(RegisteredDriver& chosen, std::int16_t mode, const std::string&
     return false;
   }
   display = std::move(candidate);
+  static bool hookAdded = false;
+  if (!hookAdded) {
+    AddExitHook(CloseDisplayAtExit);
+    hookAdded = true;
+  }
   screenWidth = m.width;
   screenHeight = m.height;
   screen.assign(static_cast<std::size_t>(m.width) * m.height, 0);

@@ -1,0 +1,18 @@
+// The desktop window display.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/graph/display.h"
+
+namespace vimba {
+
+// True when a desktop display (X11 or Wayland) can be reached.
+bool DesktopReachable();
+
+// A window display, not yet open; null with a reason when this build or this
+// machine has none.
+std::unique_ptr<Display> MakeWindowDisplay(std::string& reason);
+
+}  // namespace vimba
