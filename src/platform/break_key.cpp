@@ -24,6 +24,7 @@ void ActOnBreak() {
   if (breakFlag == 0) return;
   breakFlag = 0;
   FlushKeyboard();
+  RestoreTextScreen();
   ConsoleWrite("^C");
   ConsoleWriteLine();
   ExitProgram(255);

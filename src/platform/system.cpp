@@ -15,6 +15,7 @@ std::array<ExitHook, kMaxExitHooks> exitHooks{};
 int exitHookCount = 0;
 bool exiting = false;
 bool outputFailed = false;
+ExitHook textScreenRestorer = nullptr;
 
 // A stable 16-bit number for a source file: FNV-1a of its base name, folded.
 unsigned FileSegment(const char* path) {
@@ -30,6 +31,12 @@ unsigned FileSegment(const char* path) {
 }  // namespace
 
 void MarkOutputFailed() { outputFailed = true; }
+
+void SetTextScreenRestorer(ExitHook restorer) { textScreenRestorer = restorer; }
+
+void RestoreTextScreen() {
+  if (textScreenRestorer) textScreenRestorer();
+}
 
 void AddExitHook(ExitHook hook) {
   if (exitHookCount < kMaxExitHooks) exitHooks[static_cast<std::size_t>(exitHookCount++)] = hook;
@@ -58,6 +65,7 @@ std::string_view FormatRunTimeError(int number, const std::source_location& wher
 }
 
 void RunTimeError(int number, std::source_location where) {
+  RestoreTextScreen();
   char buf[40];
   std::string_view line = FormatRunTimeError(number, where, buf);
   std::fwrite(line.data(), 1, line.size(), stdout);

@@ -33,6 +33,12 @@ void MarkOutputFailed();
 using ExitHook = void (*)();
 void AddExitHook(ExitHook hook);
 
+// Fatal report lines ("Runtime error ...", "^C") are written on the text
+// screen: an open display first gives the screen back (leaves the terminal's
+// alternate screen, closes the window), so the line stays readable.
+void SetTextScreenRestorer(ExitHook restorer);
+void RestoreTextScreen();
+
 // Runs the exit hooks once (later calls do nothing). ExitProgram calls it.
 void RunExitHooks();
 

@@ -90,7 +90,11 @@ bool ReadDriverFile(const std::string& fileName, const std::string& path,
 // The one way out restores what the display changed (the terminal's modes,
 // the window) on every exit, normal or fatal.
 void CloseDisplayAtExit() {
-  if (display) display->Close();
+  if (!display) return;
+  SetKeySource(nullptr);
+  display->Close();
+  display.reset();
+  state = GraphState::Closed;
 }
 
 bool OpenDisplay(RegisteredDriver& chosen, std::int16_t mode, const std::string& path,
@@ -135,6 +139,7 @@ bool OpenDisplay(RegisteredDriver& chosen, std::int16_t mode, const std::string&
   static bool hookAdded = false;
   if (!hookAdded) {
     AddExitHook(CloseDisplayAtExit);
+    SetTextScreenRestorer(CloseDisplayAtExit);
     hookAdded = true;
   }
   screenWidth = m.width;
