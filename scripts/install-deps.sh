@@ -9,7 +9,9 @@ packages=(
   # build
   g++ cmake ninja-build pkg-config
   # libraries
-  libpng-dev
+  libpng-dev libgif-dev
+  # recording video (--record FILE.mp4) and measuring whole runs
+  ffmpeg hyperfine time
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
 )
@@ -29,5 +31,7 @@ sudo=""
 if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
 echo "Installing: ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Wait for another package manager run instead of failing at once.
+lock=(-o DPkg::Lock::Timeout=600)
+$sudo apt-get "${lock[@]}" update -qq
+$sudo apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"

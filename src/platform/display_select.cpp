@@ -12,7 +12,7 @@ namespace vimba {
 std::unique_ptr<Display> MakeDisplay(std::string& reason) {
   switch (CurrentSettings().display) {
     case DisplayKind::None:
-      return std::make_unique<HeadlessDisplay>(STDIN_FILENO);
+      return std::make_unique<HeadlessDisplay>(STDIN_FILENO, CurrentSettings().frames);
     case DisplayKind::Window:
       return MakeWindowDisplay(reason);
     case DisplayKind::Terminal:

@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/random.h"
+#include "platform/record/recording.h"
 #include "platform/screenshot.h"
 #include "platform/settings.h"
 #include "platform/signals.h"
@@ -61,6 +62,10 @@ void StartRunTime(int argc, char** argv) {
   if (!settings.screenshot.empty() && !CheckCreatable(settings.screenshot, error)) {
     std::fprintf(stderr, "vimba: %s: cannot create the screenshot: %s\n",
                  settings.screenshot.c_str(), error.c_str());
+    ExitProgram(2);
+  }
+  if (!settings.record.empty() && !StartRecording(settings.record, settings.fps, error)) {
+    std::fprintf(stderr, "vimba: %s: cannot record: %s\n", settings.record.c_str(), error.c_str());
     ExitProgram(2);
   }
   UseSettings(settings);

@@ -95,6 +95,13 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Settings& ou
         return ParseOutcome::Error;
       }
       s.fullscreen = true;
+    } else if (name == "record") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (v.empty()) {
+        error = "--record needs a file name";
+        return ParseOutcome::Error;
+      }
+      s.record = std::string(v);
     } else if (name == "screenshot") {
       if (!needValue(v)) return ParseOutcome::Error;
       if (v.empty()) {
@@ -135,6 +142,16 @@ Options:
   --frames N          end after frame N, as if q had been pressed
   --screenshot FILE   when the animation ends, save the screen as an indexed
                       PNG (the real colour indices and colour registers)
+  --record FILE       record every frame, as shown, into FILE:
+                        .gif              an animated GIF, each frame with its
+                                          own 256 colours; GIF delays are in
+                                          hundredths of a second and at least
+                                          2, so a 60 fps run plays at 50 fps
+                        .mp4 .mkv .webm   a video made by ffmpeg (which must
+                                          be installed), scaled up 2x so that
+                                          single pixels stay sharp, at the
+                                          run's --fps (60 when unpaced)
+                      the file is complete however the run ends
   -h, --help          show this help and exit
   --version           show the version and exit
 

@@ -17,6 +17,7 @@ struct Settings {
   std::string screenshot;             // --screenshot: indexed PNG at the end
   int fps = 60;                       // --fps: frames per second of a shown display; 0: unpaced
   bool fullscreen = false;            // --fullscreen: start the window in desktop fullscreen
+  std::string record;                 // --record: GIF or video of every frame
 };
 
 enum class ParseOutcome { Run, Help, Version, Error };

@@ -46,6 +46,7 @@ RunResult RunVimba(const RunOptions& options) {
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     std::string dir = options.directory.empty() ? VIMBA_BUILD_DIR : options.directory;
     if (chdir(dir.c_str()) != 0) _exit(126);
     std::vector<std::string> args{VIMBA_BINARY};

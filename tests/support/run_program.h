@@ -19,6 +19,7 @@ struct RunOptions {
   std::string directory;      // working directory; empty: the build directory
   int signalAfterMs = -1;     // send `signal` this long after the start
   int signal = 0;
+  std::vector<std::pair<std::string, std::string>> env;  // set in the child
 };
 
 RunResult RunVimba(const RunOptions& options);

@@ -19,6 +19,7 @@
 #include "platform/graph/driver_file.h"
 #include "platform/keyboard.h"
 #include "platform/settings.h"
+#include "platform/record/recording.h"
 #include "platform/screenshot.h"
 #include "platform/system.h"
 
@@ -230,7 +231,9 @@ void LoadColourRegisters(int first, int count, const std::uint8_t* table) {
   }
   if (state != GraphState::Open || !plottedSinceOpen) return;
   CountFrame();
-  display->Show(CurrentPicture());
+  Picture picture = CurrentPicture();
+  display->Show(picture);
+  RecordFrame(picture);
 }
 
 GraphState GraphicsState() { return state; }

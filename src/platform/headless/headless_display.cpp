@@ -18,13 +18,14 @@ int KeyStream(int fd) {
 
 }  // namespace
 
-HeadlessDisplay::HeadlessDisplay(int keyFd) : keyFd_(KeyStream(keyFd)) {}
+HeadlessDisplay::HeadlessDisplay(int keyFd, std::uint64_t frames)
+    : keyFd_(KeyStream(keyFd)), progress_(frames, isatty(STDERR_FILENO) == 1) {}
 
 bool HeadlessDisplay::Open(int, int, std::string&) { return true; }
 
-void HeadlessDisplay::Show(const Picture&) {}
+void HeadlessDisplay::Show(const Picture&) { progress_.Update(++shown_); }
 
-void HeadlessDisplay::Close() {}
+void HeadlessDisplay::Close() { progress_.Clear(); }
 
 // The stream is read as if every byte were already waiting: a poll blocks
 // until the next byte or the end of the input, so a run with the same input

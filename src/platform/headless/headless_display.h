@@ -8,12 +8,14 @@
 #include <cstdint>
 
 #include "platform/graph/display.h"
+#include "platform/headless/progress.h"
 
 namespace vimba {
 
 class HeadlessDisplay final : public Display {
  public:
-  explicit HeadlessDisplay(int keyFd);
+  // `frames`: the frames the run will show (0: unknown).
+  HeadlessDisplay(int keyFd, std::uint64_t frames);
   bool Open(int width, int height, std::string& reason) override;
   void Show(const Picture& picture) override;
   void Close() override;
@@ -22,6 +24,8 @@ class HeadlessDisplay final : public Display {
  private:
   int keyFd_;  // -1: no keys
   bool pendingZero_ = false;
+  ProgressLine progress_;
+  std::uint64_t shown_ = 0;
 };
 
 }  // namespace vimba

@@ -1,0 +1,30 @@
+// The progress line of a headless run with a known frame count: frames done
+// and total, frames per second and time left, rewritten a few times a second
+// on standard error when it is a terminal, and cleared at the end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vimba {
+
+class ProgressLine {
+ public:
+  // Shows nothing unless `enabled` and `total` > 0.
+  ProgressLine(std::uint64_t total, bool enabled);
+  ~ProgressLine();
+  void Update(std::uint64_t done);
+  void Clear();
+
+  // The text of the line, e.g. "vimba: frame 500/1000, 250 fps, 0:02 left".
+  static std::string Format(std::uint64_t done, std::uint64_t total, double fps);
+
+ private:
+  std::uint64_t total_;
+  bool enabled_;
+  bool shown_ = false;
+  std::int64_t start_ = 0;
+  std::int64_t lastUpdate_ = 0;
+};
+
+}  // namespace vimba

@@ -1,0 +1,91 @@
+#include "platform/record/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "platform/record/video_recorder.h"
+#include "platform/screenshot.h"
+#include "support/gif_reader.h"
+#include "support/run_program.h"
+
+namespace vimba {
+namespace {
+
+TEST(Recorder, KindFollowsTheExtension) {
+  EXPECT_EQ(RecordingKindFor("a.gif"), RecordingKind::Gif);
+  EXPECT_EQ(RecordingKindFor("dir/A.GIF"), RecordingKind::Gif);
+  EXPECT_EQ(RecordingKindFor("a.mp4"), RecordingKind::Video);
+  EXPECT_EQ(RecordingKindFor("a.mkv"), RecordingKind::Video);
+  EXPECT_EQ(RecordingKindFor("a.webm"), RecordingKind::Video);
+  EXPECT_EQ(RecordingKindFor("a.avi"), RecordingKind::Unknown);
+  EXPECT_EQ(RecordingKindFor("gif"), RecordingKind::Unknown);
+  EXPECT_EQ(RecordingKindFor(".gif.png"), RecordingKind::Unknown);
+}
+
+TEST(Recorder, GifDelayIsTheNearestOfAtLeastTwoHundredths) {
+  const std::pair<int, int> cases[] = {{60, 2}, {0, 2}, {50, 2}, {1000, 2}, {40, 3}, {30, 3},
+                                       {25, 4}, {20, 5}, {1, 100}};
+  for (auto [fps, delay] : cases) EXPECT_EQ(GifDelayFor(fps), delay) << fps;
+  EXPECT_EQ(VideoRateFor(0), 60);
+  EXPECT_EQ(VideoRateFor(25), 25);
+}
+
+TEST(Recorder, VideoArgumentsScaleSharplyAndKeepTheNameAFileName) {
+  auto args = VideoEncoderArguments("-odd name.mp4", 640, 480, 60);
+  EXPECT_EQ(args.front(), "ffmpeg");
+  EXPECT_EQ(args.back(), "file:-odd name.mp4");
+  auto has = [&](const std::string& a) { return std::find(args.begin(), args.end(), a) != args.end(); };
+  EXPECT_TRUE(has("scale=iw*2:ih*2:flags=neighbor"));
+  EXPECT_TRUE(has("yuv420p"));
+  EXPECT_TRUE(has("640x480"));
+  EXPECT_TRUE(has("libx264"));
+  EXPECT_TRUE(std::find(args.begin(), args.end(), "libvpx-vp9") == args.end());
+  auto webm = VideoEncoderArguments("a.webm", 640, 480, 30);
+  EXPECT_TRUE(std::find(webm.begin(), webm.end(), "libvpx-vp9") != webm.end());
+}
+
+// Pictures that stress the compressor: all one index (long codes), noise
+// (the dictionary fills and is cleared many times), and a mix.
+TEST(Recorder, GifFramesDecodeToTheirIndicesAndRegisters) {
+  std::string dir = test::MakeTempDir();
+  std::mt19937 random(7);
+  std::vector<std::vector<std::uint8_t>> screens(3, std::vector<std::uint8_t>(640 * 480, 0));
+  for (auto& p : screens[1]) p = static_cast<std::uint8_t>(random());
+  for (std::size_t i = 0; i < screens[2].size(); i += 97) screens[2][i] = static_cast<std::uint8_t>(1 + i % 255);
+  std::vector<std::uint8_t> registers(768);
+  for (std::size_t i = 0; i < registers.size(); ++i) registers[i] = static_cast<std::uint8_t>((i * 5) % 64);
+
+  std::string error;
+  auto recorder = OpenRecorder(dir + "/r.gif", 60, error);
+  ASSERT_TRUE(recorder) << error;
+  for (auto& screen : screens) {
+    ASSERT_TRUE(recorder->AddFrame({640, 480, screen.data(), registers.data()}, error)) << error;
+  }
+  ASSERT_TRUE(recorder->Finish(error)) << error;
+
+  test::ReadGif gif = test::ReadGifFile(dir + "/r.gif");
+  ASSERT_TRUE(gif.ok);
+  EXPECT_EQ(gif.width, 640);
+  EXPECT_TRUE(gif.loops);
+  ASSERT_EQ(gif.frames.size(), screens.size());
+  for (std::size_t f = 0; f < screens.size(); ++f) {
+    EXPECT_EQ(gif.frames[f].indices, screens[f]) << "frame " << f;
+    EXPECT_EQ(gif.frames[f].delay, 2);
+    ASSERT_EQ(gif.frames[f].colours.size(), 256u);
+    EXPECT_EQ(gif.frames[f].colours[255][2], ExpandDac(registers[767]));
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Recorder, UnknownKindsAndUncreatableFilesAreRefused) {
+  std::string error;
+  EXPECT_FALSE(OpenRecorder("/tmp/x.avi", 60, error));
+  EXPECT_NE(error.find(".gif"), std::string::npos);
+  EXPECT_FALSE(OpenRecorder("/nonexistent/dir/x.gif", 60, error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace vimba
