@@ -19,5 +19,13 @@ if(VIMBA_SANITIZE)
   target_link_options(vimba_sanitizers INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Fuzzing: every object is instrumented for libFuzzer and checked by the
+# sanitizers; only the fuzz targets link libFuzzer's main.
+if(VIMBA_FUZZ)
+  target_compile_options(vimba_sanitizers INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(vimba_sanitizers INTERFACE -fsanitize=address,undefined)
+endif()
+
 add_library(vimba_settings INTERFACE)
 target_link_libraries(vimba_settings INTERFACE vimba_warnings vimba_numbers vimba_sanitizers)

@@ -43,7 +43,7 @@ std::size_t LargestFreeBlock() {
   return best * kUnit;
 }
 
-void* AllocBlock(std::uint16_t size, std::source_location where) {
+void* AllocBlock(std::uint16_t size, CodeLocation where) {
   std::size_t units = std::max<std::size_t>(1, UnitsFor(size));
   for (std::size_t i = 0; i < freeCount; ++i) {
     Range& r = freeRanges[i];
@@ -62,7 +62,7 @@ void* AllocBlock(std::uint16_t size, std::source_location where) {
   RunTimeError(203, where);
 }
 
-void ReleaseBlock(void* block, std::uint16_t size, std::source_location where) {
+void ReleaseBlock(void* block, std::uint16_t size, CodeLocation where) {
   auto* p = static_cast<unsigned char*>(block);
   if (p < arena || p >= arena + kHeapBytes ||
       static_cast<std::size_t>(p - arena) % kUnit != 0) {

@@ -8,7 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
+
+#include "platform/system.h"
 
 namespace vimba {
 
@@ -16,9 +17,9 @@ namespace vimba {
 // data and a 16 KB stack.
 inline constexpr std::size_t kHeapBytes = 512 * 1024;
 
-void* AllocBlock(std::uint16_t size, std::source_location where = std::source_location::current());
+void* AllocBlock(std::uint16_t size, CodeLocation where = Here());
 void ReleaseBlock(void* block, std::uint16_t size,
-                  std::source_location where = std::source_location::current());
+                  CodeLocation where = Here());
 
 // Bytes that a single AllocBlock could still get.
 std::size_t LargestFreeBlock();

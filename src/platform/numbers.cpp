@@ -12,7 +12,7 @@ namespace {
 constexpr Extended kTwo31 = 2147483648.0L;
 constexpr Extended kTwo63 = 9223372036854775808.0L;
 
-void CheckReducible(Extended x, const std::source_location& where) {
+void CheckReducible(Extended x, const CodeLocation& where) {
   if (!(std::fabs(x) < kTwo63)) RunTimeError(207, where);
 }
 
@@ -20,7 +20,7 @@ void CheckReducible(Extended x, const std::source_location& where) {
 
 void BeginArithmetic() { std::feclearexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }
 
-void EndArithmetic(std::source_location where) {
+void EndArithmetic(CodeLocation where) {
   int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
   if (raised == 0) return;
   // An invalid operation usually follows from an infinity made by one of the
@@ -37,7 +37,7 @@ bool TryRoundToInt32(Extended v, std::int32_t& out) {
   return true;
 }
 
-std::int32_t RoundToInt32(Extended v, std::source_location where) {
+std::int32_t RoundToInt32(Extended v, CodeLocation where) {
   std::int32_t out;
   if (!TryRoundToInt32(v, out)) RunTimeError(207, where);
   return out;
@@ -49,12 +49,12 @@ std::int32_t TruncToInt32(Extended v) {
   return static_cast<std::int32_t>(t);
 }
 
-Extended Sine(Extended x, std::source_location where) {
+Extended Sine(Extended x, CodeLocation where) {
   CheckReducible(x, where);
   return ::sinl(x);
 }
 
-Extended Cosine(Extended x, std::source_location where) {
+Extended Cosine(Extended x, CodeLocation where) {
   CheckReducible(x, where);
   return ::cosl(x);
 }

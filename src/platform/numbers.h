@@ -15,7 +15,8 @@
 
 #include <cstdint>
 #include <limits>
-#include <source_location>
+
+#include "platform/system.h"
 
 namespace vimba {
 
@@ -31,12 +32,12 @@ void BeginArithmetic();
 
 // Ends the program with the run-time error of the first fault class whose flag
 // is set: 200 (division by zero), 205 (overflow), 207 (invalid operation).
-void EndArithmetic(std::source_location where = std::source_location::current());
+void EndArithmetic(CodeLocation where = Here());
 
 // Rounds to the nearest integer, ties to even, to signed 32-bit. A value
 // outside the signed 32-bit range (or not a number) is an invalid operation:
 // run-time error 207.
-std::int32_t RoundToInt32(Extended v, std::source_location where = std::source_location::current());
+std::int32_t RoundToInt32(Extended v, CodeLocation where = Here());
 
 // Truncates toward zero to signed 32-bit. A value outside the range (or not a
 // number) gives -2^31 without any report.
@@ -48,7 +49,7 @@ bool TryRoundToInt32(Extended v, std::int32_t& out);
 
 // Sine and cosine in radians, extended in and out. An argument of magnitude
 // 2^63 or more cannot be reduced: run-time error 207.
-Extended Sine(Extended x, std::source_location where = std::source_location::current());
-Extended Cosine(Extended x, std::source_location where = std::source_location::current());
+Extended Sine(Extended x, CodeLocation where = Here());
+Extended Cosine(Extended x, CodeLocation where = Here());
 
 }  // namespace vimba

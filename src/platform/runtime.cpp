@@ -61,11 +61,12 @@ void StartRunTime(int argc, char** argv) {
   }
   if (!settings.screenshot.empty() && !CheckCreatable(settings.screenshot, error)) {
     std::fprintf(stderr, "vimba: %s: cannot create the screenshot: %s\n",
-                 settings.screenshot.c_str(), error.c_str());
+                 Quoted(settings.screenshot).c_str(), error.c_str());
     ExitProgram(2);
   }
   if (!settings.record.empty() && !StartRecording(settings.record, settings.fps, error)) {
-    std::fprintf(stderr, "vimba: %s: cannot record: %s\n", settings.record.c_str(), error.c_str());
+    std::fprintf(stderr, "vimba: %s: cannot record: %s\n", Quoted(settings.record).c_str(),
+                 error.c_str());
     ExitProgram(2);
   }
   UseSettings(settings);

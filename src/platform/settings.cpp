@@ -1,6 +1,7 @@
 #include "platform/settings.h"
 
 #include <charconv>
+#include <cstdio>
 #include <string_view>
 
 namespace vimba {
@@ -30,7 +31,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Settings& ou
     if (arg == "-h" || arg == "--help") return ParseOutcome::Help;
     if (arg == "--version") return ParseOutcome::Version;
     if (arg.substr(0, 2) != "--" || arg.size() == 2) {
-      error = "unexpected argument '" + std::string(arg) + "'";
+      error = "unexpected argument " + Quoted(arg);
       return ParseOutcome::Error;
     }
     std::string_view name = arg.substr(2);
@@ -45,7 +46,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Settings& ou
         return true;
       }
       if (i + 1 >= args.size()) {
-        error = "option '--" + std::string(name) + "' needs a value";
+        error = "option " + Quoted("--" + std::string(name)) + " needs a value";
         return false;
       }
       v = args[++i];
@@ -64,28 +65,27 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Settings& ou
       } else if (v == "terminal") {
         s.display = DisplayKind::Terminal;
       } else {
-        error = "unknown display '" + std::string(v) +
-                "' (choose auto, window, terminal or none)";
+        error = "unknown display " + Quoted(v) + " (choose auto, window, terminal or none)";
         return ParseOutcome::Error;
       }
     } else if (name == "seed") {
       if (!needValue(v)) return ParseOutcome::Error;
       if (!ParseNumber(v, 0, 4294967295u, number)) {
-        error = "--seed needs a whole number from 0 to 4294967295, not '" + std::string(v) + "'";
+        error = "--seed needs a whole number from 0 to 4294967295, not " + Quoted(v);
         return ParseOutcome::Error;
       }
       s.seed = static_cast<std::uint32_t>(number);
     } else if (name == "frames") {
       if (!needValue(v)) return ParseOutcome::Error;
       if (!ParseNumber(v, 1, 2147483647u, number)) {
-        error = "--frames needs a whole number from 1 to 2147483647, not '" + std::string(v) + "'";
+        error = "--frames needs a whole number from 1 to 2147483647, not " + Quoted(v);
         return ParseOutcome::Error;
       }
       s.frames = number;
     } else if (name == "fps") {
       if (!needValue(v)) return ParseOutcome::Error;
       if (!ParseNumber(v, 0, 1000, number)) {
-        error = "--fps needs a whole number from 0 to 1000, not '" + std::string(v) + "'";
+        error = "--fps needs a whole number from 0 to 1000, not " + Quoted(v);
         return ParseOutcome::Error;
       }
       s.fps = static_cast<int>(number);
@@ -110,7 +110,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Settings& ou
       }
       s.screenshot = std::string(v);
     } else {
-      error = "unrecognized option '" + std::string(arg) + "'";
+      error = "unrecognized option " + Quoted(arg);
       return ParseOutcome::Error;
     }
   }
@@ -165,6 +165,28 @@ run-time error.
 }
 
 std::string VersionText() { return "vimba 1.0.0\n"; }
+
+// An argument as it appears in a message: quoted, with control characters
+// and bytes that are not printable ASCII escaped, so the message stays one
+// readable line whatever the argument holds.
+std::string Quoted(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if (b == '\\') {
+      out += "\\\\";
+    } else if (b >= 0x20 && b < 0x7F) {
+      out += c;
+    } else if (b == '\n') {
+      out += "\\n";
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", b);
+      out += buf;
+    }
+  }
+  return out + "'";
+}
 
 const Settings& CurrentSettings() { return current; }
 void UseSettings(const Settings& settings) { current = settings; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vimba {
@@ -28,6 +29,11 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Settings& ou
                               std::string& error);
 
 std::string UsageText();
+
+// Text from outside (an argument, a file name) as it appears in a message:
+// quoted, with control characters and non-ASCII bytes escaped, so the message
+// stays one readable line.
+std::string Quoted(std::string_view text);
 std::string VersionText();
 
 const Settings& CurrentSettings();

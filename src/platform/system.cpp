@@ -57,14 +57,14 @@ void ExitProgram(int status) {
   std::_Exit(status & 0xFF);
 }
 
-std::string_view FormatRunTimeError(int number, const std::source_location& where,
+std::string_view FormatRunTimeError(int number, const CodeLocation& where,
                                     char (&buf)[40]) {
   int n = std::snprintf(buf, sizeof buf, "Runtime error %03d at %04X:%04X.", number % 1000,
-                        FileSegment(where.file_name()), where.line() & 0xFFFFu);
+                        FileSegment(where.file), where.line & 0xFFFFu);
   return {buf, static_cast<std::size_t>(n)};
 }
 
-void RunTimeError(int number, std::source_location where) {
+void RunTimeError(int number, CodeLocation where) {
   RestoreTextScreen();
   char buf[40];
   std::string_view line = FormatRunTimeError(number, where, buf);

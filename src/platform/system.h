@@ -7,10 +7,21 @@
 // only the platform restores what the platform changed.
 #pragma once
 
-#include <source_location>
 #include <string_view>
 
 namespace vimba {
+
+// A place in the program's source, for the run-time error line.
+struct CodeLocation {
+  const char* file;
+  unsigned line;
+};
+
+// The caller's location, when used as a default argument:
+// `void F(CodeLocation where = Here())`.
+constexpr CodeLocation Here(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+  return {file, line};
+}
 
 // Ends the program at once with `status` (0..255). Prints nothing.
 [[noreturn]] void ExitProgram(int status);
@@ -19,10 +30,10 @@ namespace vimba {
 // standard output and ends with exit status `number`. The code location names
 // the source file (SSSS) and line (OOOO) that detected the error.
 [[noreturn]] void RunTimeError(int number,
-                               std::source_location where = std::source_location::current());
+                               CodeLocation where = Here());
 
 // The report line itself, without the line end, e.g. "Runtime error 207 at 1A2B:0040.".
-std::string_view FormatRunTimeError(int number, const std::source_location& where, char (&buf)[40]);
+std::string_view FormatRunTimeError(int number, const CodeLocation& where, char (&buf)[40]);
 
 // An output file the user asked for could not be written: a normal end (status
 // 0) then exits with status 2, so the failure is not reported as success.

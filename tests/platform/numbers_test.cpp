@@ -46,10 +46,10 @@ TEST(Numbers, SineAndCosineOfZero) {
 
 TEST(Numbers, RunTimeErrorLineFormat) {
   char buf[40];
-  std::string line(FormatRunTimeError(207, std::source_location::current(), buf));
+  std::string line(FormatRunTimeError(207, Here(), buf));
   EXPECT_TRUE(testing::internal::RE::FullMatch(line, "Runtime error 207 at [0-9A-F]{4}:[0-9A-F]{4}\\."))
       << line;
-  EXPECT_EQ(std::string(FormatRunTimeError(5, std::source_location::current(), buf)).substr(0, 17),
+  EXPECT_EQ(std::string(FormatRunTimeError(5, Here(), buf)).substr(0, 17),
             "Runtime error 005");
 }
 

@@ -70,5 +70,16 @@ TEST(Settings, BadCommandLinesAreRefusedWithAMessage) {
   }
 }
 
+TEST(Settings, MessagesQuoteArgumentsOnOneLine) {
+  Settings s;
+  std::string error;
+  // Found by fuzzing: an argument with a line break made a two-line message.
+  ASSERT_EQ(Parse({"\x8f\n\x8f\n"}, s, error), ParseOutcome::Error);
+  EXPECT_EQ(error, "unexpected argument '\\x8F\\n\\x8F\\n'");
+  ASSERT_EQ(Parse({"--seed", "1\x1b[2J"}, s, error), ParseOutcome::Error);
+  EXPECT_EQ(error, "--seed needs a whole number from 0 to 4294967295, not '1\\x1B[2J'");
+  EXPECT_EQ(Quoted("a\\b"), "'a\\\\b'");
+}
+
 }  // namespace
 }  // namespace vimba
