@@ -9,7 +9,8 @@ namespace {
 
 void BM_Frame(benchmark::State& state) {
   if (!vimba::bench::StartHeadless(state, 1)) return;
-  for (auto _ : state) benchmark::DoNotOptimize(vimba::RunFrame());
+  // The loop variable of a benchmark's range-for is unused by design.
+  for (auto _ : state)  // NOLINT(clang-analyzer-deadcode.DeadStores) benchmark::DoNotOptimize(vimba::RunFrame());
   state.SetItemsProcessed(state.iterations());
   vimba::bench::StopHeadless();
 }

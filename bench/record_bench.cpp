@@ -14,7 +14,8 @@ void BM_GifCompressFrame(benchmark::State& state) {
   for (int i = 0; i < 3000; ++i) vimba::RunFrame();  // a full picture with trails
   vimba::GifLzwEncoder encoder;
   std::vector<std::uint8_t> blocks;
-  for (auto _ : state) {
+  // The loop variable of a benchmark's range-for is unused by design.
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     encoder.Encode(vimba::ScreenIndices(), 640 * 480, blocks);
     benchmark::DoNotOptimize(blocks.data());
   }

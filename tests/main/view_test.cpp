@@ -23,19 +23,19 @@ TEST(View, ColoursOfTheFrame) {
 
 TEST(View, ProjectionRoundsTiesToEvenThenWrapsTo16Bits) {
   struct Case {
-    float coordinate;
     long double divisor;
+    float coordinate;
     int scale, centre;
     std::int16_t out;
   };
   const Case cases[] = {
-      {4.5f, 600, 600, 0, 4},          // exactly 4.5 gives 4
-      {5.5f, 600, 600, 0, 6},          // 5.5 gives 6
-      {-2.5f, 500, 500, 240, 238},     // -2.5 gives -2
-      {1, 30, 600, 320, 340},
-      {1, 1.0L / 1638.4L, 1, 320, 1958},      // 1638.4 -> 1638, + 320
-      {100, 100.0L / 32449, 1, 320, -32767},  // 32449 + 320 = 32769 wraps to -32767
-      {100, 100.0L / 65216, 1, 320, 0},       // 65536 wraps to 0
+      {600, 4.5f, 600, 0, 4},          // exactly 4.5 gives 4
+      {600, 5.5f, 600, 0, 6},          // 5.5 gives 6
+      {500, -2.5f, 500, 240, 238},     // -2.5 gives -2
+      {30, 1, 600, 320, 340},
+      {1.0L / 1638.4L, 1, 1, 320, 1958},      // 1638.4 -> 1638, + 320
+      {100.0L / 32449, 100, 1, 320, -32767},  // 32449 + 320 = 32769 wraps to -32767
+      {100.0L / 65216, 100, 1, 320, 0},       // 65536 wraps to 0
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ProjectToScreen(c.coordinate, c.divisor, c.scale, c.centre), c.out)

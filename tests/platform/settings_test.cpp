@@ -5,7 +5,7 @@
 namespace vimba {
 namespace {
 
-ParseOutcome Parse(std::vector<std::string> args, Settings& s, std::string& error) {
+ParseOutcome Parse(const std::vector<std::string>& args, Settings& s, std::string& error) {
   return ParseCommandLine(args, s, error);
 }
 

@@ -52,6 +52,7 @@ RunResult RunVimba(const RunOptions& options) {
     std::vector<std::string> args{VIMBA_BINARY};
     args.insert(args.end(), options.args.begin(), options.args.end());
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     execv(VIMBA_BINARY, argv.data());

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/pacer.h"
@@ -26,7 +27,7 @@ ProgressLine::~ProgressLine() { Clear(); }
 std::string ProgressLine::Format(std::uint64_t done, std::uint64_t total, double fps) {
   char buf[96];
   if (fps > 0) {
-    auto left = static_cast<std::uint64_t>(static_cast<double>(total - done) / fps + 0.5);
+    auto left = static_cast<std::uint64_t>(std::llround(static_cast<double>(total - done) / fps));
     std::snprintf(buf, sizeof buf, "vimba: frame %llu/%llu, %.0f fps, %llu:%02llu left",
                   static_cast<unsigned long long>(done), static_cast<unsigned long long>(total), fps,
                   static_cast<unsigned long long>(left / 60), static_cast<unsigned long long>(left % 60));

@@ -65,7 +65,7 @@ char UsBase(int hid) {
 std::optional<KeyRow> CharRow(char base) {
   if (base >= 'a' && base <= 'z') {
     std::uint8_t scan = kLetterScan[base - 'a'];
-    auto lower = static_cast<std::uint16_t>(base);
+    auto lower = static_cast<std::uint16_t>(static_cast<unsigned char>(base));
     return KeyRow{scan, lower, static_cast<std::uint16_t>(lower - 32),
                   static_cast<std::uint16_t>(base - 'a' + 1), E(scan)};
   }

@@ -171,6 +171,7 @@ std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, int rate, s
 
   std::vector<std::string> args = VideoEncoderArguments(path, kWidth, kHeight, rate);
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
