@@ -12,6 +12,8 @@ packages=(
   libpng-dev libgif-dev
   # recording video (--record FILE.mp4) and measuring whole runs
   ffmpeg hyperfine time
+  # reliability checks: static analysis, fuzzing (clang's libFuzzer)
+  clang clang-tidy libclang-rt-14-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
 )

@@ -152,5 +152,31 @@ TEST_F(DriverTest, FrameCounterWrapKeepsEveryRemainder) {
   EXPECT_EQ(NextFrame(5), 6);
 }
 
+// The states of very long runs, reached by setting them rather than by
+// running for days: the animation goes on in each of them.
+TEST_F(DriverTest, VeryLongRunStatesKeepTheAnimationGoing) {
+  RunFrames(20);
+  // Phase has stopped at 65536 (after about 22.8 million frames).
+  Phase = 65536;
+  // The angles have stopped at powers of two: an increment below half the
+  // spacing of single precision there is lost.
+  Seeds[0] = 0.5;    // 0.005 per frame
+  Seeds[1] = 0.999;  // 0.00999 per frame
+  AngleX = 131072;
+  AngleY = 262144;
+  // The frame counter is about to pass 2^31 - 1.
+  Frame = 2147483646;
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(RunFrame());
+  EXPECT_EQ(Phase, 65536.0f);
+  EXPECT_EQ(AngleX, 131072.0f);
+  EXPECT_EQ(AngleY, 262144.0f);
+  EXPECT_EQ(Frame, 74651);  // 2^31 + 3 less a multiple of 656700
+  EXPECT_EQ(HeadColour(Frame), 56 - static_cast<int>((2147483646LL + 5) % 55));
+  // Still drawing: the newest points carry this frame's head colour.
+  int heads = 0;
+  for (int i = 0; i < 640 * 480; ++i) heads += ScreenIndices()[i] == HeadColour(Frame);
+  EXPECT_GT(heads, 0);
+}
+
 }  // namespace
 }  // namespace vimba
