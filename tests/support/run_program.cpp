@@ -49,13 +49,13 @@ RunResult RunVimba(const RunOptions& options) {
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     std::string dir = options.directory.empty() ? VIMBA_BUILD_DIR : options.directory;
     if (chdir(dir.c_str()) != 0) _exit(126);
-    std::vector<std::string> args{VIMBA_BINARY};
+    std::vector<std::string> args{options.program};
     args.insert(args.end(), options.args.begin(), options.args.end());
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    execv(VIMBA_BINARY, argv.data());
+    execv(options.program.c_str(), argv.data());
     _exit(127);
   }
   close(in[0]);

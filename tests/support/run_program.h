@@ -20,6 +20,7 @@ struct RunOptions {
   int signalAfterMs = -1;     // send `signal` this long after the start
   int signal = 0;
   std::vector<std::pair<std::string, std::string>> env;  // set in the child
+  std::string program = VIMBA_BINARY;                      // or VIMBA_FAULT_BINARY
 };
 
 RunResult RunVimba(const RunOptions& options);

@@ -1,5 +1,6 @@
 #include "platform/record/recording.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -12,6 +13,7 @@ namespace {
 
 std::unique_ptr<Recorder> recorder;
 std::string recordingPath;
+std::uint64_t framesRecorded = 0;
 
 void Report(const std::string& error) {
   std::fprintf(stderr, "vimba: %s: recording failed: %s\n", recordingPath.c_str(), error.c_str());
@@ -31,6 +33,7 @@ bool StartRecording(const std::string& path, int fps, std::string& error) {
 void RecordFrame(const Picture& picture) {
   if (!recorder) return;
   std::string error;
+  ++framesRecorded;
   if (!recorder->AddFrame(picture, error)) {
     Report(error);
     std::string ignored;
@@ -42,8 +45,15 @@ void RecordFrame(const Picture& picture) {
 void FinishRecording() {
   if (!recorder) return;
   std::string error;
-  if (!recorder->Finish(error)) Report(error);
+  bool finished = recorder->Finish(error);
   recorder.reset();
+  if (framesRecorded == 0) {
+    // No frame was shown (graphics never opened): no file is better than an
+    // empty one that players refuse.
+    std::remove(recordingPath.c_str());
+    return;
+  }
+  if (!finished) Report(error);
 }
 
 }  // namespace vimba

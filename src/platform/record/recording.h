@@ -1,6 +1,7 @@
 // The run's recording (--record): opened before the animation starts, fed
 // every frame the graphics library shows, and finished on every way out,
 // normal or fatal, so the file is always complete with the frames made so far.
+// A run that shows no frame at all leaves no file.
 #pragma once
 
 #include <string>
