@@ -106,6 +106,13 @@ void TerminalDisplay::Output(std::string_view bytes) {
 void TerminalDisplay::Show(const Picture& picture) {
   if (!open_) return;
   pacer_.WaitForNextFrame();
+  if (!TerminalSessionOn()) {
+    // Continued in the background: no drawing until it is the foreground again.
+    ReenterTerminalSession();
+    if (!TerminalSessionOn()) return;
+    TakeRepaintRequest();
+    Refit();
+  }
   if (TakeRepaintRequest()) Refit();
   if (!fits_) return;
   ReduceToDots(picture, geometry_.dotsWide, geometry_.dotsHigh, dots_);
@@ -151,6 +158,11 @@ int TerminalDisplay::PushDecoded() {
 
 bool TerminalDisplay::PumpKeys(bool wait) {
   if (inputEnded_) return false;
+  if (!TerminalSessionOn()) {
+    // Reading from the background would stop the process (SIGTTIN).
+    if (wait) poll(nullptr, 0, 50);
+    return true;
+  }
   for (;;) {
     pollfd in{STDIN_FILENO, POLLIN, 0};
     int ready = poll(&in, 1, PollTimeoutMs(wait));

@@ -42,6 +42,27 @@ termios RawFrom(const termios& saved) {
   return raw;
 }
 
+// A stop (Ctrl-Z) races with the shell taking the terminal back: the
+// settings are restored even when the shell was first, which a process
+// outside the foreground may only do with SIGTTOU blocked.
+class TtouBlocked {
+ public:
+  TtouBlocked() {
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &old_);
+  }
+  ~TtouBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  TtouBlocked(const TtouBlocked&) = delete;
+  TtouBlocked& operator=(const TtouBlocked&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+bool InForeground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
+
 bool RawModeTookEffect(int fd) {
   termios now{};
   if (tcgetattr(fd, &now) != 0) return false;
@@ -107,13 +128,15 @@ void LeaveTerminalSession() {
   if (!begun || !on) return;
   on = 0;
   int savedErrno = errno;
+  TtouBlocked ttou;
   WriteAllBytes(session.outFd, kLeave);
   tcsetattr(session.inFd, TCSANOW, &session.saved);
   errno = savedErrno;
 }
 
 void ReenterTerminalSession() {
-  if (!begun || on) return;
+  // Continued in the background (bg): the terminal belongs to the shell.
+  if (!begun || on || !InForeground(session.inFd)) return;
   int savedErrno = errno;
   tcsetattr(session.inFd, TCSAFLUSH, &session.raw);
   WriteAllBytes(session.outFd, kEnter);

@@ -31,7 +31,8 @@ bool BeginTerminalSession(int inFd, int outFd, std::string& reason);
 // Does nothing when no session is on. Async-signal-safe.
 void LeaveTerminalSession();
 
-// After LeaveTerminalSession: raw mode and the alternate screen again.
+// After LeaveTerminalSession: raw mode and the alternate screen again, when
+// the process is in the terminal's foreground (nothing otherwise).
 // Async-signal-safe.
 void ReenterTerminalSession();
 
