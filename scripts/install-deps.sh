@@ -12,6 +12,9 @@ packages=(
   libpng-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
+  # terminal display tests: a private tmux server; the key decoder's fuzz
+  # target (clang with its libFuzzer runtime)
+  tmux clang libclang-rt-dev
 )
 
 missing=()
