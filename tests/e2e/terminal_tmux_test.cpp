@@ -132,7 +132,7 @@ class TerminalInTmux : public testing::Test {
     return out;
   }
 
-  // The program run from an interactive shell (with job control, as a user
+  // The program (`args` name the display) run from an interactive shell (with job control, as a user
   // runs it) in a new pane of `columns` x `rows`, between two readings of
   // the terminal's settings. The script outlives Ctrl-C to report the status.
   void Start(int columns, int rows, const std::string& args) {
@@ -144,8 +144,8 @@ class TerminalInTmux : public testing::Test {
         << "trap : INT\n"
         << "cd '" << VIMBA_BUILD_DIR << "'\n"
         << "stty -g > '" << dir_ << "/before'\n"
-        << "sh -c 'echo $$ > \"" << dir_ << "/pid\"; exec \"$0\" \"$@\"' '" << VIMBA_BINARY
-        << "' --display terminal " << args << "\n"
+        << "env -u DISPLAY -u WAYLAND_DISPLAY sh -c 'echo $$ > \"" << dir_
+        << "/pid\"; exec \"$0\" \"$@\"' '" << VIMBA_BINARY << "' " << args << "\n"
         << "status=$?\n"
         << "stty -g > '" << dir_ << "/after'\n"
         << "echo $status > '" << dir_ << "/status'\n";
@@ -155,7 +155,7 @@ class TerminalInTmux : public testing::Test {
   }
 
   PaneGrid Capture() { return ParseCapture(Tmux("capture-pane -p -e -t t")); }
-  std::string CaptureText() { return Tmux("capture-pane -p -t t"); }
+  std::string CaptureText() { return Tmux("capture-pane -p -J -t t"); }
 
   bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
     auto end = std::chrono::steady_clock::now() + limit;
@@ -194,9 +194,12 @@ class TerminalInTmux : public testing::Test {
 };
 
 TEST_F(TerminalInTmux, QuitKeysEndWithTheCreditsOnTheNormalScreen) {
-  for (const char* key : {"q", "Escape", "M-F10"}) {
+  // Without a desktop, the automatic choice is the terminal too.
+  const std::pair<const char*, const char*> cases[] = {
+      {"q", "--display terminal"}, {"Escape", "--display terminal"}, {"M-F10", "--display auto"}};
+  for (auto [key, display] : cases) {
     SCOPED_TRACE(key);
-    Start(80, 24, "--seed 11");
+    Start(80, 24, std::string(display) + " --seed 11");
     ASSERT_TRUE(WaitForPicture());
     Tmux(std::string("send-keys -t t ") + key);
     EXPECT_EQ(WaitForExit(), 0);
@@ -207,8 +210,26 @@ TEST_F(TerminalInTmux, QuitKeysEndWithTheCreditsOnTheNormalScreen) {
   }
 }
 
+TEST_F(TerminalInTmux, AFailedOpenSaysWhyAndChangesNothing) {
+  struct Case {
+    int columns, rows;
+    const char* redirect;
+    const char* reason;
+  };
+  for (const Case& c : {Case{20, 8, "", "too small"}, Case{80, 24, "< /dev/null", "standard input is not a terminal"}}) {
+    SCOPED_TRACE(c.reason);
+    Start(c.columns, c.rows, std::string("--display terminal --seed 1 2> ") + dir_ + "/err " + c.redirect);
+    EXPECT_EQ(WaitForExit(), 1);
+    EXPECT_NE(ReadFile(dir_ + "/err").find(c.reason), std::string::npos) << ReadFile(dir_ + "/err");
+    std::string screen = CaptureText();  // the console wraps at the terminal's width
+    std::erase(screen, '\n');
+    EXPECT_NE(screen.find("BGI Error: Graphics not initialized (use InitGraph)"), std::string::npos) << screen;
+    ExpectSettingsRestored();
+  }
+}
+
 TEST_F(TerminalInTmux, BreakKeyEndsWithCaretCAnd255) {
-  Start(80, 24, "--seed 12");
+  Start(80, 24, "--display terminal --seed 12");
   ASSERT_TRUE(WaitForPicture());
   Tmux("send-keys -t t C-c");
   EXPECT_EQ(WaitForExit(), 255);
@@ -222,7 +243,7 @@ TEST_F(TerminalInTmux, TerminationSignalsRestoreTheTerminal) {
   const std::pair<const char*, int> cases[] = {{"TERM", 128 + 15}, {"HUP", 128 + 1}};
   for (auto [name, status] : cases) {
     SCOPED_TRACE(name);
-    Start(80, 24, "--seed 13");
+    Start(80, 24, "--display terminal --seed 13");
     ASSERT_TRUE(WaitForPicture());
     Signal(name);
     EXPECT_EQ(WaitForExit(), status);
@@ -232,7 +253,7 @@ TEST_F(TerminalInTmux, TerminationSignalsRestoreTheTerminal) {
 }
 
 TEST_F(TerminalInTmux, StopGivesTheTerminalBackAndContinueTakesItAgain) {
-  Start(80, 24, "--seed 14");
+  Start(80, 24, "--display terminal --seed 14");
   ASSERT_TRUE(WaitForPicture());
   std::string tty = Tmux("display -p -t t '#{pane_tty}'");
   tty.pop_back();
@@ -261,7 +282,7 @@ TEST_F(TerminalInTmux, StopGivesTheTerminalBackAndContinueTakesItAgain) {
 }
 
 TEST_F(TerminalInTmux, APaneResizeKeepsDrawing) {
-  Start(80, 24, "--seed 15");
+  Start(80, 24, "--display terminal --seed 15");
   ASSERT_TRUE(WaitForPicture());
   Tmux("resize-window -t t -x 120 -y 40");
   // The picture now reaches below the old 24 rows.
@@ -281,7 +302,7 @@ TEST_F(TerminalInTmux, APaneResizeKeepsDrawing) {
 // cell may match its neighbour; comet trails are 15 frames long.
 TEST_F(TerminalInTmux, LitCellsAreWhereTheParticlesAre) {
   const std::string shot = dir_ + "/shot.png";
-  Start(80, 24, "--seed 16 --fps 10 --screenshot " + shot);
+  Start(80, 24, "--display terminal --seed 16 --fps 10 --screenshot " + shot);
   ASSERT_TRUE(WaitFor([&] { return CountLit(Capture()) >= 60; }));
   PaneGrid pane = Capture();
   Tmux("send-keys -t t q");
