@@ -1,6 +1,8 @@
 #include "platform/terminal/frame_writer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <tuple>
 
 namespace vimba {
 
@@ -10,7 +12,6 @@ constexpr char kBeginFrame[] = "\x1b[?2026h";
 constexpr char kEndFrame[] = "\x1b[?2026l";
 constexpr char kUpperHalf[] = "\xe2\x96\x80";  // U+2580
 constexpr char kLowerHalf[] = "\xe2\x96\x84";  // U+2584
-constexpr char kFullBlock[] = "\xe2\x96\x88";  // U+2588
 
 void AppendNumber(int n, std::string& out) {
   char buf[12];
@@ -35,18 +36,7 @@ void FrameWriter::Reset(const CellGeometry& geometry) {
 }
 
 void FrameWriter::Frame(const std::vector<Rgb>& dots, std::string& out) {
-  const std::size_t start = out.size();
-  out += kBeginFrame;
-  const std::size_t afterBegin = out.size();
-  if (clear_) {
-    // Everything black, the margins around the picture too, as a monitor in
-    // a graphics mode; the cells are then black as `shown_` says.
-    out += "\x1b[0;48;2;0;0;0m\x1b[2J";
-    fg_ = -1;
-    bg_ = 0;
-    cursorRow_ = cursorColumn_ = -1;
-    clear_ = false;
-  }
+  changes_.clear();
   const auto wide = static_cast<std::size_t>(geometry_.dotsWide);
   for (int row = 0; row < geometry_.rows; ++row) {
     const std::size_t upperDot = static_cast<std::size_t>(2 * row) * wide;
@@ -55,35 +45,52 @@ void FrameWriter::Frame(const std::vector<Rgb>& dots, std::string& out) {
       const auto c = static_cast<std::size_t>(column);
       Cell cell{dots[upperDot + c], hasLower ? dots[upperDot + wide + c] : Rgb{0}};
       Cell& shown = shown_[static_cast<std::size_t>(row) * static_cast<std::size_t>(geometry_.columns) + c];
-      if (cell == shown) continue;
-      WriteCell(row, column, cell, out);
+      if (cell == shown) continue;  // after a Reset `shown_` is black, as the clear leaves it
+      changes_.push_back(ChangeFor(row, column, cell));
       shown = cell;
     }
   }
-  if (out.size() == afterBegin) {
-    out.resize(start);  // nothing changed: nothing to write
-    return;
+  if (changes_.empty() && !clear_) return;  // nothing changed: nothing to write
+  out += kBeginFrame;
+  if (clear_) {
+    // Everything black, the margins around the picture too, as a monitor in
+    // a graphics mode.
+    out += "\x1b[0;48;2;0;0;0m\x1b[2J";
+    fg_ = -1;
+    bg_ = 0;
+    cursorRow_ = cursorColumn_ = -1;
+    clear_ = false;
   }
+  // By background, then spaces before blocks, then foreground, then place.
+  std::sort(changes_.begin(), changes_.end(), [](const Change& a, const Change& b) {
+    return std::tie(a.bg, a.block, a.fg, a.row, a.column) < std::tie(b.bg, b.block, b.fg, b.row, b.column);
+  });
+  for (const Change& change : changes_) WriteChange(change, out);
   out += kEndFrame;
 }
 
-void FrameWriter::WriteCell(int row, int column, Cell cell, std::string& out) {
-  MoveTo(geometry_.top + row, geometry_.left + column, out);
-  // Of the two ways to draw a cell, the one that keeps more of the current
-  // colours is the shorter.
+FrameWriter::Change FrameWriter::ChangeFor(int row, int column, Cell cell) {
+  Change change;
+  change.row = row;
+  change.column = column;
   if (cell.upper == cell.lower) {
-    if (fg_ == cell.upper && bg_ != cell.upper) {
-      out += kFullBlock;
-    } else {
-      SetColours(fg_ < 0 ? Rgb{0} : static_cast<Rgb>(fg_), cell.upper, out);
-      out += ' ';
-    }
-  } else if (fg_ == cell.lower || bg_ == cell.upper) {
-    SetColours(cell.lower, cell.upper, out);
-    out += kLowerHalf;
+    change.bg = cell.upper;
+    return change;
+  }
+  change.block = true;
+  change.upperIsFg = cell.upper > cell.lower;
+  change.fg = change.upperIsFg ? cell.upper : cell.lower;
+  change.bg = change.upperIsFg ? cell.lower : cell.upper;
+  return change;
+}
+
+void FrameWriter::WriteChange(const Change& change, std::string& out) {
+  MoveTo(geometry_.top + change.row, geometry_.left + change.column, out);
+  SetColours(change, out);
+  if (!change.block) {
+    out += ' ';
   } else {
-    SetColours(cell.upper, cell.lower, out);
-    out += kUpperHalf;
+    out += change.upperIsFg ? kUpperHalf : kLowerHalf;
   }
   ++cursorColumn_;
 }
@@ -105,23 +112,23 @@ void FrameWriter::MoveTo(int row, int column, std::string& out) {
   cursorColumn_ = column;
 }
 
-void FrameWriter::SetColours(Rgb fg, Rgb bg, std::string& out) {
-  const bool fgChanges = fg_ != fg;
-  const bool bgChanges = bg_ != bg;
+void FrameWriter::SetColours(const Change& change, std::string& out) {
+  const bool fgChanges = change.block && fg_ != change.fg;
+  const bool bgChanges = bg_ != change.bg;
   if (!fgChanges && !bgChanges) return;
   out += "\x1b[";
   if (fgChanges) {
     out += "38;2;";
-    AppendColour(fg, out);
+    AppendColour(change.fg, out);
+    fg_ = change.fg;
   }
   if (bgChanges) {
     if (fgChanges) out += ';';
     out += "48;2;";
-    AppendColour(bg, out);
+    AppendColour(change.bg, out);
+    bg_ = change.bg;
   }
   out += 'm';
-  fg_ = fg;
-  bg_ = bg;
 }
 
 }  // namespace vimba
