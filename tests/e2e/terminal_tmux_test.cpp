@@ -151,6 +151,7 @@ class TerminalInTmux : public testing::Test {
         << "echo $status > '" << dir_ << "/status'\n";
     Tmux("new-session -d -s t -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
          " 'env PS1=\"$ \" bash --norc --noprofile -i'");
+    WaitFor([&] { return CaptureText().find('$') != std::string::npos; });  // the shell is ready
     Tmux("send-keys -t t 'sh " + dir_ + "/run.sh' Enter");
   }
 
@@ -166,8 +167,9 @@ class TerminalInTmux : public testing::Test {
     return condition();
   }
 
-  bool WaitForPicture() {
-    return WaitFor([&] { return CountLit(Capture()) >= 20; });
+  testing::AssertionResult WaitForPicture() {
+    if (WaitFor([&] { return CountLit(Capture()) >= 20; })) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no picture; the pane shows:\n" << CaptureText();
   }
 
   // Waits for the program to end; its exit status as the shell saw it.
