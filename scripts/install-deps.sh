@@ -16,6 +16,8 @@ packages=(
   clang clang-tidy libclang-rt-14-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
+  # terminal display tests: a private tmux server
+  tmux
 )
 
 missing=()

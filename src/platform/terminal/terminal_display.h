@@ -8,7 +8,8 @@
 
 namespace vimba {
 
-// True when this build can draw in a terminal and standard output is one.
+// True when standard input and output are a terminal that takes escape
+// sequences (TERM is set and not "dumb").
 bool TerminalUsable();
 
 // A terminal display, not yet open; null with a reason when unavailable.

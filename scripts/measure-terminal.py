@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Measures the terminal display: bytes written per frame and frames per
+second, running the program on a pseudo-terminal of a given size that reads
+its output as fast as it comes (no terminal emulator in the way).
+
+    scripts/measure-terminal.py [--columns 80] [--rows 24] [--frames 3000] [--seed 1]
+
+Run from the build directory (the program needs SVGA256.BGI there)."""
+import argparse
+import fcntl
+import os
+import pty
+import struct
+import termios
+import time
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--columns", type=int, default=80)
+    parser.add_argument("--rows", type=int, default=24)
+    parser.add_argument("--frames", type=int, default=3000)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--program", default="./vimba")
+    args = parser.parse_args()
+
+    size = struct.pack("HHHH", args.rows, args.columns, 0, 0)
+    pid, master = pty.fork()
+    if pid == 0:
+        fcntl.ioctl(0, termios.TIOCSWINSZ, size)  # before the program asks
+        os.environ["TERM"] = "xterm-256color"
+        os.execv(args.program, [args.program, "--display", "terminal", "--fps", "0",
+                                "--seed", str(args.seed), "--frames", str(args.frames)])
+    total = 0
+    frames_bytes = 0
+    start = time.monotonic()
+    first = None
+    last = None
+    leftover = b""
+    while True:
+        try:
+            data = os.read(master, 1 << 16)
+        except OSError:
+            break
+        if not data:
+            break
+        total += len(data)
+        # Frame bytes: everything inside the synchronized-output markers.
+        data = leftover + data
+        while True:
+            begin = data.find(b"\x1b[?2026h")
+            if begin < 0:
+                leftover = data[-8:]
+                break
+            end = data.find(b"\x1b[?2026l", begin)
+            if end < 0:
+                leftover = data[begin:]
+                break
+            now = time.monotonic()
+            first = first or now
+            last = now
+            frames_bytes += end + 8 - begin
+            data = data[end + 8:]
+    _, status = os.waitpid(pid, 0)
+    elapsed = time.monotonic() - start
+    print(f"{args.columns}x{args.rows}: {args.frames} frames in {elapsed:.2f} s = "
+          f"{args.frames / elapsed:.0f} frames/s; {total} bytes in all, "
+          f"{frames_bytes / args.frames:.0f} bytes per frame; exit status {os.waitstatus_to_exitcode(status)}")
+
+
+if __name__ == "__main__":
+    main()

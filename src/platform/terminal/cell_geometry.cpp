@@ -1,0 +1,29 @@
+#include "platform/terminal/cell_geometry.h"
+
+#include <algorithm>
+
+namespace vimba {
+
+bool FitToCells(int width, int height, int termColumns, int termRows, int cellWidth,
+                int cellHeight, CellGeometry& geometry) {
+  if (width <= 0 || height <= 0 || termColumns <= 0 || termRows <= 0) return false;
+  // A dot is one cell wide and half a cell high; its height over its width:
+  double dotAspect = (cellWidth > 0 && cellHeight > 0) ? cellHeight / (2.0 * cellWidth) : 1.0;
+  int maxHigh = 2 * termRows;
+  // The widest picture whose height, in dots, still fits.
+  // No more dots than pixels: a dot always covers at least one pixel.
+  int wide = std::min({termColumns, width,
+                       static_cast<int>(maxHigh * dotAspect * width / height)});
+  int high = std::min({maxHigh, height, static_cast<int>(wide * static_cast<double>(height) /
+                                                    (width * dotAspect) + 0.5)});
+  if (wide < kMinDotsWide || high < kMinDotsHigh) return false;
+  geometry.dotsWide = wide;
+  geometry.dotsHigh = high;
+  geometry.columns = wide;
+  geometry.rows = (high + 1) / 2;
+  geometry.left = (termColumns - geometry.columns) / 2;
+  geometry.top = (termRows - geometry.rows) / 2;
+  return true;
+}
+
+}  // namespace vimba

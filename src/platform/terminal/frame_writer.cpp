@@ -1,0 +1,134 @@
+#include "platform/terminal/frame_writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <tuple>
+
+namespace vimba {
+
+namespace {
+
+constexpr char kBeginFrame[] = "\x1b[?2026h";
+constexpr char kEndFrame[] = "\x1b[?2026l";
+constexpr char kUpperHalf[] = "\xe2\x96\x80";  // U+2580
+constexpr char kLowerHalf[] = "\xe2\x96\x84";  // U+2584
+
+void AppendNumber(int n, std::string& out) {
+  char buf[12];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+  out.append(buf, end);
+}
+
+void AppendColour(Rgb c, std::string& out) {
+  AppendNumber(static_cast<int>((c >> 16) & 0xFF), out);
+  out += ';';
+  AppendNumber(static_cast<int>((c >> 8) & 0xFF), out);
+  out += ';';
+  AppendNumber(static_cast<int>(c & 0xFF), out);
+}
+
+}  // namespace
+
+void FrameWriter::Reset(const CellGeometry& geometry) {
+  geometry_ = geometry;
+  shown_.assign(static_cast<std::size_t>(geometry.columns) * static_cast<std::size_t>(geometry.rows), Cell{});
+  clear_ = true;
+}
+
+void FrameWriter::Frame(const std::vector<Rgb>& dots, std::string& out) {
+  changes_.clear();
+  const auto wide = static_cast<std::size_t>(geometry_.dotsWide);
+  for (int row = 0; row < geometry_.rows; ++row) {
+    const std::size_t upperDot = static_cast<std::size_t>(2 * row) * wide;
+    const bool hasLower = 2 * row + 1 < geometry_.dotsHigh;
+    for (int column = 0; column < geometry_.columns; ++column) {
+      const auto c = static_cast<std::size_t>(column);
+      Cell cell{dots[upperDot + c], hasLower ? dots[upperDot + wide + c] : Rgb{0}};
+      Cell& shown = shown_[static_cast<std::size_t>(row) * static_cast<std::size_t>(geometry_.columns) + c];
+      if (cell == shown) continue;  // after a Reset `shown_` is black, as the clear leaves it
+      changes_.push_back(ChangeFor(row, column, cell));
+      shown = cell;
+    }
+  }
+  if (changes_.empty() && !clear_) return;  // nothing changed: nothing to write
+  out += kBeginFrame;
+  if (clear_) {
+    // Everything black, the margins around the picture too, as a monitor in
+    // a graphics mode.
+    out += "\x1b[0;48;2;0;0;0m\x1b[2J";
+    fg_ = -1;
+    bg_ = 0;
+    cursorRow_ = cursorColumn_ = -1;
+    clear_ = false;
+  }
+  // By background, then spaces before blocks, then foreground, then place.
+  std::sort(changes_.begin(), changes_.end(), [](const Change& a, const Change& b) {
+    return std::tie(a.bg, a.block, a.fg, a.row, a.column) < std::tie(b.bg, b.block, b.fg, b.row, b.column);
+  });
+  for (const Change& change : changes_) WriteChange(change, out);
+  out += kEndFrame;
+}
+
+FrameWriter::Change FrameWriter::ChangeFor(int row, int column, Cell cell) {
+  Change change;
+  change.row = row;
+  change.column = column;
+  if (cell.upper == cell.lower) {
+    change.bg = cell.upper;
+    return change;
+  }
+  change.block = true;
+  change.upperIsFg = cell.upper > cell.lower;
+  change.fg = change.upperIsFg ? cell.upper : cell.lower;
+  change.bg = change.upperIsFg ? cell.lower : cell.upper;
+  return change;
+}
+
+void FrameWriter::WriteChange(const Change& change, std::string& out) {
+  MoveTo(geometry_.top + change.row, geometry_.left + change.column, out);
+  SetColours(change, out);
+  if (!change.block) {
+    out += ' ';
+  } else {
+    out += change.upperIsFg ? kUpperHalf : kLowerHalf;
+  }
+  ++cursorColumn_;
+}
+
+void FrameWriter::MoveTo(int row, int column, std::string& out) {
+  if (row == cursorRow_ && column == cursorColumn_) return;
+  if (row == cursorRow_ && column > cursorColumn_) {
+    out += "\x1b[";
+    AppendNumber(column - cursorColumn_, out);
+    out += 'C';
+  } else {
+    out += "\x1b[";
+    AppendNumber(row + 1, out);
+    out += ';';
+    AppendNumber(column + 1, out);
+    out += 'H';
+  }
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+void FrameWriter::SetColours(const Change& change, std::string& out) {
+  const bool fgChanges = change.block && fg_ != change.fg;
+  const bool bgChanges = bg_ != change.bg;
+  if (!fgChanges && !bgChanges) return;
+  out += "\x1b[";
+  if (fgChanges) {
+    out += "38;2;";
+    AppendColour(change.fg, out);
+    fg_ = change.fg;
+  }
+  if (bgChanges) {
+    if (fgChanges) out += ';';
+    out += "48;2;";
+    AppendColour(change.bg, out);
+    bg_ = change.bg;
+  }
+  out += 'm';
+}
+
+}  // namespace vimba

@@ -1,0 +1,154 @@
+#include "platform/terminal/tty_session.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace vimba {
+
+namespace {
+
+// Alternate screen, cursor hidden, no automatic wrap at the last column.
+constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+// End of a synchronized frame (in case one was cut short), default colours,
+// wrap and cursor back, normal screen.
+constexpr std::string_view kLeave = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+// Read by the stop and continue signal handlers.
+struct Session {
+  int inFd = -1;
+  int outFd = -1;
+  termios saved{};
+  termios raw{};
+};
+Session session;
+volatile std::sig_atomic_t begun = 0;  // a session exists
+volatile std::sig_atomic_t on = 0;     // its modes are in effect
+
+termios RawFrom(const termios& saved) {
+  termios raw = saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG;  // Ctrl-C stays the break key, Ctrl-Z stops
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // Ctrl-\ would end the program by SIGQUIT with the terminal left raw: it
+  // becomes an ordinary key.
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  return raw;
+}
+
+// A stop (Ctrl-Z) races with the shell taking the terminal back: the
+// settings are restored even when the shell was first, which a process
+// outside the foreground may only do with SIGTTOU blocked.
+class TtouBlocked {
+ public:
+  TtouBlocked() {
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &old_);
+  }
+  ~TtouBlocked() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  TtouBlocked(const TtouBlocked&) = delete;
+  TtouBlocked& operator=(const TtouBlocked&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+bool InForeground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
+
+bool RawModeTookEffect(int fd) {
+  termios now{};
+  if (tcgetattr(fd, &now) != 0) return false;
+  return (now.c_lflag & (ECHO | ICANON)) == 0 && (now.c_lflag & ISIG) != 0;
+}
+
+}  // namespace
+
+bool ReadTerminalSize(int fd, TerminalSize& size) {
+  winsize w{};
+  if (ioctl(fd, TIOCGWINSZ, &w) != 0) return false;
+  size.columns = w.ws_col;
+  size.rows = w.ws_row;
+  size.cellWidth = w.ws_col > 0 ? w.ws_xpixel / w.ws_col : 0;
+  size.cellHeight = w.ws_row > 0 ? w.ws_ypixel / w.ws_row : 0;
+  return true;
+}
+
+bool WriteAllBytes(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {  // the terminal's descriptor was made non-blocking by someone
+        pollfd out{fd, POLLOUT, 0};
+        poll(&out, 1, 100);
+        continue;
+      }
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool BeginTerminalSession(int inFd, int outFd, std::string& reason) {
+  if (!isatty(inFd)) {
+    reason = "standard input is not a terminal, so keys cannot be read from it";
+    return false;
+  }
+  termios saved{};
+  if (tcgetattr(inFd, &saved) != 0) {
+    reason = "the terminal's settings cannot be read";
+    return false;
+  }
+  termios raw = RawFrom(saved);
+  if (tcsetattr(inFd, TCSAFLUSH, &raw) != 0 || !RawModeTookEffect(inFd)) {
+    tcsetattr(inFd, TCSANOW, &saved);
+    reason = "the terminal cannot be put into raw mode";
+    return false;
+  }
+  session = Session{inFd, outFd, saved, raw};
+  begun = 1;
+  on = 1;
+  WriteAllBytes(outFd, kEnter);
+  return true;
+}
+
+void LeaveTerminalSession() {
+  if (!begun || !on) return;
+  on = 0;
+  int savedErrno = errno;
+  TtouBlocked ttou;
+  WriteAllBytes(session.outFd, kLeave);
+  tcsetattr(session.inFd, TCSANOW, &session.saved);
+  errno = savedErrno;
+}
+
+void ReenterTerminalSession() {
+  // Continued in the background (bg): the terminal belongs to the shell.
+  if (!begun || on || !InForeground(session.inFd)) return;
+  int savedErrno = errno;
+  tcsetattr(session.inFd, TCSAFLUSH, &session.raw);
+  WriteAllBytes(session.outFd, kEnter);
+  on = 1;
+  errno = savedErrno;
+}
+
+void EndTerminalSession() {
+  LeaveTerminalSession();
+  begun = 0;
+}
+
+bool TerminalSessionOn() { return begun && on; }
+
+}  // namespace vimba

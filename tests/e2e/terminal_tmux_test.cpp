@@ -1,0 +1,362 @@
+// The built program in a real terminal: a pane of a private tmux server.
+// Every exit path must leave the terminal's settings (stty -g) as they were.
+// Skipped when tmux is not installed.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/terminal/cell_geometry.h"
+#include "support/png_reader.h"
+#include "support/run_program.h"
+
+namespace vimba {
+namespace {
+
+using namespace std::chrono_literals;
+
+// One cell of the pane as tmux shows it.
+struct PaneCell {
+  char32_t glyph = ' ';
+  long fg = -1, bg = -1;  // 0xRRGGBB, -1 for the terminal's default
+};
+using PaneGrid = std::vector<std::vector<PaneCell>>;
+
+bool IsBlock(char32_t c) { return c == U'\u2580' || c == U'\u2584' || c == U'\u2588'; }
+
+// A cell shows some 24-bit colour other than black: part of the picture
+// (text, the credits too, uses the terminal's palette colours).
+bool Lit(const PaneCell& c) {
+  bool fgShows = IsBlock(c.glyph) && c.fg > 0;
+  bool bgShows = c.glyph != U'\u2588' && c.bg > 0;
+  return fgShows || bgShows;
+}
+
+void ApplySgr(const std::string& params, PaneCell& pen) {
+  std::vector<long> p;
+  std::stringstream in(params);
+  for (std::string item; std::getline(in, item, ';');) p.push_back(item.empty() ? 0 : std::stol(item));
+  if (p.empty()) p.push_back(0);
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    if (p[k] == 0) {
+      pen.fg = pen.bg = -1;
+    } else if ((p[k] == 38 || p[k] == 48) && k + 4 < p.size() && p[k + 1] == 2) {
+      (p[k] == 38 ? pen.fg : pen.bg) = p[k + 2] << 16 | p[k + 3] << 8 | p[k + 4];
+      k += 4;
+    } else if ((p[k] == 38 || p[k] == 48) && k + 2 < p.size() && p[k + 1] == 5) {
+      (p[k] == 38 ? pen.fg : pen.bg) = -1;  // palette colours are text, not the picture
+      k += 2;
+    } else if (p[k] == 39) {
+      pen.fg = -1;
+    } else if (p[k] == 49) {
+      pen.bg = -1;
+    }
+  }
+}
+
+// Reads `tmux capture-pane -e` output: text with SGR colour sequences.
+PaneGrid ParseCapture(const std::string& text) {
+  PaneGrid grid(1);
+  PaneCell pen;
+  for (std::size_t i = 0; i < text.size();) {
+    auto b = static_cast<unsigned char>(text[i]);
+    if (b == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+      std::size_t end = text.find_first_of("ABCDEFGHJKSTfmhlsu", i + 2);
+      if (end == std::string::npos) break;
+      if (text[end] == 'm') ApplySgr(text.substr(i + 2, end - i - 2), pen);
+      i = end + 1;
+    } else if (b == '\n') {
+      grid.emplace_back();
+      ++i;
+    } else {
+      int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      char32_t c = length == 1 ? b : (b & (0x3F >> (length - 1)));
+      for (int k = 1; k < length && i + k < text.size(); ++k) c = c << 6 | (text[i + k] & 0x3F);
+      PaneCell cell = pen;
+      cell.glyph = c;
+      grid.back().push_back(cell);
+      i += static_cast<std::size_t>(length);
+    }
+  }
+  if (grid.back().empty()) grid.pop_back();  // after the last line end
+  return grid;
+}
+
+int CountLit(const PaneGrid& grid, int fromRow = 0) {
+  int n = 0;
+  for (std::size_t r = static_cast<std::size_t>(fromRow); r < grid.size(); ++r) {
+    for (const PaneCell& c : grid[r]) n += Lit(c);
+  }
+  return n;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class TerminalInTmux : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    dir_ = test::MakeTempDir();
+    std::ofstream(dir_ + "/tmux.conf") << "set -g remain-on-exit on\nset -g status off\n";
+  }
+
+  void TearDown() override {
+    if (dir_.empty()) return;
+    Tmux("kill-server");
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::string Tmux(const std::string& args) {
+    std::string command = "env -u TMUX tmux -L " + socket_ + " -f " + dir_ + "/tmux.conf " + args + " 2>/dev/null";
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+      char buf[4096];
+      std::size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+      pclose(p);
+    }
+    return out;
+  }
+
+  // The program (`args` name the display) run from an interactive shell (with job control, as a user
+  // runs it) in a new pane of `columns` x `rows`, between two readings of
+  // the terminal's settings. The script outlives Ctrl-C to report the status.
+  void Start(int columns, int rows, const std::string& args) {
+    for (const char* old : {"/before", "/after", "/status", "/pid"}) std::filesystem::remove(dir_ + old);
+    // A server of its own for every run: a killed server may still hold its socket.
+    Tmux("kill-server");
+    socket_ = "vimba-test-" + std::to_string(getpid()) + "-" + std::to_string(++runs_);
+    std::ofstream(dir_ + "/run.sh")
+        << "trap : INT\n"
+        << "cd '" << VIMBA_BUILD_DIR << "'\n"
+        << "stty -g > '" << dir_ << "/before'\n"
+        << "env -u DISPLAY -u WAYLAND_DISPLAY sh -c 'echo $$ > \"" << dir_
+        << "/pid\"; exec \"$0\" \"$@\"' '" << VIMBA_BINARY << "' " << args << "\n"
+        << "status=$?\n"
+        << "stty -g > '" << dir_ << "/after'\n"
+        << "echo $status > '" << dir_ << "/status'\n";
+    Tmux("new-session -d -s t -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+         " 'env PS1=\"$ \" bash --norc --noprofile -i'");
+    WaitFor([&] { return CaptureText().find('$') != std::string::npos; });  // the shell is ready
+    Tmux("send-keys -t t 'sh " + dir_ + "/run.sh' Enter");
+  }
+
+  PaneGrid Capture() { return ParseCapture(Tmux("capture-pane -p -e -t t")); }
+  std::string CaptureText() { return Tmux("capture-pane -p -J -t t"); }
+
+  bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return condition();
+  }
+
+  testing::AssertionResult WaitForPicture() {
+    if (WaitFor([&] { return CountLit(Capture()) >= 20; })) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no picture; the pane shows:\n" << CaptureText();
+  }
+
+  // Waits for the program to end; its exit status as the shell saw it.
+  int WaitForExit() {
+    if (!WaitFor([&] { return !ReadFile(dir_ + "/status").empty(); })) return -1;
+    return std::stoi(ReadFile(dir_ + "/status"));
+  }
+
+  void ExpectSettingsRestored() {
+    std::string before = ReadFile(dir_ + "/before");
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(ReadFile(dir_ + "/after"), before);
+  }
+
+  void Signal(const std::string& name) {
+    std::string pid = ReadFile(dir_ + "/pid");
+    ASSERT_FALSE(pid.empty());
+    ASSERT_EQ(std::system(("kill -" + name + " " + pid).c_str()), 0);
+  }
+
+  std::string dir_;
+  std::string socket_ = "vimba-test-none";
+  int runs_ = 0;
+};
+
+TEST_F(TerminalInTmux, QuitKeysEndWithTheCreditsOnTheNormalScreen) {
+  // Without a desktop, the automatic choice is the terminal too.
+  const std::pair<const char*, const char*> cases[] = {
+      {"q", "--display terminal"}, {"Escape", "--display terminal"}, {"M-F10", "--display auto"}};
+  for (auto [key, display] : cases) {
+    SCOPED_TRACE(key);
+    Start(80, 24, std::string(display) + " --seed 11");
+    ASSERT_TRUE(WaitForPicture());
+    Tmux(std::string("send-keys -t t ") + key);
+    EXPECT_EQ(WaitForExit(), 0);
+    std::string screen = CaptureText();
+    EXPECT_NE(screen.find("Vimba says: Koppiekrauw!"), std::string::npos) << screen;
+    EXPECT_EQ(CountLit(Capture()), 0) << "the picture is still there";
+    ExpectSettingsRestored();
+  }
+}
+
+TEST_F(TerminalInTmux, AFailedOpenSaysWhyAndChangesNothing) {
+  struct Case {
+    int columns, rows;
+    const char* redirect;
+    const char* reason;
+  };
+  for (const Case& c : {Case{20, 8, "", "too small"}, Case{80, 24, "< /dev/null", "standard input is not a terminal"}}) {
+    SCOPED_TRACE(c.reason);
+    Start(c.columns, c.rows, std::string("--display terminal --seed 1 2> ") + dir_ + "/err " + c.redirect);
+    EXPECT_EQ(WaitForExit(), 1);
+    EXPECT_NE(ReadFile(dir_ + "/err").find(c.reason), std::string::npos) << ReadFile(dir_ + "/err");
+    std::string screen = CaptureText();  // the console wraps at the terminal's width
+    std::erase(screen, '\n');
+    EXPECT_NE(screen.find("BGI Error: Graphics not initialized (use InitGraph)"), std::string::npos) << screen;
+    ExpectSettingsRestored();
+  }
+}
+
+TEST_F(TerminalInTmux, BreakKeyEndsWithCaretCAnd255) {
+  Start(80, 24, "--display terminal --seed 12");
+  ASSERT_TRUE(WaitForPicture());
+  Tmux("send-keys -t t C-c");
+  EXPECT_EQ(WaitForExit(), 255);
+  std::string screen = CaptureText();
+  EXPECT_NE(screen.find("^C"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Koppiekrauw"), std::string::npos);
+  ExpectSettingsRestored();
+}
+
+TEST_F(TerminalInTmux, TerminationSignalsRestoreTheTerminal) {
+  const std::pair<const char*, int> cases[] = {{"TERM", 128 + 15}, {"HUP", 128 + 1}};
+  for (auto [name, status] : cases) {
+    SCOPED_TRACE(name);
+    Start(80, 24, "--display terminal --seed 13");
+    ASSERT_TRUE(WaitForPicture());
+    Signal(name);
+    EXPECT_EQ(WaitForExit(), status);
+    EXPECT_EQ(CountLit(Capture()), 0) << "the alternate screen was not left";
+    ExpectSettingsRestored();
+  }
+}
+
+TEST_F(TerminalInTmux, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+  Start(80, 24, "--display terminal --seed 14");
+  ASSERT_TRUE(WaitForPicture());
+  std::string tty = Tmux("display -p -t t '#{pane_tty}'");
+  tty.pop_back();
+  Signal("TSTP");
+  EXPECT_TRUE(WaitFor([&] { return CountLit(Capture()) == 0; })) << "the picture stays while stopped";
+  std::string stopped;
+  FILE* p = popen(("stty -g < " + tty).c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[512];
+  std::size_t n = std::fread(buf, 1, sizeof buf, p);
+  pclose(p);
+  stopped.assign(buf, n);
+  EXPECT_EQ(stopped, ReadFile(dir_ + "/before")) << "raw mode while stopped";
+
+  Signal("CONT");
+  EXPECT_TRUE(WaitForPicture()) << "no picture after continuing";
+
+  // Ctrl-Z stops the whole job; the shell's fg continues it.
+  Tmux("send-keys -t t C-z");
+  EXPECT_TRUE(WaitFor([&] { return CountLit(Capture()) == 0; })) << "the picture stays after Ctrl-Z";
+  Tmux("send-keys -t t fg Enter");
+  EXPECT_TRUE(WaitForPicture()) << "no picture after fg";
+  Tmux("send-keys -t t q");
+  EXPECT_EQ(WaitForExit(), 0);
+  ExpectSettingsRestored();
+}
+
+TEST_F(TerminalInTmux, APaneResizeKeepsDrawing) {
+  Start(80, 24, "--display terminal --seed 15");
+  ASSERT_TRUE(WaitForPicture());
+  Tmux("resize-window -t t -x 120 -y 40");
+  // The picture now reaches below the old 24 rows.
+  EXPECT_TRUE(WaitFor([&] { return CountLit(Capture(), 24) > 0; }));
+  Tmux("resize-window -t t -x 40 -y 12");
+  EXPECT_TRUE(WaitFor([&] {
+    PaneGrid g = Capture();
+    return CountLit(g) > 0 && g.size() <= 12 && g[0].size() <= 40;
+  }));
+  Tmux("send-keys -t t q");
+  EXPECT_EQ(WaitForExit(), 0);
+  ExpectSettingsRestored();
+}
+
+// The lit cells of the pane are where the screenshot of the last frame has
+// lit pixels. The screenshot comes a frame or two after the capture, so a
+// cell may match its neighbour; comet trails are 15 frames long.
+TEST_F(TerminalInTmux, LitCellsAreWhereTheParticlesAre) {
+  const std::string shot = dir_ + "/shot.png";
+  Start(80, 24, "--display terminal --seed 16 --fps 10 --screenshot " + shot);
+  ASSERT_TRUE(WaitFor([&] { return CountLit(Capture()) >= 60; }));
+  PaneGrid pane = Capture();
+  Tmux("send-keys -t t q");
+  ASSERT_EQ(WaitForExit(), 0);
+  test::ReadPng png = test::ReadPngFile(shot);
+  ASSERT_EQ(png.width, 640);
+
+  CellGeometry g;
+  ASSERT_TRUE(FitToCells(640, 480, 80, 24, 0, 0, g));
+  // Which cells the screenshot lights, by the dots' blocks of pixels.
+  std::vector<std::vector<bool>> shotLit(24, std::vector<bool>(80, false));
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const png_color& c = png.palette[png.indices[static_cast<std::size_t>(y * 640 + x)]];
+      if (c.red + c.green + c.blue == 0) continue;
+      int column = g.left + x * g.dotsWide / 640;
+      int row = g.top + (y * g.dotsHigh / 480) / 2;
+      shotLit[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = true;
+    }
+  }
+  auto near = [](const std::vector<std::vector<bool>>& lit, int row, int column) {
+    for (int r = row - 1; r <= row + 1; ++r) {
+      for (int c = column - 1; c <= column + 1; ++c) {
+        if (r >= 0 && r < 24 && c >= 0 && c < 80 && lit[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]) return true;
+      }
+    }
+    return false;
+  };
+  std::vector<std::vector<bool>> paneLit(24, std::vector<bool>(80, false));
+  int lit = 0, matched = 0;
+  for (std::size_t r = 0; r < pane.size() && r < 24; ++r) {
+    for (std::size_t c = 0; c < pane[r].size() && c < 80; ++c) {
+      if (!Lit(pane[r][c])) continue;
+      paneLit[r][c] = true;
+      ++lit;
+      matched += near(shotLit, static_cast<int>(r), static_cast<int>(c));
+      EXPECT_TRUE(static_cast<int>(c) >= g.left && static_cast<int>(c) < g.left + g.columns)
+          << "lit cell outside the picture at column " << c;
+    }
+  }
+  int shotCells = 0, shown = 0;
+  for (int r = 0; r < 24; ++r) {
+    for (int c = 0; c < 80; ++c) {
+      if (!shotLit[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]) continue;
+      ++shotCells;
+      shown += near(paneLit, r, c);
+    }
+  }
+  EXPECT_GE(lit, 60);
+  EXPECT_GE(matched * 10, lit * 9) << matched << " of " << lit << " lit cells match the screenshot";
+  EXPECT_GE(shown * 10, shotCells * 9) << shown << " of " << shotCells << " particle cells are lit";
+}
+
+}  // namespace
+}  // namespace vimba
