@@ -12,7 +12,13 @@ packages=(
   libpng-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
+  # the web page: its compiler, and the browser its test drives
+  emscripten chromium
 )
+# Node runs the web build's checks and Playwright; a Node.js from elsewhere
+# (with its own npm) is kept.
+if ! command -v node >/dev/null; then packages+=(nodejs); fi
+if ! command -v npm >/dev/null; then packages+=(npm); fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -21,13 +27,18 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if ((${#missing[@]} == 0)); then
-  exit 0
+if ((${#missing[@]} > 0)); then
+  sudo=""
+  if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+  echo "Installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-sudo=""
-if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
-echo "Installing: ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The web page's browser test: Playwright, as pinned in its lockfile (it
+# drives the Chromium above; it never downloads a browser of its own).
+web_tests="$(dirname "$0")/../tests/web"
+if [[ ! -d "$web_tests/node_modules/playwright-core" ]]; then
+  (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
+fi

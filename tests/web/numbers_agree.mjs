@@ -7,7 +7,7 @@
 //                          --work DIR --cases 1:5000,12345:20000
 import {spawnSync} from 'node:child_process';
 import {mkdirSync, readFileSync} from 'node:fs';
-import {dirname, join} from 'node:path';
+import {dirname, join, resolve} from 'node:path';
 import {parseArgs} from 'node:util';
 import {compareWithScreenshot} from './png.mjs';
 import {nativeScreenshot} from './native.mjs';
@@ -22,8 +22,8 @@ let failed = 0;
 for (const text of options.cases.split(',')) {
   const [seed, frames] = text.split(':').map(Number);
   const started = Date.now();
-  const dumpFile = join(options.work, `web-${seed}-${frames}.bin`);
-  const run = spawnSync(process.execPath, [options.dump, String(seed), String(frames), dumpFile],
+  const dumpFile = resolve(options.work, `web-${seed}-${frames}.bin`);
+  const run = spawnSync(process.execPath, [resolve(options.dump), String(seed), String(frames), dumpFile],
                         {cwd: dirname(options.dump), stdio: ['ignore', 'inherit', 'inherit']});
   const findings = [];
   if (run.status !== 0) {

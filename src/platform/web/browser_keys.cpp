@@ -68,6 +68,13 @@ std::optional<PcKeyEvent> TranslateBrowserKey(std::string_view code, std::string
                                               KeyModifiers mods) {
   int hid = HidUsageOfCode(code);
   if (hid == 0) return std::nullopt;
+  // The browser says which case a letter came out in; the PC table derives
+  // the case from Shift and Caps Lock, so Caps Lock is taken as the state
+  // that gives the browser's case.
+  if (key.size() == 1 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'))) {
+    bool upper = key[0] <= 'Z';
+    mods.capsLock = upper != mods.shift;
+  }
   return TranslatePcKey(hid, LayoutCharOfKey(key, mods.shift), mods);
 }
 

@@ -23,7 +23,7 @@ int HidUsageOfCode(std::string_view code);
 char32_t LayoutCharOfKey(std::string_view key, bool shift);
 
 // The PC key for a browser key press, or nothing when the PC keyboard would
-// report none.
+// report none. A letter keeps the case the browser reports.
 std::optional<PcKeyEvent> TranslateBrowserKey(std::string_view code, std::string_view key,
                                               KeyModifiers mods);
 

@@ -29,6 +29,8 @@ TEST(BrowserKeys, KeyPressesBecomePcKeys) {
       {"KeyQ", "q", none, PcKeyEvent{'q', 16}},
       {"KeyQ", "Q", {.shift = true}, PcKeyEvent{'Q', 16}},
       {"KeyQ", "Q", {.capsLock = true}, PcKeyEvent{'Q', 16}},
+      {"KeyQ", "q", {.shift = true, .capsLock = true}, PcKeyEvent{'q', 16}},
+      {"KeyQ", "Q", none, PcKeyEvent{'Q', 16}},  // the browser's case wins: not a quit key
       {"KeyA", "q", none, PcKeyEvent{'q', 16}},  // AZERTY: the layout's q ends the animation
       {"KeyQ", "q", {.ctrl = true}, PcKeyEvent{17, 16}},
       {"Escape", "Escape", none, PcKeyEvent{27, 1}},

@@ -185,6 +185,11 @@ var vimbaPage = (() => {
   }
 
   document.addEventListener('keydown', onKey);
+  // The program's end unwinds its stack as an ExitStatus; when the program
+  // was resumed by a promise, that arrives here as the promise's rejection.
+  window.addEventListener('unhandledrejection', event => {
+    if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
+  });
   window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
   document.getElementById('fullscreen').addEventListener('click', () => {
