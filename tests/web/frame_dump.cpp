@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: vimba_frame_dump SEED FRAMES FILE\n");
     return 2;
   }
-  std::vector<std::string> args = {"vimba", "--display", "none", "--seed", argv[1], "--frames", argv[2]};
+  std::vector<std::string> args = {"vimba", "--display", "none", "--seed",
+                                   argv[1], "--frames",  argv[2]};
   std::vector<char*> runArgv;
   for (std::string& a : args) runArgv.push_back(a.data());
   vimba::StartRunTime(static_cast<int>(runArgv.size()), runArgv.data());

@@ -9,21 +9,46 @@ namespace {
 
 // The `code` names of the keys that are not letters, digits, function keys
 // or keypad digits, with their HID usage IDs.
-constexpr std::array<std::pair<std::string_view, int>, 39> kNamedKeys{{
-    {"Enter", kHidEnter}, {"Escape", kHidEscape}, {"Backspace", kHidBackspace},
-    {"Tab", kHidTab}, {"Space", kHidSpace}, {"Minus", kHidMinus}, {"Equal", kHidEquals},
-    {"BracketLeft", kHidLeftBracket}, {"BracketRight", kHidRightBracket},
-    {"Backslash", kHidBackslash}, {"IntlHash", kHidNonUsHash}, {"Semicolon", kHidSemicolon},
-    {"Quote", kHidApostrophe}, {"Backquote", kHidGrave}, {"Comma", kHidComma},
-    {"Period", kHidPeriod}, {"Slash", kHidSlash}, {"F11", kHidF11}, {"F12", kHidF12},
-    {"Pause", kHidPause}, {"Insert", kHidInsert}, {"Home", kHidHome}, {"PageUp", kHidPageUp},
-    {"Delete", kHidDelete}, {"End", kHidEnd}, {"PageDown", kHidPageDown},
-    {"ArrowRight", kHidRight}, {"ArrowLeft", kHidLeft}, {"ArrowDown", kHidDown},
-    {"ArrowUp", kHidUp}, {"NumpadDivide", kHidKpDivide}, {"NumpadMultiply", kHidKpMultiply},
-    {"NumpadSubtract", kHidKpMinus}, {"NumpadAdd", kHidKpPlus}, {"NumpadEnter", kHidKpEnter},
-    {"Numpad0", kHidKp0}, {"NumpadDecimal", kHidKpPeriod}, {"IntlBackslash", kHidNonUsBackslash},
-    {"Digit0", kHid0}
-}};
+constexpr std::array<std::pair<std::string_view, int>, 39> kNamedKeys{
+    {{"Enter", kHidEnter},
+     {"Escape", kHidEscape},
+     {"Backspace", kHidBackspace},
+     {"Tab", kHidTab},
+     {"Space", kHidSpace},
+     {"Minus", kHidMinus},
+     {"Equal", kHidEquals},
+     {"BracketLeft", kHidLeftBracket},
+     {"BracketRight", kHidRightBracket},
+     {"Backslash", kHidBackslash},
+     {"IntlHash", kHidNonUsHash},
+     {"Semicolon", kHidSemicolon},
+     {"Quote", kHidApostrophe},
+     {"Backquote", kHidGrave},
+     {"Comma", kHidComma},
+     {"Period", kHidPeriod},
+     {"Slash", kHidSlash},
+     {"F11", kHidF11},
+     {"F12", kHidF12},
+     {"Pause", kHidPause},
+     {"Insert", kHidInsert},
+     {"Home", kHidHome},
+     {"PageUp", kHidPageUp},
+     {"Delete", kHidDelete},
+     {"End", kHidEnd},
+     {"PageDown", kHidPageDown},
+     {"ArrowRight", kHidRight},
+     {"ArrowLeft", kHidLeft},
+     {"ArrowDown", kHidDown},
+     {"ArrowUp", kHidUp},
+     {"NumpadDivide", kHidKpDivide},
+     {"NumpadMultiply", kHidKpMultiply},
+     {"NumpadSubtract", kHidKpMinus},
+     {"NumpadAdd", kHidKpPlus},
+     {"NumpadEnter", kHidKpEnter},
+     {"Numpad0", kHidKp0},
+     {"NumpadDecimal", kHidKpPeriod},
+     {"IntlBackslash", kHidNonUsBackslash},
+     {"Digit0", kHid0}}};
 
 // "KeyQ" -> 'Q', "Digit7" -> '7', "F10" -> 10, "Numpad7" -> 7; -1 when the
 // code is not of that form.

@@ -28,9 +28,9 @@ class FrameSchedule {
 
  private:
   double periodMs_;
-  double next_ = 0;          // when the last frame was due
+  double next_ = 0;  // when the last frame was due
   bool started_ = false;
-  double lastOffer_ = -1;    // time of the previous animation frame offered
+  double lastOffer_ = -1;  // time of the previous animation frame offered
   double lastYield_ = -1;
 };
 

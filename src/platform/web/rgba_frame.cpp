@@ -13,7 +13,8 @@ void ExpandToRgba(const Picture& picture, std::uint8_t* out) {
     for (std::size_t c = 0; c < 3; ++c) colours[reg][c] = ExpandDac(picture.registers[reg * 3 + c]);
     colours[reg][3] = 255;
   }
-  std::size_t pixels = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+  std::size_t pixels =
+      static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
   for (std::size_t p = 0; p < pixels; ++p) std::memcpy(out + 4 * p, colours[picture.indices[p]], 4);
 }
 

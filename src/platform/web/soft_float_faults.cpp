@@ -8,8 +8,12 @@ namespace {
 unsigned recorded = kFaultNone;
 }
 
-void ClearSoftFloatFaults() { recorded = kFaultNone; }
-unsigned SoftFloatFaults() { return recorded; }
+void ClearSoftFloatFaults() {
+  recorded = kFaultNone;
+}
+unsigned SoftFloatFaults() {
+  return recorded;
+}
 
 }  // namespace vimba
 

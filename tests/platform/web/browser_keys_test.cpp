@@ -7,12 +7,14 @@ namespace {
 
 TEST(BrowserKeys, CodesNameTheirHidUsages) {
   const std::pair<const char*, int> cases[] = {
-      {"KeyA", 4},      {"KeyQ", 20},      {"KeyZ", 29},    {"Digit1", 30},   {"Digit9", 38},
-      {"Digit0", 39},   {"Enter", 40},     {"Escape", 41},  {"Space", 44},    {"Backquote", 53},
-      {"F1", 58},       {"F10", 67},       {"F11", 68},     {"F12", 69},      {"Pause", 72},
-      {"ArrowUp", 82},  {"Numpad1", 89},   {"Numpad9", 97}, {"Numpad0", 98},  {"IntlBackslash", 100},
-      {"ShiftLeft", 0}, {"AltLeft", 0},    {"F13", 0},      {"F0", 0},        {"Key", 0},
-      {"KeyAA", 0},     {"Keya", 0},       {"Digit", 0},    {"Unidentified", 0}, {"", 0},
+      {"KeyA", 4},         {"KeyQ", 20},      {"KeyZ", 29},    {"Digit1", 30},
+      {"Digit9", 38},      {"Digit0", 39},    {"Enter", 40},   {"Escape", 41},
+      {"Space", 44},       {"Backquote", 53}, {"F1", 58},      {"F10", 67},
+      {"F11", 68},         {"F12", 69},       {"Pause", 72},   {"ArrowUp", 82},
+      {"Numpad1", 89},     {"Numpad9", 97},   {"Numpad0", 98}, {"IntlBackslash", 100},
+      {"ShiftLeft", 0},    {"AltLeft", 0},    {"F13", 0},      {"F0", 0},
+      {"Key", 0},          {"KeyAA", 0},      {"Keya", 0},     {"Digit", 0},
+      {"Unidentified", 0}, {"", 0},
   };
   for (auto [code, hid] : cases) EXPECT_EQ(HidUsageOfCode(code), hid) << code;
 }
@@ -38,7 +40,10 @@ TEST(BrowserKeys, KeyPressesBecomePcKeys) {
       {"F1", "F1", none, PcKeyEvent{0, 59}},
       {"ArrowUp", "ArrowUp", none, PcKeyEvent{0, 72}},
       {"Digit1", "!", {.shift = true}, PcKeyEvent{'!', 2}},
-      {"Digit7", "/", {.shift = true}, PcKeyEvent{'&', 8}},  // a shifted key leaves the US layout to decide
+      {"Digit7",
+       "/",
+       {.shift = true},
+       PcKeyEvent{'&', 8}},  // a shifted key leaves the US layout to decide
       {"Numpad7", "7", {.numLock = true}, PcKeyEvent{'7', 71}},
       {"Pause", "Pause", {.ctrl = true}, kBreakKey},
       {"Pause", "Pause", none, std::nullopt},

@@ -29,11 +29,26 @@ TEST(FloatFaults, ArithmeticFaultsAreTheCoprocessors) {
     Ld a, b;
   };
   const Case cases[] = {
-      {'+', 1, 2},       {'+', kMax, kMax},  {'+', kInf, -kInf}, {'+', kInf, 1},
-      {'+', kNan, 1},    {'-', kInf, kInf},  {'-', -kMax, kMax}, {'-', 3, 3},
-      {'*', 0, kInf},    {'*', kMax, 2},     {'*', 1e-4000L, 1e-4000L}, {'*', kNan, kInf},
-      {'/', 1, 0},       {'/', -5, 0},       {'/', 0, 0},        {'/', kInf, kInf},
-      {'/', kInf, 0},    {'/', kNan, 0},     {'/', kMax, 0.5L},  {'/', 1, 3},
+      {'+', 1, 2},
+      {'+', kMax, kMax},
+      {'+', kInf, -kInf},
+      {'+', kInf, 1},
+      {'+', kNan, 1},
+      {'-', kInf, kInf},
+      {'-', -kMax, kMax},
+      {'-', 3, 3},
+      {'*', 0, kInf},
+      {'*', kMax, 2},
+      {'*', 1e-4000L, 1e-4000L},
+      {'*', kNan, kInf},
+      {'/', 1, 0},
+      {'/', -5, 0},
+      {'/', 0, 0},
+      {'/', kInf, kInf},
+      {'/', kInf, 0},
+      {'/', kNan, 0},
+      {'/', kMax, 0.5L},
+      {'/', 1, 3},
       {'/', 1e-4000L, 1e4000L},
   };
   for (const Case& c : cases) {
@@ -42,10 +57,18 @@ TEST(FloatFaults, ArithmeticFaultsAreTheCoprocessors) {
     std::feclearexcept(FE_ALL_EXCEPT);
     volatile Ld r = 0;
     switch (c.op) {
-      case '+': r = a + b; break;
-      case '-': r = a - b; break;
-      case '*': r = a * b; break;
-      default: r = a / b; break;
+      case '+':
+        r = a + b;
+        break;
+      case '-':
+        r = a - b;
+        break;
+      case '*':
+        r = a * b;
+        break;
+      default:
+        r = a / b;
+        break;
     }
     unsigned hardware = HardwareFaults();
     unsigned judged = c.op == '/' ? FaultOfDivision<Ld>(a, b, r) : FaultOfArithmetic<Ld>(a, b, r);
@@ -59,10 +82,12 @@ TEST(FloatFaults, StoringFaultsAreTheCoprocessors) {
     volatile Ld wide = v;
     std::feclearexcept(FE_ALL_EXCEPT);
     volatile float single = wide;
-    EXPECT_EQ((FaultOfNarrowing<Ld, float>(wide, single)), HardwareFaults()) << static_cast<double>(v);
+    EXPECT_EQ((FaultOfNarrowing<Ld, float>(wide, single)), HardwareFaults())
+        << static_cast<double>(v);
     std::feclearexcept(FE_ALL_EXCEPT);
     volatile double dbl = wide;
-    EXPECT_EQ((FaultOfNarrowing<Ld, double>(wide, dbl)), HardwareFaults()) << static_cast<double>(v);
+    EXPECT_EQ((FaultOfNarrowing<Ld, double>(wide, dbl)), HardwareFaults())
+        << static_cast<double>(v);
   }
 }
 

@@ -24,9 +24,10 @@ TEST(FrameSchedule, KeepsItsRateOnAnyRefreshRate) {
     int perTenSeconds;
   };
   const Case cases[] = {
-      {60, 60, 600}, {60, 144, 600}, {60, 120, 600}, {60, 75, 600}, {30, 60, 300},
-      {60, 30, 300},  // a slower screen limits the rate: one frame per animation frame
-      {0, 144, 1440},  // unpaced: every animation frame
+      {60, 60, 600},  {60, 144, 600}, {60, 120, 600}, {60, 75, 600},
+      {30, 60, 300},  {60, 30, 300},  // a slower screen limits the rate: one frame per animation
+                                      // frame
+      {0, 144, 1440},                 // unpaced: every animation frame
   };
   for (const Case& c : cases) {
     FrameSchedule schedule(c.fps);

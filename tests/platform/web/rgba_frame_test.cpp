@@ -23,8 +23,7 @@ TEST(RgbaFrame, EachPixelShowsItsRegisterWidenedToEightBits) {
   std::vector<std::uint8_t> rgba(3 * 2 * 4, 0xEE);
   ExpandToRgba(picture, rgba.data());
   const std::vector<std::uint8_t> expected = {
-      0, 0, 0, 255, 255, 130, 4, 255, 4, 8, 251, 255,
-      255, 130, 4, 255, 0, 0, 0, 255, 0, 0, 0, 255,
+      0, 0, 0, 255, 255, 130, 4, 255, 4, 8, 251, 255, 255, 130, 4, 255, 0, 0, 0, 255, 0, 0, 0, 255,
   };
   EXPECT_EQ(rgba, expected);
 }
