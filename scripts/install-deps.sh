@@ -18,7 +18,13 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   # terminal display tests: a private tmux server
   tmux
+  # the web page: its compiler, and the browser its test drives
+  emscripten chromium
 )
+# Node runs the web build's checks and Playwright; a Node.js from elsewhere
+# (with its own npm) is kept.
+if ! command -v node >/dev/null; then packages+=(nodejs); fi
+if ! command -v npm >/dev/null; then packages+=(npm); fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,15 +33,20 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if ((${#missing[@]} == 0)); then
-  exit 0
+if ((${#missing[@]} > 0)); then
+  sudo=""
+  if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+  echo "Installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  # Wait for another package manager run instead of failing at once.
+  lock=(-o DPkg::Lock::Timeout=600)
+  $sudo apt-get "${lock[@]}" update -qq
+  $sudo apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-sudo=""
-if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
-echo "Installing: ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-# Wait for another package manager run instead of failing at once.
-lock=(-o DPkg::Lock::Timeout=600)
-$sudo apt-get "${lock[@]}" update -qq
-$sudo apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+# The web page's browser test: Playwright, as pinned in its lockfile (it
+# drives the Chromium above; it never downloads a browser of its own).
+web_tests="$(dirname "$0")/../tests/web"
+if [[ ! -d "$web_tests/node_modules/playwright-core" ]]; then
+  (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
+fi

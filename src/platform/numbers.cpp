@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "platform/system.h"
+#if defined(__wasm__)
+#include "platform/web/float_faults.h"
+#include "platform/web/soft_float_faults.h"
+#endif
 
 namespace vimba {
 
@@ -18,6 +22,19 @@ void CheckReducible(Extended x, const CodeLocation& where) {
 
 }  // namespace
 
+#if defined(__wasm__)
+// WebAssembly has no status flags: the software routines of the extended type
+// record the faults of every operation themselves.
+void BeginArithmetic() { ClearSoftFloatFaults(); }
+
+void EndArithmetic(CodeLocation where) {
+  unsigned raised = SoftFloatFaults();
+  if (raised == kFaultNone) return;
+  if (raised & kFaultDivideByZero) RunTimeError(200, where);
+  if (raised & kFaultOverflow) RunTimeError(205, where);
+  RunTimeError(207, where);
+}
+#else
 void BeginArithmetic() { std::feclearexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }
 
 void EndArithmetic(CodeLocation where) {
@@ -29,6 +46,7 @@ void EndArithmetic(CodeLocation where) {
   if (raised & FE_OVERFLOW) RunTimeError(205, where);
   RunTimeError(207, where);
 }
+#endif
 
 bool TryRoundToInt32(Extended v, std::int32_t& out) {
   Extended r = std::nearbyintl(v);  // current mode: to nearest, ties to even

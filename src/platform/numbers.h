@@ -11,6 +11,13 @@
 // traps: each computing step of the program brackets its work with
 // BeginArithmetic and EndArithmetic. Traps stay off for the whole process,
 // because display libraries raise floating-point exceptions of their own.
+//
+// In WebAssembly the extended type is IEEE quadruple precision computed in
+// software (113-bit significand, the same exponent range), and its sine and
+// cosine are computed in double precision. Results stored as single or double
+// agree with the x87 ones except when a value lies within about 2^-53 of a
+// rounding boundary of its store. There are no status flags: the software
+// routines record the same three faults from their operands and results.
 #pragma once
 
 #include <cstdint>

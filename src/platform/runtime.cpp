@@ -17,6 +17,10 @@
 #include "platform/settings.h"
 #include "platform/signals.h"
 #include "platform/system.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/web_console.h"
+#include "platform/web/web_start.h"
+#endif
 
 namespace vimba {
 
@@ -45,6 +49,9 @@ void KeepStandardStreamsOpen() {
 void StartRunTime(int argc, char** argv) {
   KeepStandardStreamsOpen();
   std::vector<std::string> args(argv + 1, argv + argc);
+#if defined(__EMSCRIPTEN__)
+  AppendPageOptions(args);  // a page takes its options from its address
+#endif
   Settings settings;
   std::string error;
   switch (ParseCommandLine(args, settings, error)) {
@@ -80,7 +87,11 @@ void StartRunTime(int argc, char** argv) {
   std::fesetround(FE_TONEAREST);
   std::feclearexcept(FE_ALL_EXCEPT);
 
+#if defined(__EMSCRIPTEN__)
+  InitPageConsole();
+#else
   InitConsole();
+#endif
 }
 
 }  // namespace vimba

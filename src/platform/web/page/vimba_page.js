@@ -1,0 +1,248 @@
+'use strict';
+// The page around the program: the screen (a canvas for the graphics mode,
+// an 80 x 25 panel for the text mode), the keys, the program's output and its
+// end. The program (vimba.js) reaches it through the global `vimbaPage`.
+
+// The text panel: 80 x 25 cells of a character and an attribute (bits 0-3
+// foreground, 4-6 background, 7 blink). The console decides where the cursor
+// goes; the panel keeps the cells and shows them.
+class TextPanel {
+  constructor(element, columns, rows) {
+    this.element = element;
+    this.columns = columns;
+    this.rows = rows;
+    this.cells = [];
+    this.rowElements = [];
+    for (let r = 0; r < rows; ++r) {
+      this.cells.push(this.blankRow(0x07));
+      const div = document.createElement('div');
+      element.appendChild(div);
+      this.rowElements.push(div);
+    }
+    this.row = 0;
+    this.column = 0;
+    this.dirty = new Set();
+    for (let r = 0; r < rows; ++r) this.dirty.add(r);
+    this.render();
+  }
+
+  blankRow(attribute) {
+    return Array.from({length: this.columns}, () => ({ch: ' ', attr: attribute}));
+  }
+
+  text(text, attribute) {
+    for (const ch of text) {
+      if (this.column >= this.columns) {  // only the raw output lines go past the edge
+        this.carriageReturn();
+        this.lineFeed(attribute);
+      }
+      this.cells[this.row][this.column++] = {ch, attr: attribute};
+      this.dirty.add(this.row);
+    }
+    this.render();
+  }
+
+  backspace() {
+    if (this.column > 0) --this.column;
+  }
+
+  carriageReturn() {
+    this.column = 0;
+  }
+
+  // One line down; below the last line the screen scrolls up by one line and
+  // the new bottom line is blank in the attribute.
+  lineFeed(attribute) {
+    if (this.row < this.rows - 1) {
+      ++this.row;
+    } else {
+      this.cells.shift();
+      this.cells.push(this.blankRow(attribute));
+      for (let r = 0; r < this.rows; ++r) this.dirty.add(r);
+    }
+    this.render();
+  }
+
+  clear(attribute) {
+    for (let r = 0; r < this.rows; ++r) {
+      this.cells[r] = this.blankRow(attribute);
+      this.dirty.add(r);
+    }
+    this.row = 0;
+    this.column = 0;
+    this.render();
+  }
+
+  // A line of the program's standard output, at the cursor, in light grey.
+  outputLine(line) {
+    this.text(line.replace(/[\r\n]/g, ''), 0x07);
+    this.carriageReturn();
+    this.lineFeed(0x07);
+  }
+
+  static escape(text) {
+    return text.replace(/[&<>"']/g, c => ({'&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;'})[c]);
+  }
+
+  static classes(attribute) {
+    const names = [`f${attribute & 0x0f}`, `b${(attribute >> 4) & 0x07}`];
+    if (attribute & 0x80) names.push('blink');
+    return names.join(' ');
+  }
+
+  // Each row is runs of one attribute, one span per run.
+  rowHtml(cells) {
+    let html = '';
+    for (let start = 0; start < cells.length;) {
+      let end = start;
+      let run = '';
+      while (end < cells.length && cells[end].attr === cells[start].attr) run += cells[end++].ch;
+      html += `<span class="${TextPanel.classes(cells[start].attr)}">${TextPanel.escape(run)}</span>`;
+      start = end;
+    }
+    return html;
+  }
+
+  render() {
+    for (const r of this.dirty) this.rowElements[r].innerHTML = this.rowHtml(this.cells[r]);
+    this.dirty.clear();
+  }
+
+  // The screen as text rows and attribute rows, for inspection.
+  snapshot() {
+    return this.cells.map(row => ({
+      text: row.map(c => c.ch).join(''),
+      attributes: row.map(c => c.attr),
+    }));
+  }
+}
+
+var vimbaPage = (() => {
+  const screen = document.getElementById('screen');
+  const canvas = document.getElementById('graphics');
+  const context = canvas.getContext('2d', {alpha: false});
+  const panelElement = document.getElementById('panel');
+  const statusElement = document.getElementById('status');
+  const messages = document.getElementById('messages');
+  const panel = new TextPanel(panelElement, 80, 25);
+
+  const keys = [];
+  let graphics = false;       // the canvas shows, not the panel
+  let framesDrawn = 0;
+  let lastDraw = null;        // wasm addresses of the last picture drawn
+  let finalPicture = null;    // copies taken when graphics mode closed
+  let exitStatus = null;
+  let pictureSize = {width: 640, height: 480};
+
+  function setStatus(text) {
+    statusElement.textContent = text;
+  }
+
+  // Whole-number scale where it fits, otherwise the largest that fits; 4:3 kept.
+  function layout() {
+    const full = document.fullscreenElement === screen;
+    const availableWidth = full ? window.innerWidth : Math.max(320, window.innerWidth - 16);
+    const availableHeight = full ? window.innerHeight : Math.max(240, window.innerHeight - 100);
+    const fit = Math.min(availableWidth / 640, availableHeight / 480);
+    const scale = fit >= 1 ? Math.floor(fit) : fit;
+    const width = Math.round(640 * scale);
+    const height = Math.round(480 * scale);
+    canvas.style.width = `${width}px`;
+    canvas.style.height = `${height}px`;
+    panelElement.style.width = `${width}px`;
+    panelElement.style.height = `${height}px`;
+    const rowHeight = height / 25;
+    panelElement.style.lineHeight = `${rowHeight}px`;
+    // Monospace glyphs are about 0.6 em wide: 80 of them fill the width.
+    panelElement.style.fontSize = `${Math.min(rowHeight * 0.9, width / 80 / 0.6)}px`;
+  }
+
+  function showGraphics(on) {
+    graphics = on;
+    canvas.hidden = !on;
+    panelElement.hidden = on;
+  }
+
+  function onKey(event) {
+    if (exitStatus !== null) return;
+    keys.push({
+      code: event.code, key: event.key, shift: event.shiftKey, ctrl: event.ctrlKey,
+      alt: event.altKey, capsLock: event.getModifierState('CapsLock'),
+      numLock: event.getModifierState('NumLock'),
+    });
+    // The browser keeps its own shortcuts (Ctrl+R, Ctrl+W, ...), except Ctrl+Pause.
+    if (!(event.ctrlKey || event.metaKey) || event.code === 'Pause') event.preventDefault();
+  }
+
+  function copyPicture() {
+    if (!lastDraw) return null;
+    const {indices, registers, width, height} = lastDraw;
+    return {
+      width, height,
+      indices: Module.HEAPU8.slice(indices, indices + width * height),
+      registers: Module.HEAPU8.slice(registers, registers + 768),
+    };
+  }
+
+  document.addEventListener('keydown', onKey);
+  // The program's end unwinds its stack as an ExitStatus; when the program
+  // was resumed by a promise, that arrives here as the promise's rejection.
+  window.addEventListener('unhandledrejection', event => {
+    if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
+  });
+  window.addEventListener('resize', layout);
+  document.addEventListener('fullscreenchange', layout);
+  document.getElementById('fullscreen').addEventListener('click', () => {
+    screen.requestFullscreen().catch(() => {});
+    screen.focus();
+  });
+  layout();
+  showGraphics(false);
+
+  return {
+    panel,
+    hasScreen: () => true,
+    openScreen(width, height) {
+      pictureSize = {width, height};
+      canvas.width = width;
+      canvas.height = height;
+      showGraphics(true);
+      screen.focus();
+      setStatus('Running');
+      return true;
+    },
+    draw(image, indices, registers) {
+      context.putImageData(image, 0, 0);
+      lastDraw = {indices, registers, width: image.width, height: image.height};
+      ++framesDrawn;
+    },
+    closeScreen() {
+      finalPicture = copyPicture();
+      showGraphics(false);
+    },
+    takeKey: () => keys.shift(),
+    output(line) {
+      panel.outputLine(line);
+    },
+    message(line) {
+      console.warn(line);
+      messages.hidden = false;
+      messages.textContent += `${line}\n`;
+    },
+    exited(status) {
+      exitStatus = status;
+      setStatus(`Ended (exit status ${status})`);
+    },
+    // For tests and the curious: what the page shows and holds.
+    state: () => ({graphics, framesDrawn, exitStatus, pictureSize}),
+    picture: () => finalPicture || copyPicture(),
+    textScreen: () => panel.snapshot(),
+  };
+})();
+
+var Module = {
+  print: line => vimbaPage.output(line),
+  printErr: line => vimbaPage.message(line),
+  onExit: status => vimbaPage.exited(status),
+  onAbort: what => vimbaPage.message(`vimba stopped: ${what}`),
+};

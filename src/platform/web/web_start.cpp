@@ -1,0 +1,30 @@
+#include "platform/web/web_start.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+
+#include "platform/web/page_query.h"
+
+namespace vimba {
+
+namespace {
+
+// The query part of the page's address ("?seed=5"), or "" outside a page.
+EM_JS(char*, PageQuery, (), {
+  const query = typeof location !== 'undefined' ? location.search : "";
+  const size = lengthBytesUTF8(query) + 1;
+  const buffer = _malloc(size);
+  stringToUTF8(query, buffer, size);
+  return buffer;
+});
+
+}  // namespace
+
+void AppendPageOptions(std::vector<std::string>& args) {
+  char* query = PageQuery();
+  for (std::string& option : PageQueryOptions(query)) args.push_back(std::move(option));
+  std::free(query);
+}
+
+}  // namespace vimba
