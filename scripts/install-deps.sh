@@ -12,6 +12,9 @@ packages=(
   libpng-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
+  # the desktop window (SDL2), and a private X server with the tools that
+  # type on it and capture it for the window's end-to-end tests
+  libsdl2-dev libx11-dev xvfb xdotool x11-apps
 )
 
 missing=()
