@@ -171,8 +171,9 @@ TEST_F(WindowE2E, CtrlPauseAndSigintAreTheBreakKey) {
 
 // Pause holds the animation on one frame; F12 saves that frame; the window's
 // pixels are exactly that screenshot, each VGA pixel a 2 x 2 block (the
-// largest whole scale on the 1280 x 1024 screen); and a headless run to that
-// frame computes the same screenshot.
+// largest whole scale on the 1280 x 1024 screen), or 1 x 1 in the middle of
+// a 1000 x 700 window; and a headless run to that frame computes the same
+// screenshot.
 TEST_F(WindowE2E, WindowShowsExactlyTheComputedFrameScaled) {
   Demo demo(dir, {"--display", "window", "--seed", "27"});
   unsigned long window = StartWindow(demo, "27");
@@ -191,6 +192,10 @@ TEST_F(WindowE2E, WindowShowsExactlyTheComputedFrameScaled) {
     }
   }
   ASSERT_FALSE(shot.empty()) << demo.Err();
+  // Resized while held: whole scale 1, centred, black borders.
+  ASSERT_EQ(test::RunTool({"xdotool", "windowsize", std::to_string(window), "1000", "700"}).status, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Capture resized = test::CaptureWindow(window);
   ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));  // x ends the hold and is swallowed
   ExpectCreditsAndStatus0(demo, "after the hold");
 
@@ -200,17 +205,32 @@ TEST_F(WindowE2E, WindowShowsExactlyTheComputedFrameScaled) {
   EXPECT_NE(shot.find("-frame" + frame + ".png"), std::string::npos) << shot;
   EXPECT_EQ(png.texts["Seed"], "27");
 
+  // The screenshot's pixel under window pixel (x, y) at `scale` with the
+  // picture's corner at (left, top); black outside the picture.
+  auto expectedAt = [&](int x, int y, int scale, int left, int top) -> std::uint32_t {
+    int px = (x - left) / scale, py = (y - top) / scale;
+    if (x < left || y < top || px >= 640 || py >= 480) return 0;
+    const png_color& c = png.palette[png.indices[static_cast<std::size_t>(py * 640 + px)]];
+    return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+  };
+  auto countWrong = [&](const Capture& cap, int scale, int left, int top) {
+    int wrong = 0, lit = 0;
+    for (int y = 0; y < cap.height; ++y) {
+      for (int x = 0; x < cap.width; ++x) {
+        std::uint32_t want = expectedAt(x, y, scale, left, top);
+        lit += want != 0;
+        wrong += cap.pixels[static_cast<std::size_t>(y * cap.width + x)] != want;
+      }
+    }
+    EXPECT_GT(lit, 100);  // the frame shows comets, not just black
+    return wrong;
+  };
   ASSERT_EQ(capture.width, 1280);
   ASSERT_EQ(capture.height, 960);
-  int wrong = 0;
-  for (int y = 0; y < 960; ++y) {
-    for (int x = 0; x < 1280; ++x) {
-      const png_color& c = png.palette[png.indices[static_cast<std::size_t>(y / 2 * 640 + x / 2)]];
-      std::uint32_t expected = (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
-      wrong += capture.pixels[static_cast<std::size_t>(y * 1280 + x)] != expected;
-    }
-  }
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(countWrong(capture, 2, 0, 0), 0);
+  ASSERT_EQ(resized.width, 1000);
+  ASSERT_EQ(resized.height, 700);
+  EXPECT_EQ(countWrong(resized, 1, 180, 110), 0);
 
   std::string ref = dir + "/ref.png";
   auto headless = test::RunVimba({.args = {"--display", "none", "--seed", "27", "--frames", frame,
