@@ -29,6 +29,7 @@ constexpr PcKeyEvent kEscKey{27, 1};
 // as soon as the buffer has room for it.
 void SdlWindow::RequestQuit() {
   quitPending_ = true;
+  paused_ = false;
   DeliverQuit();
 }
 
@@ -126,7 +127,7 @@ void SdlWindow::HoldForPause() {
   while (paused_ && window_) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
-    if (quitPending_ || PendingTerminationSignal() || BreakRaised()) paused_ = false;
+    if (PendingTerminationSignal() || BreakRaised()) paused_ = false;
   }
   paused_ = false;
 }

@@ -135,7 +135,7 @@ TEST_F(WindowE2E, OtherKeysAndWindowKeysDoNotEndIt) {
   ExpectCreditsAndStatus0(demo, "q after the others");
 }
 
-TEST_F(WindowE2E, ClosingTheWindowOrSigtermEndsLikeEsc) {
+TEST_F(WindowE2E, ClosingTheWindowOrSigtermEndsLikeEscEvenWhenHeld) {
   {
     Demo demo(dir, {"--display", "window", "--seed", "23"});
     unsigned long window = StartWindow(demo, "23");
@@ -148,6 +148,14 @@ TEST_F(WindowE2E, ClosingTheWindowOrSigtermEndsLikeEsc) {
     ASSERT_NE(StartWindow(demo, "24"), 0u);
     demo.Signal(SIGTERM);
     ExpectCreditsAndStatus0(demo, "SIGTERM");
+  }
+  {
+    Demo demo(dir, {"--display", "window", "--seed", "29"});
+    unsigned long window = StartWindow(demo, "29");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
+    ASSERT_TRUE(test::AskWindowToClose(window));
+    ExpectCreditsAndStatus0(demo, "close button while held by Pause");
   }
 }
 
