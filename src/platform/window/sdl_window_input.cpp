@@ -124,6 +124,12 @@ void SdlWindow::HandleKey(const SDL_KeyboardEvent& key) {
 // or the break key end the hold.
 void SdlWindow::HoldForPause() {
   paused_ = true;
+  if (shown_.indices) {
+    // Unpaced, the window may still show an older frame: show the held one.
+    Upload(shown_);
+    Draw();
+    SDL_RenderPresent(renderer_);
+  }
   while (paused_ && window_) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
