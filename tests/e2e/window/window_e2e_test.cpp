@@ -181,77 +181,91 @@ TEST_F(WindowE2E, CtrlPauseAndSigintAreTheBreakKey) {
 // pixels are exactly that screenshot, each VGA pixel a 2 x 2 block (the
 // largest whole scale on the 1280 x 1024 screen), or 1 x 1 in the middle of
 // a 1000 x 700 window; and a headless run to that frame computes the same
-// screenshot.
-TEST_F(WindowE2E, WindowShowsExactlyTheComputedFrameScaled) {
-  Demo demo(dir, {"--display", "window", "--seed", "27"});
-  unsigned long window = StartWindow(demo, "27");
-  ASSERT_NE(window, 0u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  Capture capture = test::CaptureWindow(window);
-  ASSERT_TRUE(test::SendKeys(window, {"F12"}));
-  std::string shot;
-  for (int i = 0; i < 100 && shot.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+// screenshot. Paced and unpaced (where only one frame per refresh is shown).
+class HeldFrame : public WindowE2E {
+ protected:
+  void Check(const std::string& fps, const std::string& seed) {
     for (const auto& e : fs::directory_iterator(dir)) {
-      std::string name = e.path().filename();
-      if (name.rfind("vimba-", 0) == 0 && EndsWith(name, ".png")) shot = e.path();
+      if (e.path().extension() == ".png") fs::remove(e.path());
     }
-  }
-  ASSERT_FALSE(shot.empty()) << demo.Err();
-  // Resized while held: whole scale 1, centred, black borders.
-  ASSERT_EQ(test::RunTool({"xdotool", "windowsize", std::to_string(window), "1000", "700"}).status, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  Capture resized = test::CaptureWindow(window);
-  ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));  // x ends the hold and is swallowed
-  ExpectCreditsAndStatus0(demo, "after the hold");
-
-  test::ReadPng png = test::ReadPngFile(shot);
-  ASSERT_EQ(png.width, 640);
-  std::string frame = png.texts["Frame"];
-  EXPECT_NE(shot.find("-frame" + frame + ".png"), std::string::npos) << shot;
-  EXPECT_EQ(png.texts["Seed"], "27");
-
-  // The screenshot's pixel under window pixel (x, y) at `scale` with the
-  // picture's corner at (left, top); black outside the picture.
-  auto expectedAt = [&](int x, int y, int scale, int left, int top) -> std::uint32_t {
-    int px = (x - left) / scale, py = (y - top) / scale;
-    if (x < left || y < top || px >= 640 || py >= 480) return 0;
-    const png_color& c = png.palette[png.indices[static_cast<std::size_t>(py * 640 + px)]];
-    return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
-  };
-  auto countWrong = [&](const Capture& cap, int scale, int left, int top) {
-    int wrong = 0, lit = 0;
-    for (int y = 0; y < cap.height; ++y) {
-      for (int x = 0; x < cap.width; ++x) {
-        std::uint32_t want = expectedAt(x, y, scale, left, top);
-        lit += want != 0;
-        wrong += cap.pixels[static_cast<std::size_t>(y * cap.width + x)] != want;
+    Demo demo(dir, {"--display", "window", "--fps", fps, "--seed", seed});
+    unsigned long window = StartWindow(demo, seed);
+    ASSERT_NE(window, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Capture capture = test::CaptureWindow(window);
+    ASSERT_TRUE(test::SendKeys(window, {"F12"}));
+    std::string shot;
+    for (int i = 0; i < 100 && shot.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      for (const auto& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename();
+        if (name.rfind("vimba-", 0) == 0 && EndsWith(name, ".png")) shot = e.path();
       }
     }
-    EXPECT_GT(lit, 0);  // the frame shows comets, not just black
-    return wrong;
-  };
-  ASSERT_EQ(capture.width, 1280);
-  ASSERT_EQ(capture.height, 960);
-  EXPECT_EQ(countWrong(capture, 2, 0, 0), 0);
-  ASSERT_EQ(resized.width, 1000);
-  ASSERT_EQ(resized.height, 700);
-  EXPECT_EQ(countWrong(resized, 1, 180, 110), 0);
+    ASSERT_FALSE(shot.empty()) << demo.Err();
+    // Resized while held: whole scale 1, centred, black borders.
+    ASSERT_EQ(test::RunTool({"xdotool", "windowsize", std::to_string(window), "1000", "700"}).status, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Capture resized = test::CaptureWindow(window);
+    ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));  // x ends the hold and is swallowed
+    ExpectCreditsAndStatus0(demo, "after the hold");
 
-  std::string ref = dir + "/ref.png";
-  auto headless = test::RunVimba({.args = {"--display", "none", "--seed", "27", "--frames", frame,
-                                           "--screenshot", ref},
-                                  .inputIsPipe = false});
-  ASSERT_EQ(headless.status, 0) << headless.err;
-  test::ReadPng computed = test::ReadPngFile(ref);
-  EXPECT_EQ(computed.indices, png.indices);
-  ASSERT_EQ(computed.palette.size(), png.palette.size());
-  for (std::size_t i = 0; i < png.palette.size(); ++i) {
-    EXPECT_EQ(computed.palette[i].green, png.palette[i].green) << i;
-    EXPECT_EQ(computed.palette[i].blue, png.palette[i].blue) << i;
-    EXPECT_EQ(computed.palette[i].red, png.palette[i].red) << i;
+    test::ReadPng png = test::ReadPngFile(shot);
+    ASSERT_EQ(png.width, 640);
+    std::string frame = png.texts["Frame"];
+    EXPECT_NE(shot.find("-frame" + frame + ".png"), std::string::npos) << shot;
+    EXPECT_EQ(png.texts["Seed"], seed);
+
+    // The screenshot's pixel under window pixel (x, y) at `scale` with the
+    // picture's corner at (left, top); black outside the picture.
+    auto expectedAt = [&](int x, int y, int scale, int left, int top) -> std::uint32_t {
+      int px = (x - left) / scale, py = (y - top) / scale;
+      if (x < left || y < top || px >= 640 || py >= 480) return 0;
+      const png_color& c = png.palette[png.indices[static_cast<std::size_t>(py * 640 + px)]];
+      return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+    };
+    auto countWrong = [&](const Capture& cap, int scale, int left, int top) {
+      int wrong = 0, lit = 0;
+      for (int y = 0; y < cap.height; ++y) {
+        for (int x = 0; x < cap.width; ++x) {
+          std::uint32_t want = expectedAt(x, y, scale, left, top);
+          lit += want != 0;
+          wrong += cap.pixels[static_cast<std::size_t>(y * cap.width + x)] != want;
+        }
+      }
+      EXPECT_GT(lit, 0);  // the frame shows comets, not just black
+      return wrong;
+    };
+    ASSERT_EQ(capture.width, 1280);
+    ASSERT_EQ(capture.height, 960);
+    EXPECT_EQ(countWrong(capture, 2, 0, 0), 0);
+    ASSERT_EQ(resized.width, 1000);
+    ASSERT_EQ(resized.height, 700);
+    EXPECT_EQ(countWrong(resized, 1, 180, 110), 0);
+
+    std::string ref = dir + "/ref.png";
+    auto headless = test::RunVimba({.args = {"--display", "none", "--seed", seed, "--frames", frame,
+                                             "--screenshot", ref},
+                                    .inputIsPipe = false});
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    test::ReadPng computed = test::ReadPngFile(ref);
+    EXPECT_EQ(computed.indices, png.indices);
+    ASSERT_EQ(computed.palette.size(), png.palette.size());
+    for (std::size_t i = 0; i < png.palette.size(); ++i) {
+      EXPECT_EQ(computed.palette[i].green, png.palette[i].green) << i;
+      EXPECT_EQ(computed.palette[i].blue, png.palette[i].blue) << i;
+      EXPECT_EQ(computed.palette[i].red, png.palette[i].red) << i;
+    }
+  }
+};
+
+TEST_F(HeldFrame, WindowShowsExactlyTheComputedFrameScaled) {
+  for (const char* fps : {"60", "0"}) {
+    SCOPED_TRACE(std::string("--fps ") + fps);
+    Check(fps, fps[0] == '0' ? "270" : "27");
+    if (HasFatalFailure()) return;
   }
 }
 
