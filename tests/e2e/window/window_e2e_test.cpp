@@ -123,8 +123,8 @@ TEST_F(WindowE2E, QuitKeysEndTheAnimationWithTheCredits) {
   }
 }
 
-// Other keys reach the program and are ignored by it; the window's own keys
-// do not reach it at all: none of them ends the animation.
+// Keys the program reads and ignores, and the window's own keys (fullscreen
+// toggled twice), leave the animation running until q.
 TEST_F(WindowE2E, OtherKeysAndWindowKeysDoNotEndIt) {
   Demo demo(dir, {"--display", "window", "--seed", "22"});
   unsigned long window = StartWindow(demo, "22");
