@@ -20,6 +20,9 @@ packages=(
   tmux
   # the web page: its compiler, and the browser its test drives
   emscripten chromium
+  # the desktop window (SDL2), and a private X server with the tools that
+  # type on it and capture it for the window's end-to-end tests
+  libsdl2-dev libx11-dev xvfb xdotool x11-apps
 )
 # Node runs the web build's checks and Playwright; a Node.js from elsewhere
 # (with its own npm) is kept.

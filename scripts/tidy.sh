@@ -6,8 +6,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 [[ -f build/compile_commands.json ]] || cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null  # generated headers must exist
-mapfile -t files < <(git ls-files 'src/*.cpp' 'tools/*.cpp' 'tests/*.cpp' 'bench/*.cpp' |
-                     grep -v '^src/platform/web/' || true)
+# Every file of the project that the native build compiles (the web page's
+# browser-only files are not in the native compile database).
+mapfile -t files < <(python3 - <<'PY'
+import json, os
+root = os.getcwd()
+seen = set()
+for entry in json.load(open("build/compile_commands.json")):
+    path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+    rel = os.path.relpath(path, root)
+    if not rel.startswith("..") and not rel.startswith("build") and rel not in seen:
+        seen.add(rel)
+        print(rel)
+PY
+)
 printf '%s\n' "${files[@]}" |
   xargs -P "$(nproc)" -n 4 clang-tidy -p build --quiet 2>/dev/null >build/tidy.log || true
 if grep -qE "(warning|error):" build/tidy.log; then

@@ -1,4 +1,4 @@
-// Builds without a window back-end.
+// Builds without a window back-end (no SDL2 at build time).
 #include "platform/window/window_display.h"
 
 namespace vimba {

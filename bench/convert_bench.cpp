@@ -1,0 +1,53 @@
+// Converting one 640 x 480 frame of colour indices to 32-bit colour through
+// the colour table, next to a plain memcpy of the same 1.2 MB of output.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/window/frame_convert.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+constexpr std::size_t kPixels = std::size_t{kWidth} * kHeight;
+
+std::vector<std::uint8_t> SomeIndices() {
+  std::vector<std::uint8_t> indices(kPixels);
+  std::uint32_t s = 1;
+  for (auto& i : indices) {
+    s = s * 1664525u + 1013904223u;
+    i = static_cast<std::uint8_t>(s >> 24);
+  }
+  return indices;
+}
+
+void BM_ConvertFrame(benchmark::State& state) {
+  std::vector<std::uint8_t> indices = SomeIndices();
+  std::vector<std::uint8_t> registers(256 * 3);
+  for (std::size_t i = 0; i < registers.size(); ++i) registers[i] = static_cast<std::uint8_t>(i % 64);
+  std::vector<std::uint32_t> out(kPixels);
+  vimba::ColourTable table;
+  for (auto _ : state) {
+    vimba::BuildColourTable(registers.data(), table);
+    vimba::ConvertFrame(indices.data(), kWidth, kHeight, table, out.data(), kWidth * 4);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPixels * 4));
+}
+BENCHMARK(BM_ConvertFrame);
+
+void BM_MemcpyFrameOf32BitColour(benchmark::State& state) {
+  std::vector<std::uint32_t> in(kPixels, 0xFF102030u), out(kPixels);
+  for (auto _ : state) {
+    std::memcpy(out.data(), in.data(), kPixels * 4);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPixels * 4));
+}
+BENCHMARK(BM_MemcpyFrameOf32BitColour);
+
+}  // namespace

@@ -1,0 +1,69 @@
+// The desktop window display on SDL2.
+//
+// Each frame's colour indices go through a 256-entry colour table built from
+// the colour registers into a streaming texture, drawn letterboxed with
+// nearest-neighbour sampling. Frames are paced by the program's own clock,
+// never by the monitor's refresh. Key presses become PC key events; the
+// window keeps Alt+Enter and F11 (fullscreen), F12 (screenshot) and Pause
+// (hold, as the PC's BIOS does, until the next key) for itself.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/graph/display.h"
+#include "platform/pacer.h"
+#include "platform/window/frame_convert.h"
+
+namespace vimba {
+
+class SdlWindow final : public Display {
+ public:
+  SdlWindow(int fps, bool fullscreen);
+  ~SdlWindow() override;
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  bool Open(int width, int height, std::string& reason) override;
+  void Show(const Picture& picture) override;
+  void Close() override;
+  bool PumpKeys(bool wait) override;
+  bool QuitsOnTermination() const override { return true; }
+
+ private:
+  // Presenting (sdl_window.cpp).
+  bool CreateTexture(std::string& reason);
+  void SizeForDesktop();
+  void Upload(const Picture& picture);
+  void Draw();
+  void ToggleFullscreen();
+  bool PresentDue();
+
+  // Input (sdl_window_input.cpp).
+  void DrainEvents();
+  void HandleEvent(const SDL_Event& event);
+  void HandleKey(const SDL_KeyboardEvent& key);
+  void RequestQuit();
+  void DeliverQuit();
+  void HoldForPause();
+  void SaveScreenshotNow();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int width_ = 0, height_ = 0;
+  bool fullscreen_;
+  Pacer pacer_;
+  std::int64_t unpacedPresentNs_ = 0;  // --fps 0: at most one present per refresh
+  std::int64_t lastPresentNs_ = 0;
+  std::int64_t lastDrainNs_ = 0;
+  ColourTable colours_{};
+  Picture shown_{};            // the picture in the texture, as the library holds it
+  bool quitPending_ = false;   // a close request not yet in the keyboard buffer
+  bool paused_ = false;
+  std::uint64_t keysDelivered_ = 0;
+};
+
+}  // namespace vimba

@@ -1,0 +1,20 @@
+// The window back-end's entry points: is a desktop there, and the display.
+#include "platform/window/window_display.h"
+
+#include "platform/settings.h"
+#include "platform/window/sdl_video.h"
+#include "platform/window/sdl_window.h"
+
+namespace vimba {
+
+bool DesktopReachable() {
+  std::string ignored;
+  return StartVideo(ignored);
+}
+
+std::unique_ptr<Display> MakeWindowDisplay(std::string&) {
+  const Settings& settings = CurrentSettings();
+  return std::make_unique<SdlWindow>(settings.fps, settings.fullscreen);
+}
+
+}  // namespace vimba

@@ -1,0 +1,30 @@
+// What a key press in the window means: a PC key for the program, the break
+// key, or one of the keys the window keeps for itself.
+#pragma once
+
+#include <SDL_keyboard.h>
+
+#include "platform/keys/pc_keys.h"
+
+namespace vimba {
+
+enum class WindowKeyKind {
+  Ignore,            // nothing the PC keyboard would report
+  ProgramKey,        // `key` goes into the keyboard buffer
+  Break,             // Ctrl+Pause (Ctrl+Break)
+  Pause,             // Pause alone: the PC holds everything until the next key
+  ToggleFullscreen,  // Alt+Enter, F11
+  Screenshot,        // F12
+};
+
+struct WindowKey {
+  WindowKeyKind kind = WindowKeyKind::Ignore;
+  PcKeyEvent key{};
+};
+
+// Translates one key-down event. `repeat` is true for the keyboard's own
+// auto-repeat: it types again into the keyboard buffer, as the PC's typematic
+// repeat does, but never repeats a window action.
+WindowKey ClassifyWindowKey(const SDL_Keysym& keysym, bool repeat);
+
+}  // namespace vimba

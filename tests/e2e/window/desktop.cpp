@@ -1,0 +1,179 @@
+#include "e2e/window/desktop.h"
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+extern char** environ;
+
+namespace vimba::test {
+
+PrivateDesktop::PrivateDesktop() {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  std::string fd = std::to_string(fds[1]);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+           "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  if (pid < 0) {
+    close(fds[0]);
+    return;
+  }
+  // Xvfb writes its display number once it accepts connections.
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  char c;
+  while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return;
+  }
+  pid_ = pid;
+  display_ = ":" + number;
+  setenv("DISPLAY", display_.c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+PrivateDesktop::~PrivateDesktop() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+ToolResult RunTool(const std::vector<std::string>& args) {
+  ToolResult result;
+  int out[2];
+  if (pipe(out) != 0) return result;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (failed == 0) {
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) result.out.append(buf, static_cast<std::size_t>(n));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  close(out[0]);
+  return result;
+}
+
+unsigned long FindWindow(const std::string& titlePrefix, int timeoutMs) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    ToolResult r = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^" + titlePrefix});
+    if (r.status == 0 && !r.out.empty()) return std::strtoul(r.out.c_str(), nullptr, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return 0;
+}
+
+bool SendKeys(unsigned long window, const std::vector<std::string>& keys) {
+  std::string id = std::to_string(window);
+  if (RunTool({"xdotool", "windowfocus", "--sync", id}).status != 0) return false;
+  std::vector<std::string> args{"xdotool", "key", "--delay", "50"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  return RunTool(args).status == 0;
+}
+
+bool AskWindowToClose(unsigned long window) {
+  Display* x = XOpenDisplay(nullptr);
+  if (!x) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  Status sent = XSendEvent(x, window, False, NoEventMask, &event);
+  XSync(x, False);
+  XCloseDisplay(x);
+  return sent != 0;
+}
+
+Capture CaptureWindow(unsigned long window) {
+  ToolResult r = RunTool({"xwd", "-silent", "-id", std::to_string(window)});
+  return r.status == 0 ? ParseXwd(r.out) : Capture{};
+}
+
+namespace {
+
+std::uint32_t Card32(const std::string& b, std::size_t at) {
+  auto u = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])); };
+  return (u(0) << 24) | (u(1) << 16) | (u(2) << 8) | u(3);  // the header is big-endian
+}
+
+int Shift(std::uint32_t mask) {
+  int s = 0;
+  while (mask && !(mask & 1)) {
+    mask >>= 1;
+    ++s;
+  }
+  return s;
+}
+
+}  // namespace
+
+Capture ParseXwd(const std::string& b) {
+  if (b.size() < 100) return {};
+  std::uint32_t headerSize = Card32(b, 0), format = Card32(b, 8), width = Card32(b, 16),
+                height = Card32(b, 20), byteOrder = Card32(b, 28), bitsPerPixel = Card32(b, 44),
+                bytesPerLine = Card32(b, 48), red = Card32(b, 56), green = Card32(b, 60),
+                blue = Card32(b, 64), colours = Card32(b, 76);
+  std::size_t data = headerSize + static_cast<std::size_t>(colours) * 12;
+  if (format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24) ||
+      b.size() < data + static_cast<std::size_t>(bytesPerLine) * height) {
+    return {};
+  }
+  Capture c{static_cast<int>(width), static_cast<int>(height), {}};
+  c.pixels.reserve(static_cast<std::size_t>(width) * height);
+  std::size_t bytes = bitsPerPixel / 8;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      std::size_t at = data + static_cast<std::size_t>(y) * bytesPerLine + x * bytes;
+      std::uint32_t v = 0;
+      for (std::size_t i = 0; i < bytes; ++i) {
+        auto byte = static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i]));
+        v |= byteOrder == 0 ? byte << (8 * i) : byte << (8 * (bytes - 1 - i));  // 0: LSB first
+      }
+      std::uint32_t r = (v & red) >> Shift(red), g = (v & green) >> Shift(green),
+                    bl = (v & blue) >> Shift(blue);
+      c.pixels.push_back((r << 16) | (g << 8) | bl);
+    }
+  }
+  return c;
+}
+
+}  // namespace vimba::test

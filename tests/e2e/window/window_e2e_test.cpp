@@ -1,0 +1,296 @@
+// The demo in a real window on a private X server, driven as a user drives it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "e2e/window/desktop.h"
+#include "platform/screenshot.h"
+#include "support/png_reader.h"
+#include "support/run_program.h"
+
+namespace vimba {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Capture;
+using test::PrivateDesktop;
+
+const char kCreditsStart[] = "VIMBA was made by Quelm Wendrak,";
+const char kSignOff[] = "---------- Vimba says: Koppiekrauw! -----------\n";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The program running in the background in its own directory (with the
+// driver file), its output collected in files.
+class Demo {
+ public:
+  Demo(const std::string& dir, std::vector<std::string> args) : dir_(dir) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      freopen("/dev/null", "r", stdin);
+      freopen("out.txt", "w", stdout);
+      freopen("err.txt", "w", stderr);
+      args.insert(args.begin(), VIMBA_BINARY);
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(VIMBA_BINARY, argv.data());
+      _exit(127);
+    }
+  }
+  ~Demo() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The exit status (128 + signal after a signal), or -1 if it did not end in time.
+  int Wait(int timeoutMs = 15000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+  void Signal(int signal) { kill(pid_, signal); }
+  std::string Out() const { return ReadFile(dir_ + "/out.txt"); }
+  std::string Err() const { return ReadFile(dir_ + "/err.txt"); }
+
+ private:
+  std::string dir_;
+  pid_t pid_ = -1;
+};
+
+class WindowE2E : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { desktop = std::make_unique<PrivateDesktop>(); }
+  static void TearDownTestSuite() { desktop.reset(); }
+  void SetUp() override {
+    if (!desktop->available()) GTEST_SKIP() << "Xvfb is not installed";
+    dir = test::MakeTempDir();
+    fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+  // Starts the demo in a window and waits for the window to show.
+  unsigned long StartWindow(Demo& demo, const std::string& seed) {
+    unsigned long window = test::FindWindow("vimba - seed " + seed, 10000);
+    EXPECT_NE(window, 0u) << demo.Err();
+    return window;
+  }
+  static std::unique_ptr<PrivateDesktop> desktop;
+  std::string dir;
+};
+
+std::unique_ptr<PrivateDesktop> WindowE2E::desktop;
+
+void ExpectCreditsAndStatus0(Demo& demo, const std::string& what) {
+  EXPECT_EQ(demo.Wait(), 0) << what << ": " << demo.Err();
+  std::string out = demo.Out();
+  EXPECT_EQ(out.rfind(kCreditsStart, 0), 0u) << what << ": " << out;
+  EXPECT_TRUE(EndsWith(out, kSignOff)) << what;
+}
+
+TEST_F(WindowE2E, QuitKeysEndTheAnimationWithTheCredits) {
+  for (const char* key : {"q", "Escape", "alt+F10"}) {
+    Demo demo(dir, {"--display", "window", "--seed", "21"});
+    unsigned long window = StartWindow(demo, "21");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(test::SendKeys(window, {key}));
+    ExpectCreditsAndStatus0(demo, key);
+  }
+}
+
+// Keys the program reads and ignores, and the window's own keys (fullscreen
+// toggled twice), leave the animation running until q.
+TEST_F(WindowE2E, OtherKeysAndWindowKeysDoNotEndIt) {
+  Demo demo(dir, {"--display", "window", "--seed", "22"});
+  unsigned long window = StartWindow(demo, "22");
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(test::SendKeys(window, {"Q", "a", "F1", "F11", "F11", "alt+Return", "alt+Return"}));
+  EXPECT_EQ(demo.Wait(700), -1) << "ended early: " << demo.Err();
+  ASSERT_TRUE(test::SendKeys(window, {"q"}));
+  ExpectCreditsAndStatus0(demo, "q after the others");
+}
+
+TEST_F(WindowE2E, ClosingTheWindowOrSigtermEndsLikeEscEvenWhenHeld) {
+  {
+    Demo demo(dir, {"--display", "window", "--seed", "23"});
+    unsigned long window = StartWindow(demo, "23");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(test::AskWindowToClose(window));
+    ExpectCreditsAndStatus0(demo, "close button");
+  }
+  {
+    Demo demo(dir, {"--display", "window", "--seed", "24"});
+    ASSERT_NE(StartWindow(demo, "24"), 0u);
+    demo.Signal(SIGTERM);
+    ExpectCreditsAndStatus0(demo, "SIGTERM");
+  }
+  {
+    Demo demo(dir, {"--display", "window", "--seed", "29"});
+    unsigned long window = StartWindow(demo, "29");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
+    ASSERT_TRUE(test::AskWindowToClose(window));
+    ExpectCreditsAndStatus0(demo, "close button while held by Pause");
+  }
+}
+
+TEST_F(WindowE2E, CtrlPauseAndSigintAreTheBreakKey) {
+  {
+    Demo demo(dir, {"--display", "window", "--seed", "25"});
+    unsigned long window = StartWindow(demo, "25");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(test::SendKeys(window, {"ctrl+Pause"}));
+    EXPECT_EQ(demo.Wait(), 255);
+    EXPECT_EQ(demo.Out(), "^C\n");
+  }
+  {
+    Demo demo(dir, {"--display", "window", "--seed", "26"});
+    ASSERT_NE(StartWindow(demo, "26"), 0u);
+    demo.Signal(SIGINT);
+    EXPECT_EQ(demo.Wait(), 255);
+    EXPECT_EQ(demo.Out(), "^C\n");
+  }
+}
+
+// Pause holds the animation on one frame; F12 saves that frame; the window's
+// pixels are exactly that screenshot, each VGA pixel a 2 x 2 block (the
+// largest whole scale on the 1280 x 1024 screen), or 1 x 1 in the middle of
+// a 1000 x 700 window; and a headless run to that frame computes the same
+// screenshot. Paced and unpaced (where only one frame per refresh is shown).
+class HeldFrame : public WindowE2E {
+ protected:
+  void Check(const std::string& fps, const std::string& seed) {
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.path().extension() == ".png") fs::remove(e.path());
+    }
+    Demo demo(dir, {"--display", "window", "--fps", fps, "--seed", seed});
+    unsigned long window = StartWindow(demo, seed);
+    ASSERT_NE(window, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Capture capture = test::CaptureWindow(window);
+    ASSERT_TRUE(test::SendKeys(window, {"F12"}));
+    std::string shot;
+    for (int i = 0; i < 100 && shot.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      for (const auto& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename();
+        if (name.rfind("vimba-", 0) == 0 && EndsWith(name, ".png")) shot = e.path();
+      }
+    }
+    ASSERT_FALSE(shot.empty()) << demo.Err();
+    // Resized while held: whole scale 1, centred, black borders.
+    ASSERT_EQ(test::RunTool({"xdotool", "windowsize", std::to_string(window), "1000", "700"}).status, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Capture resized = test::CaptureWindow(window);
+    ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));  // x ends the hold and is swallowed
+    ExpectCreditsAndStatus0(demo, "after the hold");
+
+    test::ReadPng png = test::ReadPngFile(shot);
+    ASSERT_EQ(png.width, 640);
+    std::string frame = png.texts["Frame"];
+    EXPECT_NE(shot.find("-frame" + frame + ".png"), std::string::npos) << shot;
+    EXPECT_EQ(png.texts["Seed"], seed);
+
+    // The screenshot's pixel under window pixel (x, y) at `scale` with the
+    // picture's corner at (left, top); black outside the picture.
+    auto expectedAt = [&](int x, int y, int scale, int left, int top) -> std::uint32_t {
+      int px = (x - left) / scale, py = (y - top) / scale;
+      if (x < left || y < top || px >= 640 || py >= 480) return 0;
+      const png_color& c = png.palette[png.indices[static_cast<std::size_t>(py * 640 + px)]];
+      return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+    };
+    auto countWrong = [&](const Capture& cap, int scale, int left, int top) {
+      int wrong = 0, lit = 0;
+      for (int y = 0; y < cap.height; ++y) {
+        for (int x = 0; x < cap.width; ++x) {
+          std::uint32_t want = expectedAt(x, y, scale, left, top);
+          lit += want != 0;
+          wrong += cap.pixels[static_cast<std::size_t>(y * cap.width + x)] != want;
+        }
+      }
+      EXPECT_GT(lit, 0);  // the frame shows comets, not just black
+      return wrong;
+    };
+    ASSERT_EQ(capture.width, 1280);
+    ASSERT_EQ(capture.height, 960);
+    EXPECT_EQ(countWrong(capture, 2, 0, 0), 0);
+    ASSERT_EQ(resized.width, 1000);
+    ASSERT_EQ(resized.height, 700);
+    EXPECT_EQ(countWrong(resized, 1, 180, 110), 0);
+
+    std::string ref = dir + "/ref.png";
+    auto headless = test::RunVimba({.args = {"--display", "none", "--seed", seed, "--frames", frame,
+                                             "--screenshot", ref},
+                                    .inputIsPipe = false});
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    test::ReadPng computed = test::ReadPngFile(ref);
+    EXPECT_EQ(computed.indices, png.indices);
+    ASSERT_EQ(computed.palette.size(), png.palette.size());
+    for (std::size_t i = 0; i < png.palette.size(); ++i) {
+      EXPECT_EQ(computed.palette[i].green, png.palette[i].green) << i;
+      EXPECT_EQ(computed.palette[i].blue, png.palette[i].blue) << i;
+      EXPECT_EQ(computed.palette[i].red, png.palette[i].red) << i;
+    }
+  }
+};
+
+TEST_F(HeldFrame, WindowShowsExactlyTheComputedFrameScaled) {
+  for (const char* fps : {"60", "0"}) {
+    SCOPED_TRACE(std::string("--fps ") + fps);
+    Check(fps, fps[0] == '0' ? "270" : "27");
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The pace never changes what is computed: at 60 frames per second, unpaced,
+// and headless, frame 90 of the same seed is the same screen.
+TEST_F(WindowE2E, PacedAndUnpacedRunsGiveTheSameScreens) {
+  std::vector<test::ReadPng> shots;
+  for (std::vector<std::string> how : {std::vector<std::string>{"--display", "window", "--fps", "60"},
+                                       {"--display", "window", "--fps", "0"},
+                                       {"--display", "none"}}) {
+    std::string shot = dir + "/pace" + std::to_string(shots.size()) + ".png";
+    how.insert(how.end(), {"--seed", "28", "--frames", "90", "--screenshot", shot});
+    Demo demo(dir, how);
+    ASSERT_EQ(demo.Wait(), 0) << how[1] << " " << how[3] << ": " << demo.Err();
+    shots.push_back(test::ReadPngFile(shot));
+    ASSERT_EQ(shots.back().width, 640);
+    EXPECT_EQ(shots.back().texts["Frame"], "90");
+  }
+  EXPECT_EQ(shots[0].indices, shots[2].indices);
+  EXPECT_EQ(shots[1].indices, shots[2].indices);
+  for (std::size_t i = 0; i < 256; ++i) {
+    EXPECT_EQ(shots[0].palette[i].red, shots[2].palette[i].red) << i;
+    EXPECT_EQ(shots[1].palette[i].red, shots[2].palette[i].red) << i;
+  }
+}
+
+}  // namespace
+}  // namespace vimba

@@ -1,0 +1,64 @@
+#include "platform/window/letterbox.h"
+
+#include <gtest/gtest.h>
+
+namespace vimba {
+namespace {
+
+TEST(Letterbox, PlacesThePictureCentred) {
+  struct Case {
+    int w, h;
+    ScreenRect expected;
+  };
+  const Case cases[] = {
+      {640, 480, {0, 0, 640, 480}},
+      {1280, 960, {0, 0, 1280, 960}},
+      {1920, 1080, {320, 60, 1280, 960}},   // whole scale 2, borders all round
+      {1366, 768, {363, 144, 640, 480}},    // scale 1 although 1.6 would fit
+      {2560, 1440, {320, 0, 1920, 1440}},
+      {3000, 480, {1180, 0, 640, 480}},     // very wide: borders left and right
+      {639, 480, {1, 1, 636, 477}},         // below scale 1: sharp 4:3 fit
+      {400, 100, {134, 0, 132, 99}},
+      {3, 2, {}},                           // not even one 4 x 3 step
+      {0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Letterbox(c.w, c.h, 640, 480), c.expected) << c.w << " x " << c.h;
+  }
+}
+
+// Over a sweep of window sizes: the picture always fits, keeps 4:3 exactly,
+// and is scaled by a whole number whenever scale 1 fits, the largest one.
+TEST(Letterbox, AlwaysFitsKeeps4To3AndUsesWholeScalesWhenTheyFit) {
+  for (int w = 100; w <= 4000; w += 37) {
+    for (int h = 75; h <= 2400; h += 41) {
+      ScreenRect r = Letterbox(w, h, 640, 480);
+      ASSERT_GT(r.w, 0);
+      EXPECT_EQ(r.w * 3, r.h * 4) << w << " x " << h;
+      EXPECT_GE(r.x, 0);
+      EXPECT_GE(r.y, 0);
+      EXPECT_LE(r.x + r.w, w);
+      EXPECT_LE(r.y + r.h, h);
+      EXPECT_LE(w - r.w - 2 * r.x, 1);  // centred to the pixel
+      EXPECT_LE(h - r.h - 2 * r.y, 1);
+      if (w >= 640 && h >= 480) {
+        ASSERT_EQ(r.w % 640, 0) << w << " x " << h;
+        int next = r.w / 640 + 1;
+        EXPECT_TRUE(640 * next > w || 480 * next > h) << w << " x " << h;
+      } else {
+        EXPECT_TRUE(r.w + 4 > w || r.h + 3 > h) << w << " x " << h;  // no larger 4:3 step fits
+      }
+    }
+  }
+}
+
+TEST(Letterbox, FirstWindowScaleIsTheLargestWholeScaleThatFits) {
+  EXPECT_EQ(WholeScaleThatFits(1280, 1024, 640, 480), 2);
+  EXPECT_EQ(WholeScaleThatFits(1920, 1040, 640, 480), 2);  // a panel takes 40 lines
+  EXPECT_EQ(WholeScaleThatFits(1920, 1440, 640, 480), 3);
+  EXPECT_EQ(WholeScaleThatFits(3840, 2160, 640, 480), 4);
+  EXPECT_EQ(WholeScaleThatFits(600, 400, 640, 480), 1);    // too small: still 1
+}
+
+}  // namespace
+}  // namespace vimba
