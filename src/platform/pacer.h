@@ -1,10 +1,11 @@
 // Fixed-rate pacing from the program's own monotonic clock.
 //
 // Frames are due at start + n * period. WaitForNextFrame sleeps (never spins)
-// until the next one is due. A frame that comes late is not made up for by a
-// burst: once the schedule is more than two periods behind, it restarts from
-// now, so lateness never accumulates into drift and the average rate stays
-// at the requested one. Pacing never changes what is computed.
+// until the next one is due, so lateness never accumulates into drift: a
+// frame that comes late is made up by the next ones and the average rate
+// stays at the requested one. Only when the schedule falls more than a
+// quarter of a second behind (a suspended machine) does it restart from now,
+// instead of rushing through a burst. Pacing never changes what is computed.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,13 @@ class Pacer {
 
   // The monotonic clock, in nanoseconds.
   static std::int64_t NowNs();
+
+  // When the next frame is due, after one due at `previous` (0: none yet),
+  // with the clock at `now`.
+  static std::int64_t NextDue(std::int64_t previous, std::int64_t now, std::int64_t period);
+
+  // How far behind the schedule may fall and still be made up.
+  static constexpr std::int64_t kCatchUpNs = 250'000'000;
 
  private:
   std::int64_t period_;
