@@ -29,7 +29,7 @@ void BM_ConvertFrame(benchmark::State& state) {
   for (std::size_t i = 0; i < registers.size(); ++i) registers[i] = static_cast<std::uint8_t>(i % 64);
   std::vector<std::uint32_t> out(kPixels);
   vimba::ColourTable table;
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): unused by design
     vimba::BuildColourTable(registers.data(), table);
     vimba::ConvertFrame(indices.data(), kWidth, kHeight, table, out.data(), kWidth * 4);
     benchmark::DoNotOptimize(out.data());
@@ -41,7 +41,7 @@ BENCHMARK(BM_ConvertFrame);
 
 void BM_MemcpyFrameOf32BitColour(benchmark::State& state) {
   std::vector<std::uint32_t> in(kPixels, 0xFF102030u), out(kPixels);
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): unused by design
     std::memcpy(out.data(), in.data(), kPixels * 4);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();

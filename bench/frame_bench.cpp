@@ -10,7 +10,9 @@ namespace {
 void BM_Frame(benchmark::State& state) {
   if (!vimba::bench::StartHeadless(state, 1)) return;
   // The loop variable of a benchmark's range-for is unused by design.
-  for (auto _ : state)  // NOLINT(clang-analyzer-deadcode.DeadStores) benchmark::DoNotOptimize(vimba::RunFrame());
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+    benchmark::DoNotOptimize(vimba::RunFrame());
+  }
   state.SetItemsProcessed(state.iterations());
   vimba::bench::StopHeadless();
 }

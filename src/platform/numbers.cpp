@@ -49,7 +49,10 @@ void EndArithmetic(CodeLocation where) {
 #endif
 
 bool TryRoundToInt32(Extended v, std::int32_t& out) {
-  Extended r = std::nearbyintl(v);  // current mode: to nearest, ties to even
+  // Current mode, to nearest with ties to even. rintl may raise the inexact
+  // flag, which the number rules ignore; nearbyintl would save and restore
+  // the whole x87 environment on every call.
+  Extended r = std::rintl(v);
   if (!(r >= -kTwo31 && r < kTwo31)) return false;
   out = static_cast<std::int32_t>(r);
   return true;

@@ -318,7 +318,7 @@ TEST_F(TerminalInTmux, LitCellsAreWhereTheParticlesAre) {
   std::vector<std::vector<bool>> shotLit(24, std::vector<bool>(80, false));
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
-      const png_color& c = png.palette[png.indices[static_cast<std::size_t>(y * 640 + x)]];
+      const png_color& c = png.palette[png.indices[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)]];
       if (c.red + c.green + c.blue == 0) continue;
       int column = g.left + x * g.dotsWide / 640;
       int row = g.top + (y * g.dotsHigh / 480) / 2;

@@ -1,6 +1,7 @@
 #include "platform/terminal/cell_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vimba {
 
@@ -14,8 +15,9 @@ bool FitToCells(int width, int height, int termColumns, int termRows, int cellWi
   // No more dots than pixels: a dot always covers at least one pixel.
   int wide = std::min({termColumns, width,
                        static_cast<int>(maxHigh * dotAspect * width / height)});
-  int high = std::min({maxHigh, height, static_cast<int>(wide * static_cast<double>(height) /
-                                                    (width * dotAspect) + 0.5)});
+  int high = std::min({maxHigh, height,
+                       static_cast<int>(std::lround(wide * static_cast<double>(height) /
+                                                    (width * dotAspect)))});
   if (wide < kMinDotsWide || high < kMinDotsHigh) return false;
   geometry.dotsWide = wide;
   geometry.dotsHigh = high;

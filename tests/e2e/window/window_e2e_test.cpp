@@ -48,6 +48,7 @@ class Demo {
       freopen("err.txt", "w", stderr);
       args.insert(args.begin(), VIMBA_BINARY);
       std::vector<char*> argv;
+      argv.reserve(args.size() + 1);
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
       execv(VIMBA_BINARY, argv.data());
@@ -223,7 +224,7 @@ class HeldFrame : public WindowE2E {
     auto expectedAt = [&](int x, int y, int scale, int left, int top) -> std::uint32_t {
       int px = (x - left) / scale, py = (y - top) / scale;
       if (x < left || y < top || px >= 640 || py >= 480) return 0;
-      const png_color& c = png.palette[png.indices[static_cast<std::size_t>(py * 640 + px)]];
+      const png_color& c = png.palette[png.indices[static_cast<std::size_t>(py) * 640 + static_cast<std::size_t>(px)]];
       return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
     };
     auto countWrong = [&](const Capture& cap, int scale, int left, int top) {
@@ -232,7 +233,7 @@ class HeldFrame : public WindowE2E {
         for (int x = 0; x < cap.width; ++x) {
           std::uint32_t want = expectedAt(x, y, scale, left, top);
           lit += want != 0;
-          wrong += cap.pixels[static_cast<std::size_t>(y * cap.width + x)] != want;
+          wrong += cap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(cap.width) + static_cast<std::size_t>(x)] != want;
         }
       }
       EXPECT_GT(lit, 0);  // the frame shows comets, not just black

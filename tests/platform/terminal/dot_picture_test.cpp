@@ -13,11 +13,11 @@ struct Screen {
   std::vector<std::uint8_t> indices = std::vector<std::uint8_t>(640 * 480, 0);
   std::array<std::uint8_t, 768> registers{};
 
-  void Plot(int x, int y, std::uint8_t index) { indices[static_cast<std::size_t>(y * 640 + x)] = index; }
+  void Plot(int x, int y, std::uint8_t index) { indices[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)] = index; }
   void SetRegister(int i, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    registers[static_cast<std::size_t>(3 * i)] = r;
-    registers[static_cast<std::size_t>(3 * i + 1)] = g;
-    registers[static_cast<std::size_t>(3 * i + 2)] = b;
+    registers[3 * static_cast<std::size_t>(i)] = r;
+    registers[3 * static_cast<std::size_t>(i) + 1] = g;
+    registers[3 * static_cast<std::size_t>(i) + 2] = b;
   }
   Picture View() const { return {640, 480, indices.data(), registers.data()}; }
 };

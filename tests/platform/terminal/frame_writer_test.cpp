@@ -38,7 +38,7 @@ class ScreenModel {
   }
 
   std::pair<Rgb, Rgb> At(int row, int column) const {
-    return cells_[static_cast<std::size_t>(row * columns_ + column)];
+    return cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
   }
 
  private:
@@ -83,7 +83,7 @@ class ScreenModel {
   void Put(Rgb upper, Rgb lower) {
     ASSERT_TRUE(row_ >= 0 && row_ < rows_ && column_ >= 0 && column_ < columns_)
         << "write outside the terminal at " << row_ << "," << column_;
-    cells_[static_cast<std::size_t>(row_ * columns_ + column_)] = {upper, lower};
+    cells_[static_cast<std::size_t>(row_) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column_)] = {upper, lower};
     ++column_;
   }
 

@@ -19,15 +19,15 @@ int FramesTaken(FrameSchedule& schedule, double hz, double seconds, double start
 
 TEST(FrameSchedule, KeepsItsRateOnAnyRefreshRate) {
   struct Case {
-    int fps;
     double hz;
+    int fps;
     int perTenSeconds;
   };
   const Case cases[] = {
-      {60, 60, 600},  {60, 144, 600}, {60, 120, 600}, {60, 75, 600},
-      {30, 60, 300},  {60, 30, 300},  // a slower screen limits the rate: one frame per animation
+      {60, 60, 600},  {144, 60, 600}, {120, 60, 600}, {75, 60, 600},
+      {60, 30, 300},  {30, 60, 300},  // a slower screen limits the rate: one frame per animation
                                       // frame
-      {0, 144, 1440},                 // unpaced: every animation frame
+      {144, 0, 1440},                 // unpaced: every animation frame
   };
   for (const Case& c : cases) {
     FrameSchedule schedule(c.fps);
