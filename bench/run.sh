@@ -31,7 +31,8 @@ hf() {  # runs, command...
 frames=100000
 t_run=$(hf 5 ./vimba --display none --seed 1 --frames $frames)
 t_first=$(hf 20 ./vimba --display none --seed 1 --frames 1)
-t_gif=$(hf 3 ./vimba --display none --seed 1 --frames 2000 --record "$work/b.gif")
+t_gif_early=$(hf 3 ./vimba --display none --seed 1 --frames 600 --record "$work/b.gif")
+t_gif=$(hf 3 ./vimba --display none --seed 1 --frames 5000 --record "$work/b.gif")
 t_mp4=n/a
 if command -v ffmpeg >/dev/null; then
   t_mp4=$(hf 3 ./vimba --display none --seed 1 --frames 600 --record "$work/b.mp4")
@@ -48,12 +49,13 @@ echo "|---|---|"
 echo "| One frame of the animation (Google Benchmark) | $(gb BM_Frame) µs |"
 echo "| Whole headless run, $frames frames | $(fps $frames "$t_run") frames/s |"
 echo "| Start-up to the end of the first frame | $(python3 -c "print(f'{$t_first*1000:.1f}')") ms |"
-echo "| GIF compression of one frame (Google Benchmark) | $(gb BM_GifCompressFrame) µs |"
-echo "| GIF recording, headless | $(fps 2000 "$t_gif") frames/s |"
+echo "| GIF compression of one dense frame, after 3000 frames (Google Benchmark) | $(gb BM_GifCompressFrame) µs |"
+echo "| GIF recording, headless, frames 1–600 (sparse pictures) | $(fps 600 "$t_gif_early") frames/s |"
+echo "| GIF recording, headless, frames 1–5000 (dense pictures) | $(fps 5000 "$t_gif") frames/s |"
 if [[ $t_mp4 != n/a ]]; then
   echo "| MP4 recording (ffmpeg, x264 veryfast, 1280×960), headless | $(fps 600 "$t_mp4") frames/s |"
 fi
-conv=$(gb BM_ConvertFrame); copy=$(gb BM_CopyFrame)
+conv=$(gb BM_ConvertFrame); copy=$(gb BM_MemcpyFrameOf32BitColour)
 if [[ $conv != n/a ]]; then
   echo "| Convert one frame to 32-bit colour / memcpy of the same bytes | $conv µs / $copy µs |"
 fi
