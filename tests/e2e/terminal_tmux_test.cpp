@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/terminal/cell_geometry.h"
+#include "support/gif_reader.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 
@@ -135,7 +136,8 @@ class TerminalInTmux : public testing::Test {
   // The program (`args` name the display) run from an interactive shell (with job control, as a user
   // runs it) in a new pane of `columns` x `rows`, between two readings of
   // the terminal's settings. The script outlives Ctrl-C to report the status.
-  void Start(int columns, int rows, const std::string& args) {
+  void Start(int columns, int rows, const std::string& args,
+             const std::string& program = VIMBA_BINARY) {
     for (const char* old : {"/before", "/after", "/status", "/pid"}) std::filesystem::remove(dir_ + old);
     // A server of its own for every run: a killed server may still hold its socket.
     Tmux("kill-server");
@@ -145,7 +147,7 @@ class TerminalInTmux : public testing::Test {
         << "cd '" << VIMBA_BUILD_DIR << "'\n"
         << "stty -g > '" << dir_ << "/before'\n"
         << "env -u DISPLAY -u WAYLAND_DISPLAY sh -c 'echo $$ > \"" << dir_
-        << "/pid\"; exec \"$0\" \"$@\"' '" << VIMBA_BINARY << "' " << args << "\n"
+        << "/pid\"; exec \"$0\" \"$@\"' '" << program << "' " << args << "\n"
         << "status=$?\n"
         << "stty -g > '" << dir_ << "/after'\n"
         << "echo $status > '" << dir_ << "/status'\n";
@@ -239,6 +241,21 @@ TEST_F(TerminalInTmux, BreakKeyEndsWithCaretCAnd255) {
   EXPECT_NE(screen.find("^C"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Koppiekrauw"), std::string::npos);
   ExpectSettingsRestored();
+}
+
+// vimba_fault is the program with an overflow planted for its second frame.
+TEST_F(TerminalInTmux, RunTimeErrorRestoresTheTerminalFinishesTheRecordingAndShowsItsLine) {
+  std::string recording = dir_ + "/run.gif";
+  Start(80, 24, "--display terminal --seed 15 --record " + recording, VIMBA_FAULT_BINARY);
+  EXPECT_EQ(WaitForExit(), 205);
+  std::string screen = CaptureText();
+  EXPECT_NE(screen.find("Runtime error 205 at "), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Koppiekrauw"), std::string::npos);
+  EXPECT_EQ(CountLit(Capture()), 0) << "the alternate screen was not left";
+  ExpectSettingsRestored();
+  test::ReadGif gif = test::ReadGifFile(recording);
+  EXPECT_TRUE(gif.ok);
+  EXPECT_EQ(gif.frames.size(), 1u);  // the frame shown before the fault
 }
 
 TEST_F(TerminalInTmux, TerminationSignalsRestoreTheTerminal) {
