@@ -37,6 +37,11 @@ t_mp4=n/a
 if command -v ffmpeg >/dev/null; then
   t_mp4=$(hf 3 ./vimba --display none --seed 1 --frames 600 --record "$work/b.mp4")
 fi
+# The program's side of the video pipe alone: an "ffmpeg" that discards its input.
+mkdir -p "$work/shim"
+printf '#!/bin/sh\nexec cat > /dev/null\n' > "$work/shim/ffmpeg"
+chmod +x "$work/shim/ffmpeg"
+t_pipe=$(PATH="$work/shim:$PATH" hf 3 ./vimba --display none --seed 1 --frames 5000 --record "$work/p.mp4")
 rss=$(/usr/bin/time -v ./vimba --display none --seed 1 --frames $frames 2>&1 >/dev/null |
       awk -F: '/Maximum resident/ {gsub(/ /, "", $2); print $2}')
 
@@ -55,6 +60,7 @@ echo "| GIF recording, headless, frames 1–5000 (dense pictures) | $(fps 5000 "
 if [[ $t_mp4 != n/a ]]; then
   echo "| MP4 recording (ffmpeg, x264 veryfast, 1280×960), headless | $(fps 600 "$t_mp4") frames/s |"
 fi
+echo "| Video pipe, the program's side (to a reader that discards the frames) | $(fps 5000 "$t_pipe") frames/s |"
 conv=$(gb BM_ConvertFrame); copy=$(gb BM_MemcpyFrameOf32BitColour)
 if [[ $conv != n/a ]]; then
   echo "| Convert one frame to 32-bit colour / memcpy of the same bytes | $conv µs / $copy µs |"
