@@ -5,10 +5,13 @@
 
 #include <signal.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
+#include "platform/record/video_recorder.h"
 #include "support/gif_reader.h"
 #include "support/run_program.h"
 
@@ -89,6 +92,51 @@ TEST_P(WaysOut, HeadlessWithRecording) {
     EXPECT_GT(gif.frames.size(), 0u);
   } else {
     EXPECT_FALSE(std::filesystem::exists(recording)) << "no frame shown, yet a recording was left";
+  }
+}
+
+// The processes whose command line names `text` (for instance the path of a
+// recording that an encoder process writes).
+std::vector<std::string> ProcessesNaming(const std::string& text) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    std::string command((std::istreambuf_iterator<char>(in)), {});
+    if (command.find(text) != std::string::npos) found.push_back(entry.path().filename().string());
+  }
+  return found;
+}
+
+// The same ways out with a video recording: the encoder process the program
+// started is gone when the program has ended, and the video is complete.
+TEST_P(WaysOut, HeadlessWithVideoLeavesNoProcessBehind) {
+  if (!VideoEncoderInstalled()) GTEST_SKIP() << "ffmpeg is not installed";
+  const WayOut& w = GetParam();
+  PlaceDriver(w.driver);
+  std::string recording = dir + "/way-out.mkv";
+  RunOptions o{.args = {"--display", "none", "--seed", "11", "--record", recording},
+               .input = w.keys,
+               .inputIsPipe = !w.keys.empty(),
+               .directory = dir};
+  if (w.fault) o.program = VIMBA_FAULT_BINARY;
+  if (w.signal) {
+    o.signalAfterMs = 500;
+    o.signal = w.signal;
+  }
+  auto r = RunVimba(o);
+  EXPECT_EQ(r.status, w.status) << r.err;
+  EXPECT_EQ(ProcessesNaming(recording), std::vector<std::string>{}) << "a process outlived the program";
+  if (w.driver == Driver::Good) {
+    std::string probe = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                        "stream=nb_read_frames -of csv=p=0 '" + recording + "'";
+    std::FILE* p = popen(probe.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[64] = {};
+    std::string frames = std::fgets(buf, sizeof buf, p) ? buf : "";
+    pclose(p);
+    EXPECT_GT(std::atoi(frames.c_str()), 0) << "not a complete video: '" << frames << "'";
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(recording));
   }
 }
 
