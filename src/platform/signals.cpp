@@ -27,9 +27,7 @@ void InstallTerminationHandlers() {
 int PendingTerminationSignal() { return pendingSignal; }
 void ClearTerminationSignal() { pendingSignal = 0; }
 
-void EndBySignal(int signal) {
-  RunExitHooks();
-  std::fflush(stdout);
+void RaiseWithDefaultAction(int signal) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -39,6 +37,12 @@ void EndBySignal(int signal) {
   sigaddset(&set, signal);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   std::raise(signal);
+}
+
+void EndBySignal(int signal) {
+  RunExitHooks();
+  std::fflush(stdout);
+  RaiseWithDefaultAction(signal);
   ExitProgram(128 + signal);  // not reached
 }
 

@@ -15,6 +15,10 @@ void InstallTerminationHandlers();
 int PendingTerminationSignal();
 void ClearTerminationSignal();
 
+// Raises `signal` with its default action (ending or stopping the process),
+// unblocked. Safe to call from a signal handler.
+void RaiseWithDefaultAction(int signal);
+
 // Runs the exit hooks, then ends the process by `signal` with its default action.
 [[noreturn]] void EndBySignal(int signal);
 

@@ -61,23 +61,29 @@ class WaysOut : public testing::TestWithParam<WayOut> {
     if (driver == Driver::Corrupt) bytes.resize(bytes.size() / 2);
     std::ofstream(dir + "/SVGA256.BGI", std::ios::binary) << bytes;
   }
+  // Runs the headless program to way out `w`, recording into `recording`;
+  // a signal is sent `signalAfterMs` after the start.
+  test::RunResult RunWayOut(const WayOut& w, const std::string& recording, int signalAfterMs) {
+    PlaceDriver(w.driver);
+    RunOptions o{.args = {"--display", "none", "--seed", "11", "--record", recording},
+                 .input = w.keys,
+                 .inputIsPipe = !w.keys.empty(),
+                 .directory = dir};
+    if (w.fault) o.program = VIMBA_FAULT_BINARY;
+    if (w.signal) {
+      o.signalAfterMs = signalAfterMs;
+      o.signal = w.signal;
+    }
+    return RunVimba(o);
+  }
+
   std::string dir;
 };
 
 TEST_P(WaysOut, HeadlessWithRecording) {
   const WayOut& w = GetParam();
-  PlaceDriver(w.driver);
   std::string recording = dir + "/way-out.gif";
-  RunOptions o{.args = {"--display", "none", "--seed", "11", "--record", recording},
-               .input = w.keys,
-               .inputIsPipe = !w.keys.empty(),
-               .directory = dir};
-  if (w.fault) o.program = VIMBA_FAULT_BINARY;
-  if (w.signal) {
-    o.signalAfterMs = 300;
-    o.signal = w.signal;
-  }
-  auto r = RunVimba(o);
+  auto r = RunWayOut(w, recording, 300);
   EXPECT_EQ(r.status, w.status) << r.err;
   EXPECT_TRUE(std::regex_match(r.out, std::regex(w.out))) << r.out;
   if (w.driver == Driver::Good) {
@@ -112,18 +118,8 @@ std::vector<std::string> ProcessesNaming(const std::string& text) {
 TEST_P(WaysOut, HeadlessWithVideoLeavesNoProcessBehind) {
   if (!VideoEncoderInstalled()) GTEST_SKIP() << "ffmpeg is not installed";
   const WayOut& w = GetParam();
-  PlaceDriver(w.driver);
   std::string recording = dir + "/way-out.mkv";
-  RunOptions o{.args = {"--display", "none", "--seed", "11", "--record", recording},
-               .input = w.keys,
-               .inputIsPipe = !w.keys.empty(),
-               .directory = dir};
-  if (w.fault) o.program = VIMBA_FAULT_BINARY;
-  if (w.signal) {
-    o.signalAfterMs = 500;
-    o.signal = w.signal;
-  }
-  auto r = RunVimba(o);
+  auto r = RunWayOut(w, recording, 500);
   EXPECT_EQ(r.status, w.status) << r.err;
   EXPECT_EQ(ProcessesNaming(recording), std::vector<std::string>{}) << "a process outlived the program";
   if (w.driver == Driver::Good) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/signals.h"
 #include "platform/terminal/tty_session.h"
 
 namespace vimba {
@@ -34,15 +35,7 @@ void StopNow() {
   int savedErrno = errno;
   stopping = 1;
   LeaveTerminalSession();
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  sigaction(SIGTSTP, &byDefault, nullptr);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(SIGTSTP);
+  RaiseWithDefaultAction(SIGTSTP);
   // Continued.
   SetHandler(SIGTSTP, OnStop, nullptr);
   ReenterTerminalSession();
