@@ -1,88 +1,126 @@
 #include "platform/record/gif_lzw.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace vimba {
 
 namespace {
 
-constexpr int kClear = 256;
-constexpr int kEnd = 257;
-constexpr int kFirstCode = 258;
-constexpr int kMaxCodes = 4095;  // the dictionary is full at this code
+constexpr std::uint32_t kClear = 256;
+constexpr std::uint32_t kEnd = 257;
+constexpr std::uint32_t kFirstCode = 258;
+constexpr std::uint32_t kMaxCodes = 4095;  // the dictionary is full at this code
+constexpr std::uint32_t kSlotCount = 1u << 16;
+constexpr std::uint32_t kEmptySlot = 0xFFFFFFFFu;  // never an entry: codes stay below 4095
+
+// A string is known by its key: the code of the string without its last
+// pixel (12 bits), then that pixel (8 bits).
+std::uint32_t Key(std::uint32_t prefix, std::uint32_t pixel) { return prefix << 8 | pixel; }
+
+// The home slot of a key. New codes are consecutive and the pixels few, so
+// the code itself spreads the keys; the pixel is mixed in above most of it.
+std::uint32_t HomeSlot(std::uint32_t prefix, std::uint32_t pixel) { return prefix ^ pixel << 8; }
+
+// Packs codes least significant bit first, 32 bits at a time.
+struct CodePacker {
+  std::uint8_t* out;
+  std::size_t bytes = 0;
+  std::uint64_t bits = 0;
+  std::uint32_t count = 0;
+  std::uint32_t width = 9;
+
+  void Put(std::uint32_t code) {
+    bits |= static_cast<std::uint64_t>(code) << count;
+    count += width;
+    if (count >= 32) {
+      auto word = static_cast<std::uint32_t>(bits);
+      std::memcpy(out + bytes, &word, 4);  // little-endian bytes, as GIF stores codes
+      bytes += 4;
+      bits >>= 32;
+      count -= 32;
+    }
+  }
+  void Finish() {
+    for (; count > 0; count = count > 8 ? count - 8 : 0) {
+      out[bytes++] = static_cast<std::uint8_t>(bits);
+      bits >>= 8;
+    }
+  }
+};
 
 }  // namespace
 
-GifLzwEncoder::GifLzwEncoder() : table_(256 * 4096, 0) { assigned_.reserve(4096); }
+GifLzwEncoder::GifLzwEncoder() : slots_(kSlotCount, kEmptySlot) { filled_.reserve(kMaxCodes); }
 
 void GifLzwEncoder::ResetDictionary() {
-  for (std::uint32_t slot : assigned_) table_[slot] = 0;
-  assigned_.clear();
-  nextCode_ = kFirstCode;
-  codeSize_ = 9;
-  maxCode_ = 1 << codeSize_;
-}
-
-void GifLzwEncoder::Output(int code) {
-  bits_ |= static_cast<std::uint32_t>(code) << bitCount_;
-  bitCount_ += codeSize_;
-  while (bitCount_ >= 8) {
-    block_[++block_[0]] = static_cast<std::uint8_t>(bits_ & 0xFF);
-    if (block_[0] == 255) {
-      out_->insert(out_->end(), block_, block_ + 256);
-      block_[0] = 0;
-    }
-    bits_ >>= 8;
-    bitCount_ -= 8;
-  }
-  // The width grows once the next code would not fit, as decoders expect.
-  if (nextCode_ >= maxCode_ && codeSize_ < 12) maxCode_ = 1 << ++codeSize_;
-}
-
-void GifLzwEncoder::Flush() {
-  if (bitCount_ > 0) {
-    block_[++block_[0]] = static_cast<std::uint8_t>(bits_ & 0xFF);
-    bits_ = 0;
-    bitCount_ = 0;
-  }
-  if (block_[0] > 0) out_->insert(out_->end(), block_, block_ + block_[0] + 1);
-  block_[0] = 0;
+  for (std::uint32_t slot : filled_) slots_[slot] = kEmptySlot;
+  filled_.clear();
 }
 
 void GifLzwEncoder::Encode(const std::uint8_t* pixels, std::size_t count,
                            std::vector<std::uint8_t>& blocks) {
-  blocks.clear();
-  out_ = &blocks;
-  block_[0] = 0;
-  bits_ = 0;
-  bitCount_ = 0;
+  // At most one code per pixel plus clear codes, none over 12 bits, and a
+  // word of room for the packer's whole-word stores.
+  std::size_t room = count + count / kMaxCodes + 8;
+  if (packed_.size() < room * 3 / 2 + 8) packed_.resize(room * 3 / 2 + 8);
+  CodePacker packer{packed_.data()};
+  std::uint32_t nextCode = kFirstCode;
+  std::uint32_t limit = 1u << packer.width;  // the width grows when nextCode reaches this
+  // The width grows after the code written once the next code would not
+  // fit, as decoders expect.
+  auto grow = [&] {
+    if (nextCode >= limit && packer.width < 12) limit = 1u << ++packer.width;
+  };
+
   ResetDictionary();
-  Output(kClear);
-  if (count == 0) {
-    Output(kEnd);
-    Flush();
-    return;
-  }
-  int prefix = pixels[0];
-  for (std::size_t i = 1; i < count; ++i) {
-    std::uint8_t pixel = pixels[i];
-    // Index-major: the column of the background index stays in cache.
-    std::uint32_t slot = static_cast<std::uint32_t>(pixel) * 4096u + static_cast<std::uint32_t>(prefix);
-    if (std::uint16_t code = table_[slot]) {
-      prefix = code;
-      continue;
+  packer.Put(kClear);
+  if (count > 0) {
+    std::uint32_t* slots = slots_.data();
+    std::uint32_t prefix = pixels[0];
+    for (std::size_t i = 1; i < count; ++i) {
+      std::uint32_t pixel = pixels[i];
+      std::uint32_t key = Key(prefix, pixel);
+      std::uint32_t slot = HomeSlot(prefix, pixel);
+      std::uint32_t entry = slots[slot];
+      while (entry != kEmptySlot && entry >> 12 != key) {
+        slot = (slot + 1) & (kSlotCount - 1);
+        entry = slots[slot];
+      }
+      if (entry != kEmptySlot) {  // a known string: extend it
+        prefix = entry & 0xFFF;
+        continue;
+      }
+      packer.Put(prefix);
+      grow();
+      if (nextCode >= kMaxCodes) {
+        packer.Put(kClear);
+        ResetDictionary();
+        nextCode = kFirstCode;
+        packer.width = 9;
+        limit = 1u << packer.width;
+      } else {
+        slots[slot] = key << 12 | nextCode++;
+        filled_.push_back(slot);
+      }
+      prefix = pixel;
     }
-    Output(prefix);
-    if (nextCode_ >= kMaxCodes) {
-      Output(kClear);
-      ResetDictionary();
-    } else {
-      table_[slot] = static_cast<std::uint16_t>(nextCode_++);
-      assigned_.push_back(slot);
-    }
-    prefix = pixel;
+    packer.Put(prefix);
+    grow();
   }
-  Output(prefix);
-  Output(kEnd);
-  Flush();
+  packer.Put(kEnd);
+  packer.Finish();
+
+  // Cut the stream into sub-blocks of at most 255 bytes.
+  std::size_t total = packer.bytes;
+  blocks.resize(total + (total + 254) / 255);
+  std::uint8_t* block = blocks.data();
+  for (std::size_t at = 0; at < total; at += 255) {
+    std::size_t length = std::min<std::size_t>(255, total - at);
+    *block++ = static_cast<std::uint8_t>(length);
+    std::memcpy(block, packed_.data() + at, length);
+    block += length;
+  }
 }
 
 }  // namespace vimba
