@@ -1,5 +1,6 @@
-// Compresses GIF frames on worker threads, one LZW encoder each, and hands
-// them back in frame order. Frames wait in a fixed set of slots, so nothing
+// Compresses GIF frames on worker threads, one LZW encoder each (and on the
+// calling thread when it would otherwise wait), and hands them back in frame
+// order. Frames wait in a fixed set of slots, so nothing
 // is allocated per frame once the slots are sized.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/graph/display.h"
+#include "platform/record/gif_lzw.h"
 
 namespace vimba {
 
@@ -47,12 +49,16 @@ class GifPipeline {
   };
 
   void Work();
+  Slot* OldestQueued();
+  // Compresses one queued frame with the lock released.
+  void Encode(std::unique_lock<std::mutex>& lock, Slot& slot, GifLzwEncoder& encoder);
   // Writes ready frames in order; with `waitFor`, waits until that frame is written.
   bool WriteReady(std::unique_lock<std::mutex>& lock, std::uint64_t waitFor);
 
   std::function<bool(const CompressedFrame&)> write_;
   std::vector<Slot> slots_;
   std::vector<std::thread> workers_;
+  GifLzwEncoder ownEncoder_;  // for the calling thread, when it would wait
   std::mutex mutex_;
   std::condition_variable changed_;
   std::uint64_t added_ = 0;    // frames added so far
