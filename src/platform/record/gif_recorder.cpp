@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <array>
-#include <thread>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/record/gif_pipeline.h"
 #include "platform/screenshot.h"
@@ -17,10 +20,71 @@ namespace vimba {
 
 namespace {
 
+// The file behind giflib. Its output (a length byte and up to 255 bytes at a
+// time) is gathered here and written a megabyte at a time, so a frame costs
+// one system call or none rather than dozens.
+class FileSink {
+ public:
+  explicit FileSink(int fd) : fd_(fd) { buffer_.reserve(kSize); }
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+  ~FileSink() { Close(); }
+
+  // giflib's output function; a short count tells giflib the write failed.
+  static int Write(GifFileType* gif, const GifByteType* data, int length) {
+    auto* sink = static_cast<FileSink*>(gif->UserData);
+    return sink->Append(data, static_cast<std::size_t>(length)) ? length : 0;
+  }
+
+  // Writes what is gathered and closes the file. False (with the reason)
+  // when any write or the close failed.
+  bool Close() {
+    if (fd_ < 0) return error_.empty();
+    Flush();
+    if (close(fd_) != 0 && error_.empty()) error_ = std::strerror(errno);
+    fd_ = -1;
+    return error_.empty();
+  }
+
+  const std::string& error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kSize = 1 << 20;
+
+  bool Append(const std::uint8_t* data, std::size_t length) {
+    if (!error_.empty() || fd_ < 0) return false;
+    if (buffer_.size() + length > kSize && !Flush()) return false;
+    buffer_.insert(buffer_.end(), data, data + length);
+    return true;
+  }
+
+  bool Flush() {
+    const std::uint8_t* at = buffer_.data();
+    std::size_t left = buffer_.size();
+    while (left > 0 && error_.empty()) {
+      ssize_t written = write(fd_, at, left);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        error_ = written < 0 ? std::strerror(errno) : "cannot write the file";
+        break;
+      }
+      at += written;
+      left -= static_cast<std::size_t>(written);
+    }
+    buffer_.clear();
+    return error_.empty();
+  }
+
+  int fd_;
+  std::vector<std::uint8_t> buffer_;
+  std::string error_;
+};
+
 class GifRecorder final : public Recorder {
  public:
-  GifRecorder(GifFileType* gif, int delay)
-      : gif_(gif),
+  GifRecorder(std::unique_ptr<FileSink> sink, GifFileType* gif, int delay)
+      : sink_(std::move(sink)),
+        gif_(gif),
         colours_(GifMakeMapObject(256, nullptr)),
         delay_(delay),
         pipeline_(Workers(), [this](const CompressedFrame& frame) { return WriteFrame(frame); }) {}
@@ -42,15 +106,18 @@ class GifRecorder final : public Recorder {
     bool ok = pipeline_.Drain();  // every frame made so far goes into the file
     if (!ok) error = writeError_;
     int code = 0;
-    bool closed = EGifCloseFile(gif_, &code) == GIF_OK;  // writes the trailer and closes the file
+    bool closed = EGifCloseFile(gif_, &code) == GIF_OK;  // writes the trailer
     gif_ = nullptr;
-    if (ok && !closed) error = GifErrorString(code);
-    return ok && closed;
+    bool written = sink_->Close();
+    if (ok && !closed) error = written ? GifErrorString(code) : sink_->error();
+    if (ok && closed && !written) error = sink_->error();
+    return ok && closed && written;
   }
 
  private:
-  // Compression runs on the other processors; the program's own thread
-  // computes frames and writes the compressed ones.
+  // One compressing worker per processor. The program's own thread
+  // computes frames, writes the compressed ones, and compresses too when it
+  // would otherwise wait for a worker.
   static int Workers() {
     unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : static_cast<int>(std::min(n, 8u));
@@ -107,7 +174,7 @@ class GifRecorder final : public Recorder {
     return false;
   }
   bool WriteFailure() {
-    writeError_ = GifErrorString(gif_->Error);
+    writeError_ = sink_->error().empty() ? GifErrorString(gif_->Error) : sink_->error();
     return false;
   }
   static bool Fail(const char* why, std::string& error) {
@@ -115,6 +182,7 @@ class GifRecorder final : public Recorder {
     return false;
   }
 
+  std::unique_ptr<FileSink> sink_;
   GifFileType* gif_;
   ColorMapObject* colours_;
   int delay_;
@@ -131,14 +199,14 @@ std::unique_ptr<Recorder> OpenGifRecorder(const std::string& path, int delay, st
     error = std::strerror(errno);
     return nullptr;
   }
+  auto sink = std::make_unique<FileSink>(fd);
   int code = 0;
-  GifFileType* gif = EGifOpenFileHandle(fd, &code);
+  GifFileType* gif = EGifOpen(sink.get(), FileSink::Write, &code);
   if (!gif) {
     error = GifErrorString(code);
-    close(fd);
     return nullptr;
   }
-  return std::make_unique<GifRecorder>(gif, delay);
+  return std::make_unique<GifRecorder>(std::move(sink), gif, delay);
 }
 
 }  // namespace vimba
