@@ -3,27 +3,21 @@
 // Skipped when tmux is not installed.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/terminal/cell_geometry.h"
 #include "support/gif_reader.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/tmux_pane.h"
 
 namespace vimba {
 namespace {
-
-using namespace std::chrono_literals;
 
 // One cell of the pane as tmux shows it.
 struct PaneCell {
@@ -100,101 +94,38 @@ int CountLit(const PaneGrid& grid, int fromRow = 0) {
   return n;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadWholeFile;
+using test::WaitFor;
 
 class TerminalInTmux : public testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-    dir_ = test::MakeTempDir();
-    std::ofstream(dir_ + "/tmux.conf") << "set -g remain-on-exit on\nset -g status off\n";
+    if (!pane_.available()) GTEST_SKIP() << "tmux is not installed";
+    dir_ = pane_.dir();
   }
 
-  void TearDown() override {
-    if (dir_.empty()) return;
-    Tmux("kill-server");
-    std::filesystem::remove_all(dir_);
+  std::string Tmux(const std::string& args) { return pane_.Tmux(args); }
+  void Start(int columns, int rows, const std::string& args, const std::string& program = VIMBA_BINARY) {
+    pane_.Start(columns, rows, args, program);
   }
-
-  std::string Tmux(const std::string& args) {
-    std::string command = "env -u TMUX tmux -L " + socket_ + " -f " + dir_ + "/tmux.conf " + args + " 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-      char buf[4096];
-      std::size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-      pclose(p);
-    }
-    return out;
-  }
-
-  // The program (`args` name the display) run from an interactive shell (with job control, as a user
-  // runs it) in a new pane of `columns` x `rows`, between two readings of
-  // the terminal's settings. The script outlives Ctrl-C to report the status.
-  void Start(int columns, int rows, const std::string& args,
-             const std::string& program = VIMBA_BINARY) {
-    for (const char* old : {"/before", "/after", "/status", "/pid"}) std::filesystem::remove(dir_ + old);
-    // A server of its own for every run: a killed server may still hold its socket.
-    Tmux("kill-server");
-    socket_ = "vimba-test-" + std::to_string(getpid()) + "-" + std::to_string(++runs_);
-    std::ofstream(dir_ + "/run.sh")
-        << "trap : INT\n"
-        << "cd '" << VIMBA_BUILD_DIR << "'\n"
-        << "stty -g > '" << dir_ << "/before'\n"
-        << "env -u DISPLAY -u WAYLAND_DISPLAY sh -c 'echo $$ > \"" << dir_
-        << "/pid\"; exec \"$0\" \"$@\"' '" << program << "' " << args << "\n"
-        << "status=$?\n"
-        << "stty -g > '" << dir_ << "/after'\n"
-        << "echo $status > '" << dir_ << "/status'\n";
-    Tmux("new-session -d -s t -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-         " 'env PS1=\"$ \" bash --norc --noprofile -i'");
-    WaitFor([&] { return CaptureText().find('$') != std::string::npos; });  // the shell is ready
-    Tmux("send-keys -t t 'sh " + dir_ + "/run.sh' Enter");
-  }
-
-  PaneGrid Capture() { return ParseCapture(Tmux("capture-pane -p -e -t t")); }
-  std::string CaptureText() { return Tmux("capture-pane -p -J -t t"); }
-
-  bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return condition();
-  }
+  PaneGrid Capture() { return ParseCapture(pane_.CaptureWithColours()); }
+  std::string CaptureText() { return pane_.CaptureText(); }
+  int WaitForExit() { return pane_.WaitForExit(); }
+  void Signal(const std::string& name) { ASSERT_TRUE(pane_.Signal(name)); }
 
   testing::AssertionResult WaitForPicture() {
     if (WaitFor([&] { return CountLit(Capture()) >= 20; })) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "no picture; the pane shows:\n" << CaptureText();
   }
 
-  // Waits for the program to end; its exit status as the shell saw it.
-  int WaitForExit() {
-    if (!WaitFor([&] { return !ReadFile(dir_ + "/status").empty(); })) return -1;
-    return std::stoi(ReadFile(dir_ + "/status"));
-  }
-
   void ExpectSettingsRestored() {
-    std::string before = ReadFile(dir_ + "/before");
+    std::string before = pane_.SettingsBefore();
     EXPECT_FALSE(before.empty());
-    EXPECT_EQ(ReadFile(dir_ + "/after"), before);
+    EXPECT_EQ(pane_.SettingsAfter(), before);
   }
 
-  void Signal(const std::string& name) {
-    std::string pid = ReadFile(dir_ + "/pid");
-    ASSERT_FALSE(pid.empty());
-    ASSERT_EQ(std::system(("kill -" + name + " " + pid).c_str()), 0);
-  }
-
+  test::TmuxPane pane_;
   std::string dir_;
-  std::string socket_ = "vimba-test-none";
-  int runs_ = 0;
 };
 
 TEST_F(TerminalInTmux, QuitKeysEndWithTheCreditsOnTheNormalScreen) {
@@ -224,7 +155,7 @@ TEST_F(TerminalInTmux, AFailedOpenSaysWhyAndChangesNothing) {
     SCOPED_TRACE(c.reason);
     Start(c.columns, c.rows, std::string("--display terminal --seed 1 2> ") + dir_ + "/err " + c.redirect);
     EXPECT_EQ(WaitForExit(), 1);
-    EXPECT_NE(ReadFile(dir_ + "/err").find(c.reason), std::string::npos) << ReadFile(dir_ + "/err");
+    EXPECT_NE(ReadWholeFile(dir_ + "/err").find(c.reason), std::string::npos) << ReadWholeFile(dir_ + "/err");
     std::string screen = CaptureText();  // the console wraps at the terminal's width
     std::erase(screen, '\n');
     EXPECT_NE(screen.find("BGI Error: Graphics not initialized (use InitGraph)"), std::string::npos) << screen;
@@ -285,7 +216,7 @@ TEST_F(TerminalInTmux, StopGivesTheTerminalBackAndContinueTakesItAgain) {
   std::size_t n = std::fread(buf, 1, sizeof buf, p);
   pclose(p);
   stopped.assign(buf, n);
-  EXPECT_EQ(stopped, ReadFile(dir_ + "/before")) << "raw mode while stopped";
+  EXPECT_EQ(stopped, pane_.SettingsBefore()) << "raw mode while stopped";
 
   Signal("CONT");
   EXPECT_TRUE(WaitForPicture()) << "no picture after continuing";

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,6 +11,7 @@
 
 #include "e2e/window/desktop.h"
 #include "platform/screenshot.h"
+#include "support/background_run.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 
@@ -26,62 +25,12 @@ using test::PrivateDesktop;
 const char kCreditsStart[] = "VIMBA was made by Quelm Wendrak,";
 const char kSignOff[] = "---------- Vimba says: Koppiekrauw! -----------\n";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The program running in the background in its own directory (with the
-// driver file), its output collected in files.
-class Demo {
- public:
-  Demo(const std::string& dir, std::vector<std::string> args) : dir_(dir) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(126);
-      freopen("/dev/null", "r", stdin);
-      freopen("out.txt", "w", stdout);
-      freopen("err.txt", "w", stderr);
-      args.insert(args.begin(), VIMBA_BINARY);
-      std::vector<char*> argv;
-      argv.reserve(args.size() + 1);
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(VIMBA_BINARY, argv.data());
-      _exit(127);
-    }
-  }
-  ~Demo() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  // The exit status (128 + signal after a signal), or -1 if it did not end in time.
-  int Wait(int timeoutMs = 15000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-  }
-  void Signal(int signal) { kill(pid_, signal); }
-  std::string Out() const { return ReadFile(dir_ + "/out.txt"); }
-  std::string Err() const { return ReadFile(dir_ + "/err.txt"); }
-
- private:
-  std::string dir_;
-  pid_t pid_ = -1;
-};
+// The program in the background in its own directory (with the driver file).
+using Demo = test::BackgroundRun;
 
 class WindowE2E : public testing::Test {
  protected:

@@ -1,0 +1,31 @@
+// The built program running in the background in a directory of its own,
+// standard input /dev/null, its output collected in files there.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace vimba::test {
+
+class BackgroundRun {
+ public:
+  BackgroundRun(const std::string& dir, std::vector<std::string> args,
+                const std::string& program = VIMBA_BINARY);
+  ~BackgroundRun();  // kills the program if it is still running
+  BackgroundRun(const BackgroundRun&) = delete;
+  BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+  // The exit status (128 + signal after a signal), or -1 if it did not end in time.
+  int Wait(int timeoutMs = 15000);
+  void Signal(int signal);
+  std::string Out() const;
+  std::string Err() const;
+
+ private:
+  std::string dir_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace vimba::test
