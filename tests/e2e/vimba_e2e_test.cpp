@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "main/driver.h"
 #include "platform/graph/graph.h"
@@ -79,6 +81,63 @@ TEST_F(E2E, CorruptDriverFileFailsAtTheFirstPlot) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, kNotInitialized);
   EXPECT_EQ(r.err, "vimba: SVGA256.BGI: not a valid driver file (checksum mismatch)\n");
+}
+
+// Each bad driver file: one line that names the problem, status 1 at the
+// first plot, and nothing written beside it.
+class BadDriverFile : public E2E {
+ protected:
+  void SetUp() override {
+    E2E::SetUp();
+    std::ifstream good(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(good), {});
+    file = dir + "/SVGA256.BGI";
+  }
+  void ExpectRefused(const std::string& says, bool unprivileged = false) {
+    auto r = RunVimba({.args = {"--display", "none", "--frames", "3"},
+                       .inputIsPipe = false,
+                       .directory = dir,
+                       .unprivileged = unprivileged});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, kNotInitialized);
+    EXPECT_EQ(r.err, "vimba: SVGA256.BGI: " + says + "\n");
+    auto entries = std::distance(std::filesystem::directory_iterator(dir), {});
+    EXPECT_EQ(entries, 1) << "something was written beside the driver file";
+  }
+  std::string bytes;
+  std::string file;
+};
+
+TEST_F(BadDriverFile, EmptyHugeTruncatedOrADirectory) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"empty", [&] { std::ofstream{file}; }, "not a valid driver file (file too short)"},
+      {"huge", [&] { std::ofstream(file) << std::string(1 << 20, 'x'); }, "not a valid driver file (file too large)"},
+      {"truncated", [&] { std::ofstream(file, std::ios::binary) << bytes.substr(0, bytes.size() - 1); },
+       "not a valid driver file (size field does not match the file)"},
+      {"a directory", [&] { std::filesystem::create_directory(file); }, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(file);
+    c.make();
+    ExpectRefused(c.says);
+  }
+}
+
+TEST_F(BadDriverFile, Unreadable) {
+  // Root reads any file, so as root the program runs as nobody.
+  if (geteuid() == 0 && !test::ReachableByNobody(VIMBA_BINARY)) {
+    GTEST_SKIP() << "running as root, and nobody cannot reach " << VIMBA_BINARY;
+  }
+  std::ofstream(file, std::ios::binary) << bytes;
+  std::filesystem::permissions(file, std::filesystem::perms::none);
+  std::filesystem::permissions(dir, std::filesystem::perms::all);  // nobody may enter the directory
+  ExpectRefused("cannot be opened (Permission denied)", true);
 }
 
 TEST_F(E2E, DefaultDisplayWithoutAnyDisplayFailsTheOpen) {
