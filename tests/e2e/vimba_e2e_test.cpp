@@ -85,7 +85,7 @@ TEST_F(E2E, CorruptDriverFileFailsAtTheFirstPlot) {
 
 // Each bad driver file: one line that names the problem, status 1 at the
 // first plot, and nothing written beside it.
-class BadDriverFile : public E2E {
+class BadDriverFileE2E : public E2E {
  protected:
   void SetUp() override {
     E2E::SetUp();
@@ -108,7 +108,7 @@ class BadDriverFile : public E2E {
   std::string file;
 };
 
-TEST_F(BadDriverFile, EmptyHugeTruncatedOrADirectory) {
+TEST_F(BadDriverFileE2E, EmptyHugeTruncatedOrADirectory) {
   struct Case {
     const char* name;
     std::function<void()> make;
@@ -129,7 +129,7 @@ TEST_F(BadDriverFile, EmptyHugeTruncatedOrADirectory) {
   }
 }
 
-TEST_F(BadDriverFile, Unreadable) {
+TEST_F(BadDriverFileE2E, Unreadable) {
   // Root reads any file, so as root the program runs as nobody.
   if (geteuid() == 0 && !test::ReachableByNobody(VIMBA_BINARY)) {
     GTEST_SKIP() << "running as root, and nobody cannot reach " << VIMBA_BINARY;
