@@ -6,6 +6,8 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -75,6 +77,11 @@ Output OutputFor(Shows shows) {
   }
   return {};
 }
+
+// How long a step may take on a loaded machine (sanitizers, a parallel
+// test run) before it counts as failed; -1 is the status of a run that
+// did not end in that time.
+constexpr std::chrono::milliseconds kPatience{30000};
 
 struct Outcome {
   int status = -1;
@@ -174,7 +181,8 @@ class WaysOut : public testing::TestWithParam<Case> {
     pane->Start(80, 24, "--display terminal --seed 11 --record '" + recording + "'", Program(w), dir, dir + "/err");
     if (Animates(w)) {
       // The picture is drawn in 24-bit colours; text uses the terminal's own.
-      bool drawn = test::WaitFor([&] { return pane->CaptureWithColours().find("8;2;") != std::string::npos; });
+      bool drawn = test::WaitFor([&] { return pane->CaptureWithColours().find("8;2;") != std::string::npos; },
+                                 kPatience);
       EXPECT_TRUE(drawn) << "no picture; the pane shows:\n" << pane->CaptureText();
       if (*w.paneKeys) {
         pane->SendKeys(w.paneKeys);
@@ -183,7 +191,7 @@ class WaysOut : public testing::TestWithParam<Case> {
       }
     }
     Outcome o;
-    o.status = pane->WaitForExit();
+    o.status = pane->WaitForExit(kPatience);
     o.out = pane->CaptureText();
     o.err = test::ReadWholeFile(dir + "/err");
     o.settingsBefore = pane->SettingsBefore();
@@ -196,15 +204,23 @@ class WaysOut : public testing::TestWithParam<Case> {
 #if VIMBA_TEST_WINDOW
     test::BackgroundRun run(dir, {"--display", "window", "--seed", "11", "--record", recording}, Program(w));
     if (Animates(w)) {
-      unsigned long window = test::FindWindow("vimba - seed 11", 10000);
+      unsigned long window = test::FindWindow("vimba - seed 11", static_cast<int>(kPatience.count()));
       EXPECT_NE(window, 0u) << run.Err();
+      // Keys go in once the animation shows, as a user would press them.
+      bool drawn = test::WaitFor(
+          [&] {
+            test::Capture c = test::CaptureWindow(window);
+            return std::any_of(c.pixels.begin(), c.pixels.end(), [](std::uint32_t p) { return p != 0; });
+          },
+          kPatience);
+      EXPECT_TRUE(drawn) << "no picture in the window";
       if (*w.windowKeys) {
         EXPECT_TRUE(test::SendKeys(window, {w.windowKeys}));
       } else {
         run.Signal(w.signal);
       }
     }
-    o.status = run.Wait();
+    o.status = run.Wait(static_cast<int>(kPatience.count()));
     o.out = run.Out();
     o.err = run.Err();
 #else

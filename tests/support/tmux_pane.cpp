@@ -75,8 +75,8 @@ void TmuxPane::Start(int columns, int rows, const std::string& args, const std::
   SendKeys("'sh " + dir_ + "/run.sh' Enter");
 }
 
-int TmuxPane::WaitForExit() {
-  if (!WaitFor([&] { return !ReadWholeFile(dir_ + "/status").empty(); }, std::chrono::seconds(15))) return -1;
+int TmuxPane::WaitForExit(std::chrono::milliseconds limit) {
+  if (!WaitFor([&] { return !ReadWholeFile(dir_ + "/status").empty(); }, limit)) return -1;
   return std::stoi(ReadWholeFile(dir_ + "/status"));
 }
 

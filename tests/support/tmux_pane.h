@@ -33,7 +33,7 @@ class TmuxPane {
 
   // Waits for the program to end; its exit status as the shell saw it, or
   // -1 when it did not end in time.
-  int WaitForExit();
+  int WaitForExit(std::chrono::milliseconds limit = std::chrono::seconds(15));
   // Sends a signal (by name: TERM, HUP, ...) to the program.
   bool Signal(const std::string& name);
   std::string SettingsBefore() const;
