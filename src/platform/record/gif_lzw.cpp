@@ -60,10 +60,12 @@ void GifLzwEncoder::ResetDictionary() {
 
 void GifLzwEncoder::Encode(const std::uint8_t* pixels, std::size_t count,
                            std::vector<std::uint8_t>& blocks) {
-  // At most one code per pixel plus clear codes, none over 12 bits, and a
-  // word of room for the packer's whole-word stores.
-  std::size_t room = count + count / kMaxCodes + 8;
-  if (packed_.size() < room * 3 / 2 + 8) packed_.resize(room * 3 / 2 + 8);
+  // At most one code per pixel, a clear code per dictionary filled, the
+  // first clear and the end; none over 12 bits; and a word of room for the
+  // packer's whole-word stores.
+  std::size_t codes = count + count / (kMaxCodes - kFirstCode) + 3;
+  std::size_t room = codes * 12 / 8 + 2 + 4;
+  if (packed_.size() < room) packed_.resize(room);
   CodePacker packer{packed_.data()};
   std::uint32_t nextCode = kFirstCode;
   std::uint32_t limit = 1u << packer.width;  // the width grows when nextCode reaches this

@@ -108,9 +108,12 @@ class GifRecorder final : public Recorder {
     int code = 0;
     bool closed = EGifCloseFile(gif_, &code) == GIF_OK;  // writes the trailer
     gif_ = nullptr;
-    bool written = sink_->Close();
-    if (ok && !closed) error = written ? GifErrorString(code) : sink_->error();
-    if (ok && closed && !written) error = sink_->error();
+    bool written = sink_->Close();  // the rest of the buffer; the file is closed
+    if (ok && !written) {
+      error = sink_->error();
+    } else if (ok && !closed) {
+      error = GifErrorString(code);
+    }
     return ok && closed && written;
   }
 
