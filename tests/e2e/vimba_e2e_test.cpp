@@ -73,8 +73,7 @@ TEST_F(E2E, MissingDriverFileFailsAtTheFirstPlot) {
 }
 
 TEST_F(E2E, CorruptDriverFileFailsAtTheFirstPlot) {
-  std::ifstream good(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(good)), {});
+  std::string bytes = test::GoodDriverBytes();
   bytes[40] ^= 1;
   std::ofstream(dir + "/SVGA256.BGI", std::ios::binary) << bytes;
   auto r = RunVimba({.args = {"--display", "none"}, .inputIsPipe = false, .directory = dir});
@@ -89,8 +88,7 @@ class BadDriverFileE2E : public E2E {
  protected:
   void SetUp() override {
     E2E::SetUp();
-    std::ifstream good(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(good), {});
+    bytes = test::GoodDriverBytes();
     file = dir + "/SVGA256.BGI";
   }
   void ExpectRefused(const std::string& says, bool unprivileged = false) {

@@ -153,8 +153,7 @@ class WaysOut : public testing::TestWithParam<Case> {
 
   void PlaceDriver(Driver driver) {
     if (driver == Driver::Missing) return;
-    std::ifstream good(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(good)), {});
+    std::string bytes = test::GoodDriverBytes();
     if (driver == Driver::Corrupt) bytes.resize(bytes.size() / 2);
     std::ofstream(dir + "/SVGA256.BGI", std::ios::binary) << bytes;
   }

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "support/tmux_pane.h"
+#include "support/run_program.h"
 
 namespace vimba::test {
 

@@ -1,6 +1,8 @@
 // Runs the built program as a child process and collects what it did.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,5 +34,15 @@ RunResult RunVimba(const RunOptions& options);
 
 // A fresh empty directory under the system's temporary directory.
 std::string MakeTempDir();
+
+// The whole content of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
+// The driver file the build made, byte for byte.
+std::string GoodDriverBytes();
+
+// Polls `condition` every 50 ms until it holds or `limit` has passed.
+bool WaitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 }  // namespace vimba::test

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <string>
 
 namespace vimba::test {
@@ -45,9 +44,5 @@ class TmuxPane {
   std::string socket_ = "vimba-test-none";
   int runs_ = 0;
 };
-
-bool WaitFor(const std::function<bool()>& condition,
-             std::chrono::milliseconds limit = std::chrono::seconds(10));
-std::string ReadWholeFile(const std::string& path);
 
 }  // namespace vimba::test
