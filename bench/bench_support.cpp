@@ -2,17 +2,19 @@
 
 #include "main/driver.h"
 #include "platform/graph/graph.h"
-#include "platform/heap.h"
-#include "platform/keyboard.h"
-#include "platform/random.h"
-#include "platform/settings.h"
+#include "platform/services/heap.h"
+#include "platform/services/keyboard.h"
+#include "platform/services/random.h"
+#include "platform/host/run_setup.h"
+#include "platform/services/key_buffer.h"
+#include "platform/graph/graph_setup.h"
 
 namespace vimba::bench {
 
 bool StartHeadless(benchmark::State& state, unsigned seed) {
-  Settings settings;
-  settings.display = DisplayKind::None;
-  UseSettings(settings);
+  Options options;
+  options.display = DisplayKind::None;
+  ConnectRun(options);
   FixClockSeed(seed);
   StartUp();
   SetKeySource(nullptr);

@@ -6,6 +6,7 @@
 #include "main/driver.h"
 #include "platform/graph/graph.h"
 #include "platform/record/gif_lzw.h"
+#include "platform/graph/graph_setup.h"
 
 namespace {
 

@@ -12,9 +12,11 @@
 
 #include "main/driver.h"
 #include "platform/graph/graph.h"
-#include "platform/pacer.h"
-#include "platform/random.h"
-#include "platform/settings.h"
+#include "platform/host/pacer.h"
+#include "platform/services/random.h"
+#include "platform/host/run_setup.h"
+#include "platform/host/clock.h"
+#include "platform/graph/graph_setup.h"
 
 namespace {
 
@@ -29,10 +31,10 @@ double CpuSeconds() {
 
 int main(int argc, char** argv) {
   double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
-  vimba::Settings settings;
-  settings.display = vimba::DisplayKind::Window;
-  settings.fps = argc > 2 ? std::atoi(argv[2]) : 60;
-  vimba::UseSettings(settings);
+  vimba::Options options;
+  options.display = vimba::DisplayKind::Window;
+  options.fps = argc > 2 ? std::atoi(argv[2]) : 60;
+  vimba::ConnectRun(options);
   vimba::FixClockSeed(1);
   vimba::StartUp();
   if (vimba::GraphicsState() != vimba::GraphState::Open) {
@@ -41,10 +43,10 @@ int main(int argc, char** argv) {
   }
   std::vector<double> intervalsMs;
   double cpuStart = CpuSeconds();
-  std::int64_t start = vimba::Pacer::NowNs(), last = start;
+  std::int64_t start = vimba::NowNs(), last = start;
   while (last - start < static_cast<std::int64_t>(seconds * 1e9)) {
     vimba::RunFrame();
-    std::int64_t now = vimba::Pacer::NowNs();
+    std::int64_t now = vimba::NowNs();
     intervalsMs.push_back(static_cast<double>(now - last) / 1e6);
     last = now;
   }
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
   double total = 0;
   for (double v : intervalsMs) total += v;
   std::printf("frames %zu over %.3f s: %.3f frames per second (asked %d)\n", intervalsMs.size(),
-              total / 1000, 1000.0 * static_cast<double>(intervalsMs.size()) / total, settings.fps);
+              total / 1000, 1000.0 * static_cast<double>(intervalsMs.size()) / total, options.fps);
   std::printf("interval ms: min %.3f  median %.3f  p99 %.3f  max %.3f\n", sorted.front(), at(0.5),
               at(0.99), sorted.back());
   std::printf("CPU %.1f ms per second of frames (%.2f s over %.2f s)\n", 1000 * cpu / wall, cpu, wall);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings.h"
+#include "platform/host/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> args(1);
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       args.back() += static_cast<char>(data[i]);
     }
   }
-  vimba::Settings settings;
+  vimba::Options settings;
   std::string error;
   switch (vimba::ParseCommandLine(args, settings, error)) {
     case vimba::ParseOutcome::Error:

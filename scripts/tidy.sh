@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Runs clang-tidy (the project's .clang-tidy) on every source file of the
-# program, its tools, tests and benchmarks, using the default build's
+# Checks the include rules of src/ (scripts/check_includes.py), then runs
+# clang-tidy (the project's .clang-tidy) on every source file of the program,
+# its tools, tests and benchmarks, using the default build's
 # compile_commands.json. Exits non-zero on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The layout's include rules and no include cycles (docs/ARCHITECTURE.md).
+python3 scripts/check_includes.py
 [[ -f build/compile_commands.json ]] || cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null  # generated headers must exist
 # Every file of the project that the native build compiles (the web page's

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "main/credits_data.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
+#include "platform/services/console.h"
+#include "platform/services/code_page.h"
 
 namespace vimba {
 

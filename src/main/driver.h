@@ -4,11 +4,9 @@
 
 #include <cstdint>
 
-namespace vimba {
+#include "main/run_state.h"
 
-extern double* Seeds;      // the run's seed table, entries 0..100
-extern std::int32_t Frame; // frame counter: frame n sets it to n
-extern std::uint8_t Key;   // the last character read from the keyboard
+namespace vimba {
 
 // The program's own module initialisation (SeedTab: nothing; ClockSeed:
 // seeds the random source).

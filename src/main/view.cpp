@@ -2,10 +2,10 @@
 // rounded to single precision when it is assigned to a float.
 #include "main/view.h"
 
-#include "main/driver.h"
+#include "main/run_state.h"
 #include "main/particles.h"
 #include "platform/graph/graph.h"
-#include "platform/numbers.h"
+#include "platform/services/numbers.h"
 
 namespace vimba {
 

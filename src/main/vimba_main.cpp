@@ -1,7 +1,7 @@
 // vimba: the run-time makes itself ready, then the program's modules, then
 // the main program runs until it ends the process itself.
 #include "main/driver.h"
-#include "platform/runtime.h"
+#include "platform/host/start.h"
 
 int main(int argc, char** argv) {
   vimba::StartRunTime(argc, argv);

@@ -1,6 +1,6 @@
 #include "seeds/clockseed.h"
 
-#include "platform/random.h"
+#include "platform/services/random.h"
 
 namespace vimba {
 

@@ -1,7 +1,7 @@
 #include "seeds/seedtab.h"
 
-#include "platform/heap.h"
-#include "platform/random.h"
+#include "platform/services/heap.h"
+#include "platform/services/random.h"
 
 namespace vimba {
 

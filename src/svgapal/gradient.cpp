@@ -8,8 +8,8 @@
 
 #include "svgapal/gradient.h"
 
-#include "platform/numbers.h"
-#include "platform/random.h"
+#include "platform/services/numbers.h"
+#include "platform/services/random.h"
 #include "svgapal/svgapal.h"
 
 namespace vimba {

@@ -10,10 +10,12 @@
 #include "main/driver.h"
 #include "platform/graph/graph.h"
 #include "platform/record/video_recorder.h"
-#include "platform/screenshot.h"
+#include "platform/record/screenshot.h"
 #include "support/fixtures.h"
 #include "support/gif_reader.h"
 #include "support/run_program.h"
+#include "platform/graph/graph_setup.h"
+#include "platform/graph/colours.h"
 
 namespace vimba {
 namespace {

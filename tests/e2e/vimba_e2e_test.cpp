@@ -13,6 +13,7 @@
 #include "support/fixtures.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "platform/graph/graph_setup.h"
 
 namespace vimba {
 namespace {

@@ -4,8 +4,9 @@
 
 #include <sstream>
 
-#include "platform/console.h"
+#include "platform/services/console.h"
 #include "support/fixtures.h"
+#include "platform/services/console_sink.h"
 
 namespace vimba {
 namespace {

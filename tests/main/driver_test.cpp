@@ -6,12 +6,13 @@
 
 #include "main/particles.h"
 #include "main/view.h"
-#include "platform/frames.h"
 #include "platform/graph/graph.h"
-#include "platform/keyboard.h"
-#include "platform/random.h"
+#include "platform/services/keyboard.h"
+#include "platform/services/random.h"
 #include "support/fixtures.h"
 #include "svgapal/svgapal.h"
+#include "platform/services/key_buffer.h"
+#include "platform/graph/graph_setup.h"
 
 namespace vimba {
 namespace {

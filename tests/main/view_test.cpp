@@ -8,6 +8,7 @@
 #include "main/particles.h"
 #include "platform/graph/graph.h"
 #include "support/fixtures.h"
+#include "platform/graph/graph_setup.h"
 
 namespace vimba {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/heap.h"
-#include "platform/random.h"
+#include "platform/services/heap.h"
+#include "platform/services/random.h"
 
 namespace vimba {
 namespace {

@@ -4,7 +4,7 @@
 // frame. For testing the way out of a run-time error end to end.
 #include "main/driver.h"
 #include "main/particles.h"
-#include "platform/runtime.h"
+#include "platform/host/start.h"
 
 int main(int argc, char** argv) {
   vimba::StartRunTime(argc, argv);

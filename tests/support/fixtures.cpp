@@ -2,10 +2,13 @@
 
 #include "main/driver.h"
 #include "platform/graph/graph.h"
-#include "platform/heap.h"
-#include "platform/keyboard.h"
-#include "platform/random.h"
-#include "platform/settings.h"
+#include "platform/services/heap.h"
+#include "platform/services/keyboard.h"
+#include "platform/services/random.h"
+#include "platform/host/interrupts.h"
+#include "platform/host/run_setup.h"
+#include "platform/services/key_buffer.h"
+#include "platform/graph/graph_setup.h"
 
 namespace vimba::test {
 
@@ -26,12 +29,11 @@ void CaptureSink::Clear(std::uint8_t) { ++clears; }
 void ResetPlatform() {
   ResetGraphics();
   ResetHeap();
-  FlushKeyboard();
-  SetKeySource(nullptr);
-  SetFrameLimit(0);
-  Settings settings;
-  settings.display = DisplayKind::None;
-  UseSettings(settings);
+  ResetKeyboard();
+  ResetInterrupts();
+  Options options;
+  options.display = DisplayKind::None;
+  ConnectRun(options);
 }
 
 void StartHeadless(std::uint32_t seed) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/services/console_sink.h"
 
 namespace vimba::test {
 
@@ -26,7 +26,7 @@ class CaptureSink final : public ConsoleSink {
 };
 
 // Puts every platform module back into its start state: heap, keyboard,
-// graphics library, frame count, settings (headless display, no keys).
+// interrupts, graphics library, frame count; then connects a headless run.
 void ResetPlatform();
 
 // The program's start-up with a fixed seed and the headless display open.

@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "platform/graph/graph.h"
-#include "platform/random.h"
+#include "platform/services/random.h"
 #include "support/fixtures.h"
 #include "svgapal/svgapal.h"
+#include "platform/graph/graph_setup.h"
 
 namespace vimba {
 namespace {

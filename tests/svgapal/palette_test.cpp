@@ -5,6 +5,7 @@
 #include "platform/graph/graph.h"
 #include "support/fixtures.h"
 #include "svgapal/svgapal.h"
+#include "platform/graph/graph_setup.h"
 
 namespace vimba {
 namespace {

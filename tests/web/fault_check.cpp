@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/numbers.h"
+#include "platform/services/numbers.h"
 
 namespace {
 

@@ -8,8 +8,10 @@
 
 #include "main/driver.h"
 #include "platform/graph/graph.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
+#include "platform/services/keyboard.h"
+#include "platform/host/start.h"
+#include "platform/services/key_buffer.h"
+#include "platform/graph/graph_setup.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

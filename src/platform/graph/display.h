@@ -2,14 +2,14 @@
 //
 // The library owns the picture (the colour indices and the 256 colour
 // registers). A back-end opens a mode of the given size or fails with a
-// reason, shows whole frames, delivers the keys it has seen, and closes.
+// reason, shows whole frames, hands the keys it has seen to the keyboard
+// buffer when the keyboard asks (KeySource::PumpKeys), and closes.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/services/key_buffer.h"
 
 namespace vimba {
 
@@ -31,8 +31,5 @@ class Display : public KeySource {
   // Returns the screen to the text mode it was in before Open.
   virtual void Close() = 0;
 };
-
-// The display that the command line chose, not yet open.
-std::unique_ptr<Display> MakeDisplay(std::string& reason);
 
 }  // namespace vimba

@@ -13,15 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/frames.h"
 #include "platform/graph/display.h"
 #include "platform/graph/driver_file.h"
-#include "platform/keyboard.h"
-#include "platform/settings.h"
-#include "platform/record/recording.h"
-#include "platform/screenshot.h"
-#include "platform/system.h"
+#include "platform/graph/graph_setup.h"
+#include "platform/services/console.h"
+#include "platform/services/exit_hooks.h"
+#include "platform/services/termination.h"
 
 namespace vimba {
 
@@ -41,6 +38,9 @@ int screenWidth = 0, screenHeight = 0;
 std::vector<std::uint8_t> screen;
 std::array<std::uint8_t, 256 * 3> registers{};
 bool plottedSinceOpen = false;
+std::uint64_t framesShown = 0;
+std::vector<FrameObserver*> observers;
+DisplayFactory displayFactory;
 
 std::string Upper(std::string_view s) {
   std::string out(s);
@@ -88,14 +88,22 @@ bool ReadDriverFile(const std::string& fileName, const std::string& path,
   return ok;
 }
 
-// The one way out restores what the display changed (the terminal's modes,
-// the window) on every exit, normal or fatal.
-void CloseDisplayAtExit() {
-  if (!display) return;
-  SetKeySource(nullptr);
+Picture CurrentPicture() {
+  return {screenWidth, screenHeight, screen.data(), registers.data()};
+}
+
+void CloseWith(bool normal) {
+  Picture picture = CurrentPicture();
+  for (FrameObserver* observer : observers) observer->OnClose(picture, framesShown, normal);
   display->Close();
   display.reset();
   state = GraphState::Closed;
+}
+
+// The one way out restores what the display changed (the terminal's modes,
+// the window) on every exit, normal or fatal.
+void CloseDisplayAtExit() {
+  if (display) CloseWith(false);
 }
 
 bool OpenDisplay(RegisteredDriver& chosen, std::int16_t mode, const std::string& path,
@@ -130,7 +138,7 @@ bool OpenDisplay(RegisteredDriver& chosen, std::int16_t mode, const std::string&
     return false;
   }
   why.clear();
-  std::unique_ptr<Display> candidate = MakeDisplay(why);
+  std::unique_ptr<Display> candidate = displayFactory ? displayFactory(why) : nullptr;
   if (!candidate || !candidate->Open(m.width, m.height, why)) {
     code = kGrError;
     Complain(why.empty() ? std::string("the display could not be opened") : why);
@@ -152,10 +160,6 @@ bool OpenDisplay(RegisteredDriver& chosen, std::int16_t mode, const std::string&
 [[noreturn]] void GraphicsError(std::string_view line) {
   ConsoleWriteLine(line);
   ExitProgram(1);
-}
-
-Picture CurrentPicture() {
-  return {screenWidth, screenHeight, screen.data(), registers.data()};
 }
 
 }  // namespace
@@ -195,7 +199,8 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path) 
   driver = static_cast<std::int16_t>(chosen - drivers.data() + 1);
   state = GraphState::Open;
   plottedSinceOpen = false;
-  SetKeySource(display.get());
+  framesShown = 0;
+  for (FrameObserver* observer : observers) observer->OnOpen(*display);
 }
 
 void PlotPixel(std::int16_t x, std::int16_t y, int colour) {
@@ -212,12 +217,7 @@ void PlotPixel(std::int16_t x, std::int16_t y, int colour) {
 
 void CloseDisplay() {
   if (state != GraphState::Open) return;
-  const std::string& shot = CurrentSettings().screenshot;
-  if (!shot.empty()) SaveScreenshot(shot, CurrentPicture(), FramesShown());
-  SetKeySource(nullptr);
-  display->Close();
-  display.reset();
-  state = GraphState::Closed;
+  CloseWith(true);
 }
 
 void LoadColourRegisters(int first, int count, const std::uint8_t* table) {
@@ -230,11 +230,15 @@ void LoadColourRegisters(int first, int count, const std::uint8_t* table) {
     }
   }
   if (state != GraphState::Open || !plottedSinceOpen) return;
-  CountFrame();
+  ++framesShown;
   Picture picture = CurrentPicture();
   display->Show(picture);
-  RecordFrame(picture);
+  for (FrameObserver* observer : observers) observer->OnFrame(picture, framesShown);
 }
+
+void AddFrameObserver(FrameObserver* observer) { observers.push_back(observer); }
+void SetDisplayFactory(DisplayFactory factory) { displayFactory = std::move(factory); }
+std::uint64_t FramesShown() { return framesShown; }
 
 GraphState GraphicsState() { return state; }
 int ScreenWidth() { return screenWidth; }
@@ -244,17 +248,18 @@ const std::uint8_t* ColourRegisters() { return registers.data(); }
 
 void ResetGraphics() {
   if (display) {
-    SetKeySource(nullptr);
     display->Close();
     display.reset();
   }
+  observers.clear();
+  displayFactory = nullptr;
+  framesShown = 0;
   drivers.clear();
   state = GraphState::NeverOpened;
   screen.clear();
   screenWidth = screenHeight = 0;
   registers.fill(0);
   plottedSinceOpen = false;
-  ResetFrameCount();
 }
 
 }  // namespace vimba

@@ -5,7 +5,8 @@
 // The library keeps the screen (one 8-bit colour index per pixel) and the 256
 // colour registers (three 6-bit DAC values each) itself. A plot is a bounds
 // check and a store. The upload of colour registers that ends a frame is
-// where the frame is shown.
+// where the frame is shown: the library hands the picture to the display and
+// to the frame observers the platform registered (graph/graph_setup.h).
 #pragma once
 
 #include <cstdint>
@@ -47,17 +48,5 @@ void CloseDisplay();
 // Register first + k := triple k of `table`, for k = 0..count - 1; each
 // component keeps its low 6 bits, as the DAC does.
 void LoadColourRegisters(int first, int count, const std::uint8_t* table);
-
-// --- for the platform and tests ----------------------------------------------
-
-enum class GraphState { NeverOpened, Open, Closed };
-GraphState GraphicsState();
-int ScreenWidth();
-int ScreenHeight();
-const std::uint8_t* ScreenIndices();
-const std::uint8_t* ColourRegisters();  // 256 triples
-
-// Forgets the driver table, the screen and the registers (for tests).
-void ResetGraphics();
 
 }  // namespace vimba

@@ -18,14 +18,13 @@ int KeyStream(int fd) {
 
 }  // namespace
 
-HeadlessDisplay::HeadlessDisplay(int keyFd, std::uint64_t frames)
-    : keyFd_(KeyStream(keyFd)), progress_(frames, isatty(STDERR_FILENO) == 1) {}
+HeadlessDisplay::HeadlessDisplay(int keyFd) : keyFd_(KeyStream(keyFd)) {}
 
 bool HeadlessDisplay::Open(int, int, std::string&) { return true; }
 
-void HeadlessDisplay::Show(const Picture&) { progress_.Update(++shown_); }
+void HeadlessDisplay::Show(const Picture&) {}
 
-void HeadlessDisplay::Close() { progress_.Clear(); }
+void HeadlessDisplay::Close() {}
 
 // The stream is read as if every byte were already waiting: a poll blocks
 // until the next byte or the end of the input, so a run with the same input

@@ -5,17 +5,13 @@
 // waits.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/graph/display.h"
-#include "platform/headless/progress.h"
 
 namespace vimba {
 
 class HeadlessDisplay final : public Display {
  public:
-  // `frames`: the frames the run will show (0: unknown).
-  HeadlessDisplay(int keyFd, std::uint64_t frames);
+  explicit HeadlessDisplay(int keyFd);
   bool Open(int width, int height, std::string& reason) override;
   void Show(const Picture& picture) override;
   void Close() override;
@@ -24,8 +20,6 @@ class HeadlessDisplay final : public Display {
  private:
   int keyFd_;  // -1: no keys
   bool pendingZero_ = false;
-  ProgressLine progress_;
-  std::uint64_t shown_ = 0;
 };
 
 }  // namespace vimba

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/pacer.h"
+#include "platform/host/clock.h"
 
 namespace vimba {
 
@@ -20,7 +20,7 @@ void WriteError(const std::string& text) {
 }  // namespace
 
 ProgressLine::ProgressLine(std::uint64_t total, bool enabled)
-    : total_(total), enabled_(enabled && total > 0), start_(Pacer::NowNs()) {}
+    : total_(total), enabled_(enabled && total > 0), start_(NowNs()) {}
 
 ProgressLine::~ProgressLine() { Clear(); }
 
@@ -40,7 +40,7 @@ std::string ProgressLine::Format(std::uint64_t done, std::uint64_t total, double
 
 void ProgressLine::Update(std::uint64_t done) {
   if (!enabled_) return;
-  std::int64_t now = Pacer::NowNs();
+  std::int64_t now = NowNs();
   if (now - lastUpdate_ < kUpdateNs) return;
   lastUpdate_ = now;
   double seconds = static_cast<double>(now - start_) / 1e9;

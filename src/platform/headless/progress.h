@@ -1,20 +1,28 @@
 // The progress line of a headless run with a known frame count: frames done
 // and total, frames per second and time left, rewritten a few times a second
-// on standard error when it is a terminal, and cleared at the end.
+// on standard error when it is a terminal, and cleared when the display
+// closes. A frame observer of the graphics library.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "platform/graph/graph_setup.h"
+
 namespace vimba {
 
-class ProgressLine {
+class ProgressLine final : public FrameObserver {
  public:
   // Shows nothing unless `enabled` and `total` > 0.
   ProgressLine(std::uint64_t total, bool enabled);
-  ~ProgressLine();
+  ~ProgressLine() override;
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
   void Update(std::uint64_t done);
   void Clear();
+
+  void OnFrame(const Picture& /*picture*/, std::uint64_t frame) override { Update(frame); }
+  void OnClose(const Picture& /*picture*/, std::uint64_t /*frames*/, bool /*normal*/) override { Clear(); }
 
   // The text of the line, e.g. "vimba: frame 500/1000, 250 fps, 0:02 left".
   static std::string Format(std::uint64_t done, std::uint64_t total, double fps);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/record/gif_pipeline.h"
-#include "platform/screenshot.h"
+#include "platform/graph/colours.h"
 
 namespace vimba {
 
@@ -153,11 +153,8 @@ class GifRecorder final : public Recorder {
       return WriteFailure();
     }
     // The frame's colour registers, 6-bit DAC values expanded to 8 bits.
-    for (int i = 0; i < 256; ++i) {
-      colours_->Colors[i] = {ExpandDac(frame.registers[static_cast<std::size_t>(i) * 3]),
-                             ExpandDac(frame.registers[static_cast<std::size_t>(i) * 3 + 1]),
-                             ExpandDac(frame.registers[static_cast<std::size_t>(i) * 3 + 2])};
-    }
+    const RgbPalette rgb = RegistersToRgb(frame.registers.data());
+    for (std::size_t i = 0; i < rgb.size(); ++i) colours_->Colors[i] = {rgb[i].red, rgb[i].green, rgb[i].blue};
     if (EGifPutImageDesc(gif_, 0, 0, frame.width, frame.height, false, colours_) != GIF_OK) {
       return WriteFailure();
     }

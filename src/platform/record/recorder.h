@@ -1,6 +1,5 @@
-// Recording: every frame as presented (the screen and the colour registers
-// after the upload that ends the frame), once, into a file of the kind its
-// name asks for.
+// A recorder: every frame as presented (the screen and the colour registers
+// after the upload that ends the frame), once, into one file.
 #pragma once
 
 #include <memory>
@@ -19,20 +18,5 @@ class Recorder {
   // the encoder's exit). False when that failed.
   virtual bool Finish(std::string& error) = 0;
 };
-
-// The kinds of recording, by file name extension.
-enum class RecordingKind { Unknown, Gif, Video };
-RecordingKind RecordingKindFor(const std::string& path);
-
-// The nearest GIF frame delay of at least 2 hundredths of a second to the
-// frame period of `fps` (0 counts as 60): browsers slow down shorter delays.
-int GifDelayFor(int fps);
-
-// The video frame rate for `fps`: the run's rate, 60 when unpaced.
-int VideoRateFor(int fps);
-
-// Creates the recording. Null with a reason when the file cannot be made or
-// (for video) no encoder is installed.
-std::unique_ptr<Recorder> OpenRecorder(const std::string& path, int fps, std::string& error);
 
 }  // namespace vimba

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/graph/colours.h"
+
 extern char** environ;
 
 namespace vimba {
@@ -56,10 +58,11 @@ class VideoRecorder final : public Recorder {
     std::memcpy(frame_.data(), picture.indices, pixels);
     // Palette entries as 0xAARRGGBB in native (little-endian) byte order.
     std::uint8_t* palette = frame_.data() + pixels;
-    for (int i = 0; i < 256; ++i) {
-      palette[i * 4 + 0] = ExpandSixBits(picture.registers[i * 3 + 2]);
-      palette[i * 4 + 1] = ExpandSixBits(picture.registers[i * 3 + 1]);
-      palette[i * 4 + 2] = ExpandSixBits(picture.registers[i * 3]);
+    const RgbPalette rgb = RegistersToRgb(picture.registers);
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+      palette[i * 4 + 0] = rgb[i].blue;
+      palette[i * 4 + 1] = rgb[i].green;
+      palette[i * 4 + 2] = rgb[i].red;
       palette[i * 4 + 3] = 0xFF;
     }
     if (!WriteAll(input_, frame_.data(), frame_.size())) {
@@ -82,10 +85,6 @@ class VideoRecorder final : public Recorder {
   }
 
  private:
-  static std::uint8_t ExpandSixBits(std::uint8_t v) {
-    return static_cast<std::uint8_t>((v << 2) | (v >> 4));
-  }
-
   pid_t pid_;
   int input_;
   std::string path_;
@@ -113,16 +112,15 @@ bool VideoEncoderInstalled() {
   return false;
 }
 
-std::vector<std::string> VideoEncoderArguments(const std::string& path, int width, int height,
-                                               int rate) {
+std::vector<std::string> VideoEncoderArguments(const std::string& path, RecordingKind kind,
+                                               int width, int height, int rate) {
   std::string size = std::to_string(width) + "x" + std::to_string(height);
   std::vector<std::string> args = {
       "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
       "-f", "rawvideo", "-pix_fmt", "pal8", "-video_size", size,
       "-framerate", std::to_string(rate), "-i", "pipe:0",
       "-vf", "scale=iw*2:ih*2:flags=neighbor"};
-  bool webm = path.size() >= 5 && path.compare(path.size() - 5, 5, ".webm") == 0;
-  if (webm) {
+  if (kind == RecordingKind::WebM) {
     // VP9, constant quality; row-based threading keeps it near real time.
     args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "18", "-b:v", "0", "-deadline",
                              "realtime", "-cpu-used", "8", "-row-mt", "1", "-pix_fmt", "yuv420p"});
@@ -131,12 +129,17 @@ std::vector<std::string> VideoEncoderArguments(const std::string& path, int widt
     args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "12", "-tune",
                              "animation", "-pix_fmt", "yuv420p"});
   }
-  // "file:" keeps a name such as "-x.mp4" or "pipe:1.mp4" a plain file name.
-  args.push_back("file:" + path);
+  // The container is named, not guessed from the name; "file:" keeps a name
+  // such as "-x.mp4" or "pipe:1.mp4" a plain file name.
+  const char* container = kind == RecordingKind::WebM       ? "webm"
+                          : kind == RecordingKind::Matroska ? "matroska"
+                                                            : "mp4";
+  args.insert(args.end(), {"-f", container, "file:" + path});
   return args;
 }
 
-std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, int rate, std::string& error) {
+std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, RecordingKind kind, int rate,
+                                            std::string& error) {
   if (!VideoEncoderInstalled()) {
     error = "ffmpeg is not installed (it is needed to record video; a .gif needs nothing)";
     return nullptr;
@@ -169,7 +172,7 @@ std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, int rate, s
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
 
-  std::vector<std::string> args = VideoEncoderArguments(path, kWidth, kHeight, rate);
+  std::vector<std::string> args = VideoEncoderArguments(path, kind, kWidth, kHeight, rate);
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());

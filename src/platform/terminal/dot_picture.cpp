@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "platform/graph/colours.h"
+
 namespace vimba {
 
 namespace {
-
-int Expand(std::uint8_t v6) { return ((v6 & 0x3F) * 255 + 31) / 63; }
 
 // Perceived brightness of each colour register, for choosing the brightest pixel.
 std::array<int, 256> Brightness(const std::uint8_t* registers) {
@@ -21,7 +21,7 @@ std::array<int, 256> Brightness(const std::uint8_t* registers) {
 }  // namespace
 
 Rgb RegisterColour(const std::uint8_t* rgb6) {
-  return static_cast<Rgb>(Expand(rgb6[0]) << 16 | Expand(rgb6[1]) << 8 | Expand(rgb6[2]));
+  return static_cast<Rgb>(ExpandDac(rgb6[0]) << 16 | ExpandDac(rgb6[1]) << 8 | ExpandDac(rgb6[2]));
 }
 
 void ReduceToDots(const Picture& picture, int dotsWide, int dotsHigh, std::vector<Rgb>& dots) {

@@ -16,7 +16,8 @@ namespace vimba {
 // 0xRRGGBB, 8 bits per component.
 using Rgb = std::uint32_t;
 
-// The colour of a 6-bit DAC register (0..63 per component) on a 24-bit display.
+// The colour of a 6-bit DAC register (0..63 per component) on a 24-bit
+// display: the same 8-bit components as the window and the files show.
 Rgb RegisterColour(const std::uint8_t* rgb6);
 
 // Fills `dots` with `dotsWide` x `dotsHigh` colours, row by row.

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pacer.h"
-#include "platform/settings.h"
+#include "platform/host/clock.h"
+#include "platform/host/pacer.h"
 #include "platform/terminal/cell_geometry.h"
 #include "platform/terminal/dot_picture.h"
 #include "platform/terminal/frame_writer.h"
@@ -32,6 +32,7 @@ constexpr std::int64_t kEscapeDelayNs = 50'000'000;
 
 class TerminalDisplay final : public Display {
  public:
+  explicit TerminalDisplay(int fps) : fps_(fps) {}
   bool Open(int width, int height, std::string& reason) override;
   void Show(const Picture& picture) override;
   void Close() override;
@@ -44,6 +45,7 @@ class TerminalDisplay final : public Display {
   bool ReadInput();
   int PushDecoded();
 
+  int fps_;
   int width_ = 0, height_ = 0;
   bool open_ = false;
   bool fits_ = false;
@@ -82,7 +84,7 @@ bool TerminalDisplay::Open(int width, int height, std::string& reason) {
   fits_ = true;
   open_ = true;
   inputEnded_ = false;
-  pacer_ = Pacer(CurrentSettings().fps);
+  pacer_ = Pacer(fps_);
   return true;
 }
 
@@ -131,7 +133,7 @@ void TerminalDisplay::Close() {
 int TerminalDisplay::PollTimeoutMs(bool wait) const {
   if (!decoder_.Pending()) return wait ? -1 : 0;
   if (!wait) return 0;
-  std::int64_t left = lastInputNs_ + kEscapeDelayNs - Pacer::NowNs();
+  std::int64_t left = lastInputNs_ + kEscapeDelayNs - NowNs();
   return left <= 0 ? 0 : static_cast<int>(left / 1'000'000 + 1);
 }
 
@@ -142,7 +144,7 @@ bool TerminalDisplay::ReadInput() {
   if (n < 0) return errno == EINTR || errno == EAGAIN;
   if (n == 0) return false;
   decoder_.Feed(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(n)), keys_);
-  lastInputNs_ = Pacer::NowNs();
+  lastInputNs_ = NowNs();
   return true;
 }
 
@@ -173,7 +175,7 @@ bool TerminalDisplay::PumpKeys(bool wait) {
       PushDecoded();
       return false;
     }
-    if (decoder_.Pending() && Pacer::NowNs() - lastInputNs_ >= kEscapeDelayNs) decoder_.Expire(keys_);
+    if (decoder_.Pending() && NowNs() - lastInputNs_ >= kEscapeDelayNs) decoder_.Expire(keys_);
     if (PushDecoded() > 0 || !wait) return true;
   }
 }
@@ -186,8 +188,8 @@ bool TerminalUsable() {
          std::string_view(term) != "dumb";
 }
 
-std::unique_ptr<Display> MakeTerminalDisplay(std::string&) {
-  return std::make_unique<TerminalDisplay>();
+std::unique_ptr<Display> MakeTerminalDisplay(int fps) {
+  return std::make_unique<TerminalDisplay>(fps);
 }
 
 }  // namespace vimba

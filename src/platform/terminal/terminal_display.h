@@ -12,7 +12,8 @@ namespace vimba {
 // sequences (TERM is set and not "dumb").
 bool TerminalUsable();
 
-// A terminal display, not yet open; null with a reason when unavailable.
-std::unique_ptr<Display> MakeTerminalDisplay(std::string& reason);
+// A terminal display paced at `fps` frames per second (0: unpaced), not yet
+// open.
+std::unique_ptr<Display> MakeTerminalDisplay(int fps);
 
 }  // namespace vimba

@@ -3,14 +3,17 @@
 #include <array>
 #include <cstring>
 
-#include "platform/screenshot.h"
+#include "platform/graph/colours.h"
 
 namespace vimba {
 
 void ExpandToRgba(const Picture& picture, std::uint8_t* out) {
+  const RgbPalette rgb = RegistersToRgb(picture.registers);
   std::array<std::uint8_t[4], 256> colours{};
   for (std::size_t reg = 0; reg < 256; ++reg) {
-    for (std::size_t c = 0; c < 3; ++c) colours[reg][c] = ExpandDac(picture.registers[reg * 3 + c]);
+    colours[reg][0] = rgb[reg].red;
+    colours[reg][1] = rgb[reg].green;
+    colours[reg][2] = rgb[reg].blue;
     colours[reg][3] = 255;
   }
   std::size_t pixels =

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/cp437.h"
+#include "platform/services/console.h"
+#include "platform/services/code_page.h"
 
 namespace vimba {
 

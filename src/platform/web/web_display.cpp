@@ -2,8 +2,8 @@
 
 #include <emscripten/emscripten.h>
 
-#include "platform/break_key.h"
-#include "platform/keyboard.h"
+#include "platform/host/interrupts.h"
+#include "platform/services/key_buffer.h"
 #include "platform/web/browser_keys.h"
 #include "platform/web/rgba_frame.h"
 

@@ -1,15 +1,14 @@
 #include "platform/window/frame_convert.h"
 
-#include "platform/screenshot.h"
+#include "platform/graph/colours.h"
 
 namespace vimba {
 
 void BuildColourTable(const std::uint8_t* registers, ColourTable& table) {
+  const RgbPalette rgb = RegistersToRgb(registers);
   for (std::size_t i = 0; i < table.size(); ++i) {
-    std::uint32_t r = ExpandDac(registers[i * 3] & 0x3F);
-    std::uint32_t g = ExpandDac(registers[i * 3 + 1] & 0x3F);
-    std::uint32_t b = ExpandDac(registers[i * 3 + 2] & 0x3F);
-    table[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
+    table[i] = 0xFF000000u | std::uint32_t{rgb[i].red} << 16 | std::uint32_t{rgb[i].green} << 8 |
+               rgb[i].blue;
   }
 }
 

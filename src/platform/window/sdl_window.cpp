@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "platform/random.h"
+#include "platform/services/random.h"
 #include "platform/window/letterbox.h"
 #include "platform/window/sdl_video.h"
+#include "platform/host/clock.h"
 
 namespace vimba {
 
@@ -126,7 +127,7 @@ void SdlWindow::ToggleFullscreen() {
 // one per refresh period reaches the screen; every frame is still computed.
 bool SdlWindow::PresentDue() {
   if (pacer_.PeriodNs() != 0) return true;
-  std::int64_t now = Pacer::NowNs();
+  std::int64_t now = NowNs();
   if (now - lastPresentNs_ < unpacedPresentNs_) return false;
   lastPresentNs_ = now;
   return true;

@@ -12,9 +12,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/graph/display.h"
-#include "platform/pacer.h"
+#include "platform/host/pacer.h"
+#include "platform/keys/pc_keys.h"
 #include "platform/window/frame_convert.h"
 
 namespace vimba {
@@ -30,7 +32,6 @@ class SdlWindow final : public Display {
   void Show(const Picture& picture) override;
   void Close() override;
   bool PumpKeys(bool wait) override;
-  bool QuitsOnTermination() const override { return true; }
 
  private:
   // Presenting (sdl_window.cpp).
@@ -46,7 +47,6 @@ class SdlWindow final : public Display {
   void HandleEvent(const SDL_Event& event);
   void HandleKey(const SDL_KeyboardEvent& key);
   void RequestQuit();
-  void DeliverQuit();
   void HoldForPause();
   void SaveScreenshotNow();
 
@@ -61,9 +61,9 @@ class SdlWindow final : public Display {
   std::int64_t lastDrainNs_ = 0;
   ColourTable colours_{};
   Picture shown_{};            // the picture in the texture, as the library holds it
-  bool quitPending_ = false;   // a close request not yet in the keyboard buffer
+  std::vector<PcKeyEvent> pending_;  // keys seen, not yet in the keyboard buffer
+  bool quitRequested_ = false;       // a close request, not yet in the buffer
   bool paused_ = false;
-  std::uint64_t keysDelivered_ = 0;
 };
 
 }  // namespace vimba

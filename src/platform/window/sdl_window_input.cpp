@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/break_key.h"
-#include "platform/frames.h"
-#include "platform/keyboard.h"
-#include "platform/random.h"
-#include "platform/signals.h"
+#include "platform/graph/graph_setup.h"
+#include "platform/host/clock.h"
+#include "platform/host/interrupts.h"
+#include "platform/services/key_buffer.h"
+#include "platform/services/random.h"
 #include "platform/window/sdl_window.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_screenshot.h"
@@ -19,41 +19,25 @@ namespace {
 // at most this often.
 constexpr std::int64_t kUnpacedDrainNs = 1000000;
 
-// The PC's Esc key: character 27, scan code 1.
-constexpr PcKeyEvent kEscKey{27, 1};
-
 }  // namespace
 
-// A close request (the close button, the window manager, SIGTERM or SIGHUP)
-// ends the animation as Esc does: it becomes an Esc in the keyboard buffer,
-// as soon as the buffer has room for it.
+// A close request (the close button, the window manager) ends the animation
+// as Esc does: the quit key goes into the keyboard buffer with the next keys
+// the window hands over. It also ends a hold.
 void SdlWindow::RequestQuit() {
-  quitPending_ = true;
+  quitRequested_ = true;
   paused_ = false;
-  DeliverQuit();
-}
-
-void SdlWindow::DeliverQuit() {
-  if (PendingTerminationSignal()) {
-    ClearTerminationSignal();
-    quitPending_ = true;
-  }
-  if (quitPending_ && PushKey(kEscKey.character, kEscKey.scan)) {
-    quitPending_ = false;
-    ++keysDelivered_;
-  }
 }
 
 void SdlWindow::DrainEvents() {
   if (!window_) return;
   if (pacer_.PeriodNs() == 0) {
-    std::int64_t now = Pacer::NowNs();
+    std::int64_t now = NowNs();
     if (now - lastDrainNs_ < kUnpacedDrainNs) return;
     lastDrainNs_ = now;
   }
   SDL_Event event;
   while (window_ && SDL_PollEvent(&event)) HandleEvent(event);
-  DeliverQuit();
 }
 
 void SdlWindow::HandleEvent(const SDL_Event& event) {
@@ -95,16 +79,15 @@ void SdlWindow::HandleKey(const SDL_KeyboardEvent& key) {
     case WindowKeyKind::ProgramKey:
       if (paused_) {
         paused_ = false;  // the key that ends the hold is not passed on
-      } else if (PushKey(meaning.key.character, meaning.key.scan)) {
-        ++keysDelivered_;
+      } else {
+        pending_.push_back(meaning.key);
       }
       return;
     case WindowKeyKind::Break:
       // The PC queues the break key as a waiting key and raises the flag.
-      PushKey(meaning.key.character, meaning.key.scan);
+      pending_.push_back(meaning.key);
       RaiseBreak();
       paused_ = false;
-      ++keysDelivered_;
       return;
     case WindowKeyKind::Pause:
       if (!paused_) HoldForPause();
@@ -133,7 +116,7 @@ void SdlWindow::HoldForPause() {
   while (paused_ && window_) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
-    if (PendingTerminationSignal() || BreakRaised()) paused_ = false;
+    if (InterruptPending()) paused_ = false;
   }
   paused_ = false;
 }
@@ -154,16 +137,21 @@ void SdlWindow::SaveScreenshotNow() {
   }
 }
 
-// Reads what the window has seen. Waiting, it sleeps in SDL until an event
-// comes, waking now and then for the break key and termination signals.
+// Hands the keys the window has seen to the keyboard buffer. Waiting, it
+// sleeps in SDL until an event comes, waking now and then for the break key
+// and termination signals.
 bool SdlWindow::PumpKeys(bool wait) {
   if (!window_) return false;
-  std::uint64_t before = keysDelivered_;
   DrainEvents();
-  while (wait && window_ && keysDelivered_ == before && !BreakRaised()) {
+  while (wait && window_ && pending_.empty() && !quitRequested_ && !InterruptPending()) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
-    DeliverQuit();
+  }
+  for (const PcKeyEvent& key : pending_) PushKey(key.character, key.scan);
+  pending_.clear();
+  if (quitRequested_) {
+    quitRequested_ = false;
+    PushQuitKey();
   }
   return true;
 }

@@ -1,7 +1,6 @@
 // The window back-end's entry points: is a desktop there, and the display.
 #include "platform/window/window_display.h"
 
-#include "platform/settings.h"
 #include "platform/window/sdl_video.h"
 #include "platform/window/sdl_window.h"
 
@@ -12,9 +11,8 @@ bool DesktopReachable() {
   return StartVideo(ignored);
 }
 
-std::unique_ptr<Display> MakeWindowDisplay(std::string&) {
-  const Settings& settings = CurrentSettings();
-  return std::make_unique<SdlWindow>(settings.fps, settings.fullscreen);
+std::unique_ptr<Display> MakeWindowDisplay(const WindowOptions& options, std::string&) {
+  return std::make_unique<SdlWindow>(options.fps, options.fullscreen);
 }
 
 }  // namespace vimba

@@ -8,11 +8,16 @@
 
 namespace vimba {
 
+struct WindowOptions {
+  int fps = 60;             // frames per second from the program's clock; 0: unpaced
+  bool fullscreen = false;  // start in desktop fullscreen
+};
+
 // True when a desktop display (X11 or Wayland) can be reached.
 bool DesktopReachable();
 
 // A window display, not yet open; null with a reason when this build or this
 // machine has none.
-std::unique_ptr<Display> MakeWindowDisplay(std::string& reason);
+std::unique_ptr<Display> MakeWindowDisplay(const WindowOptions& options, std::string& reason);
 
 }  // namespace vimba

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/screenshot.h"
+#include "platform/record/screenshot.h"
 
 namespace vimba {
 

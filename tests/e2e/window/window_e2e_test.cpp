@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "e2e/window/desktop.h"
-#include "platform/screenshot.h"
+#include "platform/record/screenshot.h"
 #include "support/background_run.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"

@@ -5,11 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/frames.h"
 #include "platform/graph/driver_file.h"
-#include "platform/keyboard.h"
+#include "platform/services/keyboard.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
+#include "platform/services/key_buffer.h"
+#include "platform/graph/graph_setup.h"
 
 namespace vimba {
 namespace {

@@ -6,22 +6,25 @@
 #include <random>
 
 #include "platform/record/video_recorder.h"
-#include "platform/screenshot.h"
+#include "platform/record/screenshot.h"
 #include "support/gif_reader.h"
 #include "support/run_program.h"
+#include "platform/graph/colours.h"
+#include "platform/record/recording_kind.h"
+#include "platform/record/open_recorder.h"
 
 namespace vimba {
 namespace {
 
-TEST(Recorder, KindFollowsTheExtension) {
-  EXPECT_EQ(RecordingKindFor("a.gif"), RecordingKind::Gif);
-  EXPECT_EQ(RecordingKindFor("dir/A.GIF"), RecordingKind::Gif);
-  EXPECT_EQ(RecordingKindFor("a.mp4"), RecordingKind::Video);
-  EXPECT_EQ(RecordingKindFor("a.mkv"), RecordingKind::Video);
-  EXPECT_EQ(RecordingKindFor("a.webm"), RecordingKind::Video);
-  EXPECT_EQ(RecordingKindFor("a.avi"), RecordingKind::Unknown);
-  EXPECT_EQ(RecordingKindFor("gif"), RecordingKind::Unknown);
-  EXPECT_EQ(RecordingKindFor(".gif.png"), RecordingKind::Unknown);
+TEST(Recorder, KindFollowsTheExtensionInAnyCase) {
+  const std::pair<const char*, RecordingKind> cases[] = {
+      {"a.gif", RecordingKind::Gif},        {"dir/A.GIF", RecordingKind::Gif},
+      {"a.mp4", RecordingKind::Mp4},        {"a.Mp4", RecordingKind::Mp4},
+      {"a.mkv", RecordingKind::Matroska},   {"a.MKV", RecordingKind::Matroska},
+      {"a.webm", RecordingKind::WebM},      {"x.WEBM", RecordingKind::WebM},
+      {"a.avi", RecordingKind::Unknown},    {"gif", RecordingKind::Unknown},
+      {".gif.png", RecordingKind::Unknown}, {"webm", RecordingKind::Unknown}};
+  for (auto [name, kind] : cases) EXPECT_EQ(RecordingKindFor(name), kind) << name;
 }
 
 TEST(Recorder, GifDelayIsTheNearestOfAtLeastTwoHundredths) {
@@ -33,7 +36,7 @@ TEST(Recorder, GifDelayIsTheNearestOfAtLeastTwoHundredths) {
 }
 
 TEST(Recorder, VideoArgumentsScaleSharplyAndKeepTheNameAFileName) {
-  auto args = VideoEncoderArguments("-odd name.mp4", 640, 480, 60);
+  auto args = VideoEncoderArguments("-odd name.mp4", RecordingKind::Mp4, 640, 480, 60);
   EXPECT_EQ(args.front(), "ffmpeg");
   EXPECT_EQ(args.back(), "file:-odd name.mp4");
   auto has = [&](const std::string& a) { return std::find(args.begin(), args.end(), a) != args.end(); };
@@ -42,8 +45,10 @@ TEST(Recorder, VideoArgumentsScaleSharplyAndKeepTheNameAFileName) {
   EXPECT_TRUE(has("640x480"));
   EXPECT_TRUE(has("libx264"));
   EXPECT_TRUE(std::find(args.begin(), args.end(), "libvpx-vp9") == args.end());
-  auto webm = VideoEncoderArguments("a.webm", 640, 480, 30);
+  // The kind, not the spelling of the name, chooses the codec and container.
+  auto webm = VideoEncoderArguments("a.WEBM", RecordingKind::WebM, 640, 480, 30);
   EXPECT_TRUE(std::find(webm.begin(), webm.end(), "libvpx-vp9") != webm.end());
+  EXPECT_TRUE(std::find(webm.begin(), webm.end(), "webm") != webm.end());
 }
 
 // Pictures that stress the compressor: all one index (long codes), noise

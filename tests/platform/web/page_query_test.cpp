@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/settings.h"
+#include "platform/host/command_line.h"
 
 namespace vimba {
 namespace {
@@ -32,7 +32,7 @@ TEST(PageQuery, AddressOptionsBecomeCommandLineOptions) {
 
 // The page's options go through the command line's own parser.
 TEST(PageQuery, TheCommandLineParserJudgesTheValues) {
-  Settings settings;
+  vimba::Options settings;
   std::string error;
   ASSERT_EQ(ParseCommandLine(PageQueryOptions("?seed=4294967295&fps=0&frames=9"), settings, error),
             ParseOutcome::Run);

@@ -1,0 +1,215 @@
+#include "platform/host/command_line.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/services/termination.h"
+
+namespace vimba {
+
+namespace {
+
+// A decimal number in [low, high], digits only.
+bool ParseNumber(std::string_view text, std::uint64_t low, std::uint64_t high,
+                 std::uint64_t& out) {
+  if (text.empty() || text.size() > 20) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && out >= low && out <= high;
+}
+
+}  // namespace
+
+ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out,
+                              std::string& error) {
+  Options s;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg == "-h" || arg == "--help") return ParseOutcome::Help;
+    if (arg == "--version") return ParseOutcome::Version;
+    if (arg.substr(0, 2) != "--" || arg.size() == 2) {
+      error = "unexpected argument " + Quoted(arg);
+      return ParseOutcome::Error;
+    }
+    std::string_view name = arg.substr(2);
+    std::optional<std::string_view> value;
+    if (std::size_t eq = name.find('='); eq != std::string_view::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    auto needValue = [&](std::string_view& v) {
+      if (value) {
+        v = *value;
+        return true;
+      }
+      if (i + 1 >= args.size()) {
+        error = "option " + Quoted("--" + std::string(name)) + " needs a value";
+        return false;
+      }
+      v = args[++i];
+      return true;
+    };
+    std::string_view v;
+    std::uint64_t number = 0;
+    if (name == "display") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (v == "auto") {
+        s.display = DisplayKind::Auto;
+      } else if (v == "none") {
+        s.display = DisplayKind::None;
+      } else if (v == "window") {
+        s.display = DisplayKind::Window;
+      } else if (v == "terminal") {
+        s.display = DisplayKind::Terminal;
+      } else {
+        error = "unknown display " + Quoted(v) + " (choose auto, window, terminal or none)";
+        return ParseOutcome::Error;
+      }
+    } else if (name == "seed") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (!ParseNumber(v, 0, 4294967295u, number)) {
+        error = "--seed needs a whole number from 0 to 4294967295, not " + Quoted(v);
+        return ParseOutcome::Error;
+      }
+      s.seed = static_cast<std::uint32_t>(number);
+    } else if (name == "frames") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (!ParseNumber(v, 1, 2147483647u, number)) {
+        error = "--frames needs a whole number from 1 to 2147483647, not " + Quoted(v);
+        return ParseOutcome::Error;
+      }
+      s.frames = number;
+    } else if (name == "fps") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (!ParseNumber(v, 0, 1000, number)) {
+        error = "--fps needs a whole number from 0 to 1000, not " + Quoted(v);
+        return ParseOutcome::Error;
+      }
+      s.fps = static_cast<int>(number);
+    } else if (name == "fullscreen") {
+      if (value) {
+        error = "option '--fullscreen' takes no value";
+        return ParseOutcome::Error;
+      }
+      s.fullscreen = true;
+    } else if (name == "record") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (v.empty()) {
+        error = "--record needs a file name";
+        return ParseOutcome::Error;
+      }
+      s.record = std::string(v);
+    } else if (name == "screenshot") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (v.empty()) {
+        error = "--screenshot needs a file name";
+        return ParseOutcome::Error;
+      }
+      s.screenshot = std::string(v);
+    } else {
+      error = "unrecognized option " + Quoted(arg);
+      return ParseOutcome::Error;
+    }
+  }
+  out = std::move(s);
+  return ParseOutcome::Run;
+}
+
+std::string UsageText() {
+  return R"(Usage: vimba [OPTION]...
+Watch 300 particles follow a chaotic flow through a tumbling 3D view,
+640 x 480 with 256 colours. Press q or Esc to leave; the credits follow.
+
+Options:
+  --display KIND      where to show the demo:
+                        auto      a window on a desktop, else the terminal
+                                  (the default)
+                        window    a desktop window
+                        terminal  the terminal the program runs in
+                        none      headless: nothing is shown and nothing
+                                  paces; keys are read from standard input
+                                  when it is a pipe or a file, one byte per
+                                  key, an extended key as 0 and its scan code
+  --fps N             frames per second of a shown display (default 60, the
+                      refresh of the 640 x 480 VGA mode); 0 runs as fast as
+                      the machine computes, as the original did
+  --fullscreen        start the window in desktop fullscreen
+  --seed N            start the random source from N (0..4294967295) instead
+                      of the time of day, so that a run can be repeated
+  --frames N          end after frame N, as if q had been pressed
+  --screenshot FILE   when the animation ends, save the screen as an indexed
+                      PNG (the real colour indices and colour registers)
+  --record FILE       record every frame, as shown, into FILE:
+                        .gif              an animated GIF, each frame with its
+                                          own 256 colours; GIF delays are in
+                                          hundredths of a second and at least
+                                          2, so a 60 fps run plays at 50 fps
+                        .mp4 .mkv .webm   a video made by ffmpeg (which must
+                                          be installed), scaled up 2x so that
+                                          single pixels stay sharp, at the
+                                          run's --fps (60 when unpaced)
+                      the file is complete however the run ends
+  -h, --help          show this help and exit
+  --version           show the version and exit
+
+The driver file SVGA256.BGI must be in the current directory.
+
+Exit status: 0 after the credits; 1 when graphics could not be opened;
+2 for a bad command line or an output file that cannot be written;
+255 after Ctrl-C (the break key); 200, 203, 204, 205 or 207 after a
+run-time error.
+)";
+}
+
+std::string VersionText() { return "vimba 1.0.0\n"; }
+
+void UsageError(const std::string& message) {
+  std::fprintf(stderr, "vimba: %s\nTry 'vimba --help' for more information.\n", message.c_str());
+  ExitProgram(2);
+}
+
+Options ParseOptionsOrExit(const std::vector<std::string>& args) {
+  Options options;
+  std::string error;
+  switch (ParseCommandLine(args, options, error)) {
+    case ParseOutcome::Help:
+      std::fputs(UsageText().c_str(), stdout);
+      ExitProgram(0);
+    case ParseOutcome::Version:
+      std::fputs(VersionText().c_str(), stdout);
+      ExitProgram(0);
+    case ParseOutcome::Error:
+      UsageError(error);
+    case ParseOutcome::Run:
+      break;
+  }
+  return options;
+}
+
+// An argument as it appears in a message: quoted, with control characters
+// and bytes that are not printable ASCII escaped, so the message stays one
+// readable line whatever the argument holds.
+std::string Quoted(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if (b == '\\') {
+      out += "\\\\";
+    } else if (b >= 0x20 && b < 0x7F) {
+      out += c;
+    } else if (b == '\n') {
+      out += "\\n";
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", b);
+      out += buf;
+    }
+  }
+  return out + "'";
+}
+
+
+}  // namespace vimba

@@ -1,0 +1,47 @@
+// The command line: what the user chose for this run.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vimba {
+
+enum class DisplayKind { Auto, None, Window, Terminal };
+
+struct Options {
+  DisplayKind display = DisplayKind::Auto;
+  std::optional<std::uint32_t> seed;  // --seed: replaces every clock seed
+  std::uint64_t frames = 0;           // --frames: end after this frame; 0: no limit
+  std::string screenshot;             // --screenshot: indexed PNG at the end
+  int fps = 60;                       // --fps: frames per second of a shown display; 0: unpaced
+  bool fullscreen = false;            // --fullscreen: start the window in desktop fullscreen
+  std::string record;                 // --record: GIF or video of every frame
+};
+
+enum class ParseOutcome { Run, Help, Version, Error };
+
+// Parses GNU-style options (--name VALUE or --name=VALUE). On Error, `error`
+// holds a one-line message without the program name.
+ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out,
+                              std::string& error);
+
+std::string UsageText();
+
+// Parses `args`; --help and --version print their text and end the program
+// with status 0, a bad command line ends it with one line and status 2.
+Options ParseOptionsOrExit(const std::vector<std::string>& args);
+
+// Ends the program with status 2 after "vimba: MESSAGE" and the hint to
+// --help on standard error.
+[[noreturn]] void UsageError(const std::string& message);
+
+// Text from outside (an argument, a file name) as it appears in a message:
+// quoted, with control characters and non-ASCII bytes escaped, so the message
+// stays one readable line.
+std::string Quoted(std::string_view text);
+std::string VersionText();
+
+}  // namespace vimba

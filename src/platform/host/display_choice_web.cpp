@@ -1,0 +1,28 @@
+// The displays of a web build: the page's canvas, or headless.
+#include <unistd.h>
+
+#include "platform/headless/headless_display.h"
+#include "platform/host/display_choice.h"
+#include "platform/web/web_display.h"
+
+namespace vimba {
+
+DisplayFactory MakeDisplayFactory(const Options& options) {
+  return [options](std::string& reason) -> std::unique_ptr<Display> {
+    switch (options.display) {
+      case DisplayKind::None:
+        return std::make_unique<HeadlessDisplay>(STDIN_FILENO);
+      case DisplayKind::Auto:
+      case DisplayKind::Window:
+        if (PageScreenAvailable()) return std::make_unique<WebDisplay>(options.fps);
+        reason = "no page to draw on (try --display none for a headless run)";
+        return nullptr;
+      case DisplayKind::Terminal:
+        break;
+    }
+    reason = "this build has no terminal display";
+    return nullptr;
+  };
+}
+
+}  // namespace vimba

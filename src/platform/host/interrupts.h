@@ -1,0 +1,55 @@
+// Interrupts: the break key (Ctrl-Break on the PC; SIGINT here) and the
+// termination signals (SIGTERM, SIGHUP).
+//
+// Their handlers only raise flags. ActOnInterrupts, the one polling call,
+// acts on them; the keyboard calls it after every read and the console after
+// every write, where the PC acted on the break key.
+//
+// - The break key runs the break action registered at start-up (empty the
+//   keyboard, write "^C" and a line end, exit with status 255).
+// - A termination signal ends the program through the exit prelude and then
+//   by the same signal, so its parent sees the usual status; or, while
+//   closing ends the animation (a desktop window, whose close button is such
+//   a request), it runs the quit action instead.
+#pragma once
+
+namespace vimba {
+
+using InterruptAction = void (*)();
+
+// Routes SIGINT to the break flag and SIGTERM, SIGHUP to the termination
+// flag. The handlers interrupt blocking reads (no SA_RESTART).
+void InstallInterruptHandlers();
+
+// Raises the break flag. Safe to call from a signal handler.
+void RaiseBreak();
+bool BreakRaised();
+
+// True when a break or a termination signal waits to be acted on.
+bool InterruptPending();
+
+// The break action; it does not return.
+void SetBreakAction(InterruptAction action);
+
+// Whether a termination signal ends the animation (runs `quit`, which queues
+// the quit key) instead of the program. Null: it ends the program.
+void SetClosingEndsAnimation(InterruptAction quit);
+
+// Acts on a raised break flag or a pending termination signal; nothing when
+// neither is there.
+void ActOnInterrupts();
+
+// The termination signal received and not yet acted on, or 0.
+int PendingTerminationSignal();
+
+// Raises `signal` with its default action (ending or stopping the process),
+// unblocked. Safe to call from a signal handler.
+void RaiseWithDefaultAction(int signal);
+
+// Runs the exit prelude, then ends the process by `signal`.
+[[noreturn]] void EndBySignal(int signal);
+
+// Lowers both flags and forgets the actions (for tests).
+void ResetInterrupts();
+
+}  // namespace vimba

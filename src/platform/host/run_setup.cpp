@@ -1,0 +1,63 @@
+#include "platform/host/run_setup.h"
+
+#include <unistd.h>
+
+#include <optional>
+
+#include "platform/graph/graph_setup.h"
+#include "platform/headless/progress.h"
+#include "platform/host/display_choice.h"
+#include "platform/host/interrupts.h"
+#include "platform/services/console.h"
+#include "platform/services/exit_hooks.h"
+#include "platform/services/key_buffer.h"
+#include "platform/services/termination.h"
+
+namespace vimba {
+
+namespace {
+
+// The open display is the keyboard's key source while it is open.
+class KeySourceLink final : public FrameObserver {
+ public:
+  void OnOpen(Display& display) override { SetKeySource(&display); }
+  void OnClose(const Picture&, std::uint64_t, bool) override { SetKeySource(nullptr); }
+};
+
+// --frames N: from frame N on, the keyboard poll reads q.
+class FrameLimit final : public FrameObserver {
+ public:
+  void OnFrame(const Picture&, std::uint64_t frame) override {
+    if (limit != 0 && frame >= limit) QuitAtNextPoll();
+  }
+  std::uint64_t limit = 0;
+};
+
+KeySourceLink keySourceLink;
+FrameLimit frameLimit;
+std::optional<ProgressLine> progress;
+
+}  // namespace
+
+void BreakTheProgram() {
+  FlushKeyboard();
+  RestoreTextScreen();
+  ConsoleWrite("^C");
+  ConsoleWriteLine();
+  ExitProgram(255);
+}
+
+void ConnectRun(const Options& options) {
+  SetDisplayFactory(MakeDisplayFactory(options));
+  AddFrameObserver(&keySourceLink);
+  frameLimit.limit = options.frames;
+  AddFrameObserver(&frameLimit);
+  if (options.display == DisplayKind::None) {
+    // Headless runs show how far they are instead of a picture.
+    progress.emplace(options.frames, isatty(STDERR_FILENO) == 1);
+    AddFrameObserver(&*progress);
+  }
+  SetBreakAction(BreakTheProgram);
+}
+
+}  // namespace vimba

@@ -1,0 +1,17 @@
+// What a run connects before the program starts: the display the options
+// ask for, the frame observers (the keyboard's key source, the --frames
+// limit, the progress line) and the break action. Start-up, the tests and
+// the benchmarks use it alike.
+#pragma once
+
+#include "platform/host/command_line.h"
+
+namespace vimba {
+
+void ConnectRun(const Options& options);
+
+// The break key's action: empties the keyboard, gives the text screen back,
+// writes "^C" and a line end on the console and ends with status 255.
+[[noreturn]] void BreakTheProgram();
+
+}  // namespace vimba

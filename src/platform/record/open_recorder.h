@@ -1,0 +1,15 @@
+// Opens the recorder that a recording's file name asks for.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/record/recorder.h"
+
+namespace vimba {
+
+// Null with a reason when the kind is unknown, the file cannot be made or
+// (for video) no encoder is installed.
+std::unique_ptr<Recorder> OpenRecorder(const std::string& path, int fps, std::string& error);
+
+}  // namespace vimba

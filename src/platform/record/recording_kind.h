@@ -1,0 +1,25 @@
+// What a recording's file name asks for: the one place that reads the name's
+// extension, without regard to case (x.GIF is a GIF, x.WEBM a WebM video).
+#pragma once
+
+#include <string_view>
+
+namespace vimba {
+
+enum class RecordingKind { Unknown, Gif, Mp4, Matroska, WebM };
+
+RecordingKind RecordingKindFor(std::string_view path);
+
+// True for the kinds that ffmpeg makes.
+constexpr bool IsVideo(RecordingKind kind) {
+  return kind == RecordingKind::Mp4 || kind == RecordingKind::Matroska || kind == RecordingKind::WebM;
+}
+
+// The nearest GIF frame delay of at least 2 hundredths of a second to the
+// frame period of `fps` (0 counts as 60): browsers slow down shorter delays.
+int GifDelayFor(int fps);
+
+// The video frame rate for `fps`: the run's rate, 60 when unpaced.
+int VideoRateFor(int fps);
+
+}  // namespace vimba

@@ -1,0 +1,202 @@
+#include "platform/services/console.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/host/interrupts.h"
+#include "platform/services/code_page.h"
+#include "platform/services/console_sink.h"
+#include "platform/services/exit_hooks.h"
+
+namespace vimba {
+
+namespace {
+
+// PC text colour number (0..7) to ANSI colour number.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void WriteAll(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+// A terminal: attributes become SGR sequences, characters UTF-8.
+class TerminalSink final : public ConsoleSink {
+ public:
+  void Text(std::string_view cp437, std::uint8_t attribute) override {
+    std::string out;
+    Select(attribute, out);
+    for (char c : cp437) AppendCp437AsUtf8(static_cast<std::uint8_t>(c), out);
+    WriteAll(out);
+  }
+  void CarriageReturn() override { WriteAll("\r"); }
+  void LineFeed(std::uint8_t attribute) override {
+    // The new bottom line of a scroll is blank in the current attribute.
+    std::string out;
+    Select(attribute, out);
+    out += '\n';
+    WriteAll(out);
+  }
+  void Clear(std::uint8_t attribute) override {
+    std::string out;
+    Select(attribute, out);
+    out += "\x1b[2J\x1b[H";
+    WriteAll(out);
+  }
+  void Flush() override { std::fflush(stdout); }
+
+  static void Reset() { WriteAll("\x1b[0m"); std::fflush(stdout); }
+
+ private:
+  void Select(std::uint8_t attribute, std::string& out) {
+    if (attribute == current_) return;
+    current_ = attribute;
+    int fg = attribute & 0x0F;
+    int bg = (attribute >> 4) & 0x07;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "\x1b[0;%d;%d%sm", (fg < 8 ? 30 : 90) + kAnsiColour[fg & 7],
+                  40 + kAnsiColour[bg], (attribute & 0x80) ? ";5" : "");
+    out += buf;
+  }
+  int current_ = -1;
+};
+
+// Pipes and files: the same text as UTF-8, without escape sequences.
+class PlainSink final : public ConsoleSink {
+ public:
+  void Text(std::string_view cp437, std::uint8_t) override {
+    std::string out;
+    for (char c : cp437) AppendCp437AsUtf8(static_cast<std::uint8_t>(c), out);
+    WriteAll(out);
+  }
+  void CarriageReturn() override {}
+  void LineFeed(std::uint8_t) override { WriteAll("\n"); }
+  void Clear(std::uint8_t) override {}
+  void Flush() override { std::fflush(stdout); }
+};
+
+TerminalSink terminalSink;
+PlainSink plainSink;
+ConsoleSink* sink = &plainSink;
+std::uint8_t attribute = 0x07;
+int column = 0, row = 0;
+int width = 80, height = 25;
+bool terminalUsed = false;
+
+void LineFeed() {
+  sink->LineFeed(attribute);
+  if (row < height - 1) ++row;
+}
+
+void NewLine() {
+  sink->CarriageReturn();
+  column = 0;
+  LineFeed();
+}
+
+void Put(std::string_view cp437) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < cp437.size(); ++i) {
+    auto c = static_cast<std::uint8_t>(cp437[i]);
+    bool control = c == '\r' || c == '\n' || c == 7 || c == 8;
+    if (!control) {
+      if (++column < width) continue;
+      sink->Text(cp437.substr(start, i + 1 - start), attribute);
+      start = i + 1;
+      NewLine();  // the cursor wraps after the last column
+      continue;
+    }
+    sink->Text(cp437.substr(start, i - start), attribute);
+    start = i + 1;
+    if (c == '\r') {
+      sink->CarriageReturn();
+      column = 0;
+    } else if (c == '\n') {
+      LineFeed();
+    } else if (c == 8 && column > 0) {
+      --column;
+      sink->Text("\b", attribute);
+    }
+  }
+  if (start < cp437.size()) sink->Text(cp437.substr(start), attribute);
+}
+
+void AfterWrite() {
+  sink->Flush();
+  ActOnInterrupts();
+}
+
+void ResetTerminalColours() {
+  if (terminalUsed) TerminalSink::Reset();
+}
+
+}  // namespace
+
+void InitConsole() {
+  if (isatty(STDOUT_FILENO)) {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+      width = size.ws_col;
+      height = size.ws_row;
+    }
+    sink = &terminalSink;
+    terminalUsed = true;
+    AddExitHook(ResetTerminalColours);
+  } else {
+    sink = &plainSink;
+  }
+}
+
+void UseConsoleSink(ConsoleSink* newSink, int newWidth, int newHeight) {
+  sink = newSink;
+  width = newWidth;
+  height = newHeight;
+  column = row = 0;
+  attribute = 0x07;
+}
+
+void SetForeground(int colour) {
+  std::uint8_t fg = static_cast<std::uint8_t>(colour & 0x0F);
+  std::uint8_t blink = colour >= 16 ? 0x80 : 0;
+  attribute = static_cast<std::uint8_t>((attribute & 0x70) | fg | blink);
+}
+
+void SetBackground(int colour) {
+  attribute = static_cast<std::uint8_t>((attribute & 0x8F) | ((colour & 0x07) << 4));
+}
+
+void ClearConsole() {
+  sink->Clear(attribute);
+  column = row = 0;
+  AfterWrite();
+}
+
+void ConsoleWrite(std::string_view cp437) {
+  Put(cp437);
+  AfterWrite();
+}
+
+void ConsoleWrite(char c) { ConsoleWrite(std::string_view(&c, 1)); }
+
+void ConsoleWriteLine(std::string_view cp437) {
+  Put(cp437);
+  NewLine();
+  AfterWrite();
+}
+
+void ConsoleEnsureLineStart() {
+  if (column != 0) {
+    NewLine();
+    sink->Flush();
+  }
+}
+
+std::uint8_t ConsoleAttribute() { return attribute; }
+int ConsoleColumn() { return column; }
+int ConsoleRow() { return row; }
+int ConsoleWidth() { return width; }
+int ConsoleHeight() { return height; }
+
+}  // namespace vimba

@@ -1,0 +1,42 @@
+// Where the text console's output goes: a terminal (ANSI colours, code page
+// 437 as UTF-8), plain UTF-8 text for pipes and files, the web page's text
+// panel, or a test's capture. The program writes through services/console.h.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vimba {
+
+// The console's state, for the platform and tests.
+std::uint8_t ConsoleAttribute();
+int ConsoleColumn();  // 0-based
+int ConsoleRow();     // 0-based
+int ConsoleWidth();
+int ConsoleHeight();
+
+// Where console output goes.
+class ConsoleSink {
+ public:
+  virtual ~ConsoleSink() = default;
+  // Characters of code page 437 in the given attribute, none of them a control.
+  virtual void Text(std::string_view cp437, std::uint8_t attribute) = 0;
+  virtual void CarriageReturn() = 0;
+  virtual void LineFeed(std::uint8_t attribute) = 0;
+  virtual void Clear(std::uint8_t attribute) = 0;
+  virtual void Flush() = 0;
+};
+
+// Chooses the sink for standard output (terminal or plain text) and the
+// geometry (the terminal's size, or 80 x 25).
+void InitConsole();
+
+// Replaces the sink and geometry (for tests and other front ends). The cursor
+// goes to the top-left corner; the attribute is 7 (light grey on black).
+void UseConsoleSink(ConsoleSink* sink, int width, int height);
+
+// Writes a line end to the sink if the cursor is not at the start of a line,
+// so that text written around the console starts on a fresh line.
+void ConsoleEnsureLineStart();
+
+}  // namespace vimba

@@ -1,0 +1,30 @@
+// What the platform undoes on every way out: the exit hooks that platform
+// modules register (give the terminal back, close the window, finish a
+// recording), run once, newest first, by the one exit prelude that both
+// ExitProgram and the death by a signal go through.
+#pragma once
+
+namespace vimba {
+
+// Hooks must be safe to run from any point of the program, including the
+// deferred exit of a signal. Registering more than the table holds is a
+// programming error: the program stops at once with a report.
+using ExitHook = void (*)();
+void AddExitHook(ExitHook hook);
+
+// The exit prelude: runs the exit hooks once (later calls do nothing), then
+// flushes standard output and standard error.
+void PrepareExit();
+
+// Fatal report lines ("Runtime error ...", "^C") are written on the text
+// screen: an open display first gives the screen back (leaves the terminal's
+// alternate screen, closes the window), so the line stays readable.
+void SetTextScreenRestorer(ExitHook restorer);
+void RestoreTextScreen();
+
+// An output file the user asked for could not be written: a normal end (status
+// 0) then exits with status 2, so the failure is not reported as success.
+void MarkOutputFailed();
+bool OutputFailed();
+
+}  // namespace vimba

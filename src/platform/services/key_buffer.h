@@ -1,0 +1,44 @@
+// The keyboard buffer, as the platform fills it.
+//
+// Display back-ends translate their input into PC key events (a character
+// code and a PC scan code) and push them here, and only when the keyboard
+// asks their key source for input: keys reach the buffer one way. The program
+// reads the buffer through services/keyboard.h.
+#pragma once
+
+#include <cstdint>
+
+namespace vimba {
+
+// Where keys come from: the open display.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // Moves available input into the keyboard buffer (PushKey). With `wait`,
+  // blocks until at least one key arrived, the input ended or a signal came.
+  // Returns false once no key can ever arrive again.
+  virtual bool PumpKeys(bool wait) = 0;
+};
+
+// Queues a key: character code and PC scan code. (0, scan) is an extended key;
+// (0, 0) is the break key. Returns false (and drops the key) when the buffer
+// is full.
+bool PushKey(std::uint8_t character, std::uint8_t scan);
+
+// Queues Esc (character 27, PC scan code 1), the key that a close request
+// becomes; when the buffer is full, as soon as it has room.
+void PushQuitKey();
+
+// From now on every keyboard poll reads 'q', ahead of any queued key (the
+// --frames limit: as if q had been pressed in that frame).
+void QuitAtNextPoll();
+
+void SetKeySource(KeySource* source);
+
+// Empties the buffer and the hold-back.
+void FlushKeyboard();
+
+// The start state: empty, no source, no quit pending (for tests).
+void ResetKeyboard();
+
+}  // namespace vimba

@@ -1,0 +1,123 @@
+#include "platform/services/keyboard.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <optional>
+
+#include "platform/host/interrupts.h"
+#include "platform/services/key_buffer.h"
+
+namespace vimba {
+
+namespace {
+
+struct KeyEvent {
+  std::uint8_t character;
+  std::uint8_t scan;
+};
+
+// Room for 255 key events; a full buffer drops further keys, as the PC's does.
+constexpr std::size_t kBufferSize = 256;
+std::array<KeyEvent, kBufferSize> buffer{};
+std::size_t head = 0, tail = 0;
+std::optional<std::uint8_t> holdBack;
+KeySource* keySource = nullptr;
+bool quitAtPoll = false;   // the --frames limit was reached
+bool quitPending = false;  // a close request waits for room in the buffer
+
+// The PC's Esc key: character 27, scan code 1.
+constexpr KeyEvent kEscKey{27, 1};
+
+bool BufferEmpty() { return head == tail; }
+
+void DeliverPendingQuit() {
+  if (quitPending && PushKey(kEscKey.character, kEscKey.scan)) quitPending = false;
+}
+
+// The break handling and termination requests, and a close request that
+// waits for room.
+void ActOnRequests() {
+  ActOnInterrupts();
+  DeliverPendingQuit();
+}
+
+}  // namespace
+
+bool PushKey(std::uint8_t character, std::uint8_t scan) {
+  std::size_t next = (tail + 1) % kBufferSize;
+  if (next == head) return false;
+  buffer[tail] = {character, scan};
+  tail = next;
+  return true;
+}
+
+void PushQuitKey() {
+  quitPending = true;
+  DeliverPendingQuit();
+}
+
+void QuitAtNextPoll() { quitAtPoll = true; }
+
+void SetKeySource(KeySource* source) { keySource = source; }
+
+void FlushKeyboard() {
+  head = tail = 0;
+  holdBack.reset();
+}
+
+void ResetKeyboard() {
+  FlushKeyboard();
+  keySource = nullptr;
+  quitAtPoll = false;
+  quitPending = false;
+}
+
+bool KeyWaiting() {
+  ActOnRequests();
+  if (holdBack || quitAtPoll) return true;
+  if (BufferEmpty() && keySource) {
+    keySource->PumpKeys(false);
+    ActOnRequests();
+  }
+  return !BufferEmpty() || BreakRaised();
+}
+
+std::uint8_t NextKey() {
+  std::uint8_t key;
+  if (holdBack) {
+    key = *holdBack;
+    holdBack.reset();
+  } else if (quitAtPoll) {
+    key = kKeyQuit;
+  } else {
+    bool more = true;
+    while (BufferEmpty() && !BreakRaised()) {
+      ActOnRequests();
+      if (!BufferEmpty()) break;
+      if (more && keySource) {
+        more = keySource->PumpKeys(true);
+      } else {
+        pause();  // no key can come but the break key
+      }
+    }
+    if (BufferEmpty()) {
+      key = 3;  // the break key itself
+    } else {
+      KeyEvent event = buffer[head];
+      head = (head + 1) % kBufferSize;
+      if (event.character == 0 && event.scan == 0) {
+        key = 3;
+      } else if (event.character == 0) {
+        holdBack = event.scan;
+        key = 0;
+      } else {
+        key = event.character;
+      }
+    }
+  }
+  ActOnRequests();
+  return key;
+}
+
+}  // namespace vimba

@@ -1,0 +1,85 @@
+#include "platform/host/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace vimba {
+namespace {
+
+ParseOutcome Parse(const std::vector<std::string>& args, Options& s, std::string& error) {
+  return ParseCommandLine(args, s, error);
+}
+
+TEST(CommandLine, NoArgumentsIsTheDemoAsItIs) {
+  Options s;
+  std::string error;
+  ASSERT_EQ(Parse({}, s, error), ParseOutcome::Run);
+  EXPECT_EQ(s.display, DisplayKind::Auto);
+  EXPECT_FALSE(s.seed);
+  EXPECT_EQ(s.frames, 0u);
+  EXPECT_TRUE(s.screenshot.empty());
+}
+
+TEST(CommandLine, ValuesSeparateOrJoined) {
+  Options s;
+  std::string error;
+  ASSERT_EQ(Parse({"--display", "none", "--seed=4294967295", "--frames", "2147483647",
+                   "--screenshot=out.png"},
+                  s, error),
+            ParseOutcome::Run)
+      << error;
+  EXPECT_EQ(s.display, DisplayKind::None);
+  EXPECT_EQ(*s.seed, 4294967295u);
+  EXPECT_EQ(s.frames, 2147483647u);
+  EXPECT_EQ(s.screenshot, "out.png");
+  ASSERT_EQ(Parse({"--display=window", "--fps", "0", "--fullscreen"}, s, error), ParseOutcome::Run);
+  EXPECT_EQ(s.display, DisplayKind::Window);
+  EXPECT_EQ(s.fps, 0);
+  EXPECT_TRUE(s.fullscreen);
+  ASSERT_EQ(Parse({"--display", "terminal", "--fps=1000"}, s, error), ParseOutcome::Run);
+  EXPECT_EQ(s.display, DisplayKind::Terminal);
+  EXPECT_EQ(s.fps, 1000);
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  Options s;
+  std::string error;
+  EXPECT_EQ(Parse({"--help"}, s, error), ParseOutcome::Help);
+  EXPECT_EQ(Parse({"-h"}, s, error), ParseOutcome::Help);
+  EXPECT_EQ(Parse({"--version"}, s, error), ParseOutcome::Version);
+}
+
+TEST(CommandLine, BadCommandLinesAreRefusedWithAMessage) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus"},           {"-x"},
+      {"file"},              {"--"},
+      {"--seed"},            {"--seed", ""},
+      {"--seed", "-1"},      {"--seed", "4294967296"},
+      {"--seed", "12a"},     {"--seed", "+5"},
+      {"--seed", " 5"},      {"--frames", "0"},
+      {"--frames", "2147483648"}, {"--frames", "99999999999999999999999"},
+      {"--display", "vga"},  {"--display="},
+      {"--screenshot="},     {"--screenshot"},
+      {"--fps", "1001"},     {"--fps", "-1"},
+      {"--fps", "6O"},       {"--fullscreen=yes"}};
+  for (const auto& args : bad) {
+    Options s;
+    std::string error;
+    EXPECT_EQ(Parse(args, s, error), ParseOutcome::Error) << args[0];
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+TEST(CommandLine, MessagesQuoteArgumentsOnOneLine) {
+  Options s;
+  std::string error;
+  // Found by fuzzing: an argument with a line break made a two-line message.
+  ASSERT_EQ(Parse({"\x8f\n\x8f\n"}, s, error), ParseOutcome::Error);
+  EXPECT_EQ(error, "unexpected argument '\\x8F\\n\\x8F\\n'");
+  ASSERT_EQ(Parse({"--seed", "1\x1b[2J"}, s, error), ParseOutcome::Error);
+  EXPECT_EQ(error, "--seed needs a whole number from 0 to 4294967295, not '1\\x1B[2J'");
+  EXPECT_EQ(Quoted("a\\b"), "'a\\\\b'");
+}
+
+}  // namespace
+}  // namespace vimba
