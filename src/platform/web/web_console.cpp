@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/services/console.h"
+#include "platform/services/console_sink.h"
 #include "platform/services/code_page.h"
 
 namespace vimba {
