@@ -25,6 +25,10 @@ void UploadPalette(int offset) {
   // 765 bytes are read from the offset; the table has room for them only at
   // offset 0 and 3, so a larger offset reads at most to the end of the table.
   int start = ((offset % 256) + 256) % 256;
+  if (start <= 3) {
+    LoadColourRegisters(1, 255, Palette + start);  // all 765 bytes lie in the table
+    return;
+  }
   std::uint8_t block[255 * 3] = {};
   std::memcpy(block, Palette + start, std::min<std::size_t>(sizeof block, sizeof Palette - static_cast<std::size_t>(start)));
   LoadColourRegisters(1, 255, block);
@@ -35,7 +39,20 @@ void RotatePalette(std::int16_t first, std::int16_t last, std::int16_t step) {
   int s = step > 0 ? step : -step;
   int end = first + ((last - first) / s) * s;  // last member of the stride
   std::uint8_t save[3];
-  if (step > 0) {
+  if (s == 1) {
+    // A stride of one is a single block move of the entries between the ends.
+    if (end <= first) return;
+    const std::size_t span = 3 * static_cast<std::size_t>(end - first);
+    if (step > 0) {
+      std::memcpy(save, Palette + 3 * first, 3);
+      std::memmove(Palette + 3 * first, Palette + 3 * first + 3, span);
+      std::memcpy(Palette + 3 * end, save, 3);
+    } else {
+      std::memcpy(save, Palette + 3 * end, 3);
+      std::memmove(Palette + 3 * first + 3, Palette + 3 * first, span);
+      std::memcpy(Palette + 3 * first, save, 3);
+    }
+  } else if (step > 0) {
     std::memcpy(save, Palette + 3 * first, 3);
     int e = first;
     for (; e < end; e += s) CopyEntry(e, e + s);
