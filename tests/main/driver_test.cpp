@@ -179,5 +179,25 @@ TEST_F(DriverTest, VeryLongRunStatesKeepTheAnimationGoing) {
   EXPECT_GT(heads, 0);
 }
 
+// Regression guard: the whole picture and the registers after many frames,
+// for fixed seeds.
+TEST_F(DriverTest, LongRunsAreReproducible) {
+  struct Case {
+    std::uint32_t seed;
+    int frames;
+    std::uint64_t hash;  // FNV-1a of the 640 x 480 indices, then the 768 register values
+  };
+  const Case cases[] = {{1, 5000, 11076563682660672614ull}, {12345, 20000, 14666152316529228789ull}};
+  for (const Case& c : cases) {
+    test::StartHeadless(c.seed);
+    RunFrames(c.frames);
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint8_t b) { h = (h ^ b) * 1099511628211ull; };
+    for (int i = 0; i < 640 * 480; ++i) mix(ScreenIndices()[i]);
+    for (int i = 0; i < 768; ++i) mix(ColourRegisters()[i]);
+    EXPECT_EQ(h, c.hash) << "seed " << c.seed;
+  }
+}
+
 }  // namespace
 }  // namespace vimba
