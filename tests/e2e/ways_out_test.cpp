@@ -40,8 +40,8 @@ struct WayOut {
   std::string inputKeys;   // headless: bytes on standard input
   const char* paneKeys;    // terminal: tmux key names
   const char* windowKeys;  // window: xdotool key names
-  int signal;              // sent where the display has no keys for it
   const char* frames;      // --frames, for a run that ends by itself; nullptr: no limit
+  int signal;              // sent where the display has no keys for it
   bool fault;              // the program with a planted run-time error
   Driver driver;
   int status;
@@ -52,19 +52,19 @@ struct WayOut {
 };
 
 const WayOut kWaysOut[] = {
-    {"q", "q", "q", "q", 0, nullptr, false, Driver::Good, 0, Shows::Credits, 0, Shows::Credits, 0},
-    {"Esc", "\x1b", "Escape", "Escape", 0, nullptr, false, Driver::Good, 0, Shows::Credits, 0, Shows::Credits, 0},
-    {"Alt+F10", std::string("\0\x71", 2), "M-F10", "alt+F10", 0, nullptr, false, Driver::Good, 0, Shows::Credits, 0,
+    {"q", "q", "q", "q", nullptr, 0, false, Driver::Good, 0, Shows::Credits, 0, Shows::Credits, 0},
+    {"Esc", "\x1b", "Escape", "Escape", nullptr, 0, false, Driver::Good, 0, Shows::Credits, 0, Shows::Credits, 0},
+    {"Alt+F10", std::string("\0\x71", 2), "M-F10", "alt+F10", nullptr, 0, false, Driver::Good, 0, Shows::Credits, 0,
      Shows::Credits, 0},
-    {"frame limit", "", "", "", 0, "30", false, Driver::Good, 0, Shows::Credits, 0, Shows::Credits, 30},
-    {"break", "", "C-c", "ctrl+Pause", SIGINT, nullptr, false, Driver::Good, 255, Shows::Caret, 255, Shows::Caret, 0},
-    {"SIGTERM", "", "", "", SIGTERM, nullptr, false, Driver::Good, 128 + SIGTERM, Shows::Nothing, 0, Shows::Credits, 0},
-    {"SIGHUP", "", "", "", SIGHUP, nullptr, false, Driver::Good, 128 + SIGHUP, Shows::Nothing, 0, Shows::Credits, 0},
+    {"frame limit", "", "", "", "30", 0, false, Driver::Good, 0, Shows::Credits, 0, Shows::Credits, 30},
+    {"break", "", "C-c", "ctrl+Pause", nullptr, SIGINT, false, Driver::Good, 255, Shows::Caret, 255, Shows::Caret, 0},
+    {"SIGTERM", "", "", "", nullptr, SIGTERM, false, Driver::Good, 128 + SIGTERM, Shows::Nothing, 0, Shows::Credits, 0},
+    {"SIGHUP", "", "", "", nullptr, SIGHUP, false, Driver::Good, 128 + SIGHUP, Shows::Nothing, 0, Shows::Credits, 0},
     // vimba_fault overflows in its second frame, after showing the first.
-    {"run-time error", "", "", "", 0, nullptr, true, Driver::Good, 205, Shows::RuntimeError, 205, Shows::RuntimeError,
+    {"run-time error", "", "", "", nullptr, 0, true, Driver::Good, 205, Shows::RuntimeError, 205, Shows::RuntimeError,
      1},
-    {"missing driver", "", "", "", 0, nullptr, false, Driver::Missing, 1, Shows::DriverError, 1, Shows::DriverError, 0},
-    {"corrupt driver", "", "", "", 0, nullptr, false, Driver::Corrupt, 1, Shows::DriverError, 1, Shows::DriverError, 0},
+    {"missing driver", "", "", "", nullptr, 0, false, Driver::Missing, 1, Shows::DriverError, 1, Shows::DriverError, 0},
+    {"corrupt driver", "", "", "", nullptr, 0, false, Driver::Corrupt, 1, Shows::DriverError, 1, Shows::DriverError, 0},
 };
 
 // What standard output holds, all of it, for each ending; and a mark of it
