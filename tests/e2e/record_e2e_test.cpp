@@ -2,8 +2,6 @@
 // complete file however the run ends.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <cstdio>
 #include <filesystem>
 
@@ -20,7 +18,6 @@
 namespace vimba {
 namespace {
 
-using test::RunOptions;
 using test::RunVimba;
 
 class RecordE2E : public testing::Test {
@@ -58,20 +55,6 @@ TEST_F(RecordE2E, GifHoldsEveryFrameAsComputed) {
     EXPECT_EQ(frame.delay, 2);  // 60 fps plays at 50 as a GIF
   }
   test::ResetPlatform();
-}
-
-TEST_F(RecordE2E, InterruptedRecordingsAreCompleteFiles) {
-  for (int signal : {SIGINT, SIGTERM}) {
-    std::string file = dir + "/cut" + std::to_string(signal) + ".gif";
-    RunOptions o{.args = {"--display", "none", "--seed", "5", "--record", file}, .inputIsPipe = false};
-    o.signalAfterMs = 400;
-    o.signal = signal;
-    auto r = RunVimba(o);
-    EXPECT_EQ(r.status, signal == SIGINT ? 255 : 128 + SIGTERM);
-    test::ReadGif gif = test::ReadGifFile(file);
-    EXPECT_TRUE(gif.ok) << "signal " << signal;
-    EXPECT_GT(gif.frames.size(), 0u);
-  }
 }
 
 TEST_F(RecordE2E, BadRecordingsAreRefusedBeforeTheAnimation) {
@@ -123,26 +106,19 @@ std::string Probe(const std::string& file) {
   return out;
 }
 
+// Every kind of video (the WebM one named in upper case): each frame once, each
+// VGA pixel a 2 x 2 block, at the run's rate.
 TEST_F(RecordE2E, VideoHasEveryFrameScaledTwice) {
   if (!VideoEncoderInstalled()) GTEST_SKIP() << "ffmpeg is not installed";
-  for (const char* name : {"/v.mp4", "/v.mkv"}) {
-    std::string file = dir + name;
+  for (const char* name : {"v.mp4", "v.mkv", "x.WEBM"}) {
+    SCOPED_TRACE(name);
+    std::string file = dir + "/" + name;
     auto r = RunVimba({.args = {"--display", "none", "--seed", "4", "--frames", "30", "--fps", "30",
                                 "--record", file},
                        .inputIsPipe = false});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Probe(file), "1280,960,yuv420p,30/1,30\n") << name;
+    EXPECT_EQ(Probe(file), "1280,960,yuv420p,30/1,30\n");
   }
-  // Interrupted: the encoder gets the end of its input and finishes the file.
-  std::string file = dir + "/cut.mp4";
-  RunOptions o{.args = {"--display", "none", "--seed", "4", "--record", file}, .inputIsPipe = false};
-  o.signalAfterMs = 700;
-  o.signal = SIGINT;
-  auto r = RunVimba(o);
-  EXPECT_EQ(r.status, 255);
-  std::string probe = Probe(file);
-  EXPECT_EQ(probe.rfind("1280,960,yuv420p,60/1,", 0), 0u) << probe;
-  EXPECT_GT(std::atoi(probe.substr(probe.rfind(',') + 1).c_str()), 0) << probe;
 }
 
 }  // namespace

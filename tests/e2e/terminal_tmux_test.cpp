@@ -1,17 +1,16 @@
 // The built program in a real terminal: a pane of a private tmux server.
-// Every exit path must leave the terminal's settings (stty -g) as they were.
-// Skipped when tmux is not installed.
+// What only a terminal has: the automatic choice, a failed open, stop and
+// continue, a resize, and the picture's cells. How each way out ends on the
+// terminal is its column of the way-out table. Skipped when tmux is not
+// installed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/terminal/cell_geometry.h"
-#include "support/gif_reader.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 #include "support/tmux_pane.h"
@@ -128,21 +127,13 @@ class TerminalInTmux : public testing::Test {
   std::string dir_;
 };
 
-TEST_F(TerminalInTmux, QuitKeysEndWithTheCreditsOnTheNormalScreen) {
-  // Without a desktop, the automatic choice is the terminal too.
-  const std::pair<const char*, const char*> cases[] = {
-      {"q", "--display terminal"}, {"Escape", "--display terminal"}, {"M-F10", "--display auto"}};
-  for (auto [key, display] : cases) {
-    SCOPED_TRACE(key);
-    Start(80, 24, std::string(display) + " --seed 11");
-    ASSERT_TRUE(WaitForPicture());
-    Tmux(std::string("send-keys -t t ") + key);
-    EXPECT_EQ(WaitForExit(), 0);
-    std::string screen = CaptureText();
-    EXPECT_NE(screen.find("Vimba says: Koppiekrauw!"), std::string::npos) << screen;
-    EXPECT_EQ(CountLit(Capture()), 0) << "the picture is still there";
-    ExpectSettingsRestored();
-  }
+// Without a desktop, the automatic choice is the terminal.
+TEST_F(TerminalInTmux, AutomaticChoiceWithoutADesktopIsTheTerminal) {
+  Start(80, 24, "--display auto --seed 11");
+  ASSERT_TRUE(WaitForPicture());
+  Tmux("send-keys -t t q");
+  EXPECT_EQ(WaitForExit(), 0);
+  ExpectSettingsRestored();
 }
 
 TEST_F(TerminalInTmux, AFailedOpenSaysWhyAndChangesNothing) {
@@ -159,45 +150,6 @@ TEST_F(TerminalInTmux, AFailedOpenSaysWhyAndChangesNothing) {
     std::string screen = CaptureText();  // the console wraps at the terminal's width
     std::erase(screen, '\n');
     EXPECT_NE(screen.find("BGI Error: Graphics not initialized (use InitGraph)"), std::string::npos) << screen;
-    ExpectSettingsRestored();
-  }
-}
-
-TEST_F(TerminalInTmux, BreakKeyEndsWithCaretCAnd255) {
-  Start(80, 24, "--display terminal --seed 12");
-  ASSERT_TRUE(WaitForPicture());
-  Tmux("send-keys -t t C-c");
-  EXPECT_EQ(WaitForExit(), 255);
-  std::string screen = CaptureText();
-  EXPECT_NE(screen.find("^C"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("Koppiekrauw"), std::string::npos);
-  ExpectSettingsRestored();
-}
-
-// vimba_fault is the program with an overflow planted for its second frame.
-TEST_F(TerminalInTmux, RunTimeErrorRestoresTheTerminalFinishesTheRecordingAndShowsItsLine) {
-  std::string recording = dir_ + "/run.gif";
-  Start(80, 24, "--display terminal --seed 15 --record " + recording, VIMBA_FAULT_BINARY);
-  EXPECT_EQ(WaitForExit(), 205);
-  std::string screen = CaptureText();
-  EXPECT_NE(screen.find("Runtime error 205 at "), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("Koppiekrauw"), std::string::npos);
-  EXPECT_EQ(CountLit(Capture()), 0) << "the alternate screen was not left";
-  ExpectSettingsRestored();
-  test::ReadGif gif = test::ReadGifFile(recording);
-  EXPECT_TRUE(gif.ok);
-  EXPECT_EQ(gif.frames.size(), 1u);  // the frame shown before the fault
-}
-
-TEST_F(TerminalInTmux, TerminationSignalsRestoreTheTerminal) {
-  const std::pair<const char*, int> cases[] = {{"TERM", 128 + 15}, {"HUP", 128 + 1}};
-  for (auto [name, status] : cases) {
-    SCOPED_TRACE(name);
-    Start(80, 24, "--display terminal --seed 13");
-    ASSERT_TRUE(WaitForPicture());
-    Signal(name);
-    EXPECT_EQ(WaitForExit(), status);
-    EXPECT_EQ(CountLit(Capture()), 0) << "the alternate screen was not left";
     ExpectSettingsRestored();
   }
 }

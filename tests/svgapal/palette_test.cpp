@@ -85,7 +85,7 @@ TEST_F(PaletteTest, DegenerateStridesChangeNothing) {
 
 TEST_F(PaletteTest, SetRgbStoresLowEightBitsUnclamped) {
   SetRGB(3, 64, 300, 63);
-  EXPECT_EQ(Entry(3), (std::array<int, 3>{64, 300 & 0xFF, 63}));
+  EXPECT_EQ(Entry(3), (std::array<int, 3>{64, 44, 63}));  // 300 is 0x12C
 }
 
 TEST_F(PaletteTest, UploadSendsEntryIToRegisterIPlusOne) {
@@ -95,7 +95,7 @@ TEST_F(PaletteTest, UploadSendsEntryIToRegisterIPlusOne) {
   const std::uint8_t* regs = ColourRegisters();
   EXPECT_EQ(regs[0], 0);                 // register 0 never loaded
   EXPECT_EQ(regs[56 * 3], 55);           // index 56 shows entry 55
-  EXPECT_EQ(regs[255 * 3], 254 & 63);    // entry 255 goes nowhere
+  EXPECT_EQ(regs[255 * 3], 62);          // six bits of entry 254; entry 255 goes nowhere
 }
 
 }  // namespace

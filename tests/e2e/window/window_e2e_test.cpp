@@ -1,4 +1,6 @@
-// The demo in a real window on a private X server, driven as a user drives it.
+// The demo in a real window on a private X server, driven as a user drives it:
+// what only the window has. How each way out ends in the window is its column
+// of the way-out table.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -63,16 +65,6 @@ void ExpectCreditsAndStatus0(Demo& demo, const std::string& what) {
   EXPECT_TRUE(EndsWith(out, kSignOff)) << what;
 }
 
-TEST_F(WindowE2E, QuitKeysEndTheAnimationWithTheCredits) {
-  for (const char* key : {"q", "Escape", "alt+F10"}) {
-    Demo demo(dir, {"--display", "window", "--seed", "21"});
-    unsigned long window = StartWindow(demo, "21");
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(test::SendKeys(window, {key}));
-    ExpectCreditsAndStatus0(demo, key);
-  }
-}
-
 // Keys the program reads and ignores, and the window's own keys (fullscreen
 // toggled twice), leave the animation running until q.
 TEST_F(WindowE2E, OtherKeysAndWindowKeysDoNotEndIt) {
@@ -85,19 +77,16 @@ TEST_F(WindowE2E, OtherKeysAndWindowKeysDoNotEndIt) {
   ExpectCreditsAndStatus0(demo, "q after the others");
 }
 
-TEST_F(WindowE2E, ClosingTheWindowOrSigtermEndsLikeEscEvenWhenHeld) {
+// The close button ends like Esc, also while Pause holds the animation.
+// (SIGTERM and SIGHUP, which the window takes as its close button, are rows
+// of the way-out table.)
+TEST_F(WindowE2E, ClosingTheWindowEndsLikeEscEvenWhenHeld) {
   {
     Demo demo(dir, {"--display", "window", "--seed", "23"});
     unsigned long window = StartWindow(demo, "23");
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(test::AskWindowToClose(window));
     ExpectCreditsAndStatus0(demo, "close button");
-  }
-  {
-    Demo demo(dir, {"--display", "window", "--seed", "24"});
-    ASSERT_NE(StartWindow(demo, "24"), 0u);
-    demo.Signal(SIGTERM);
-    ExpectCreditsAndStatus0(demo, "SIGTERM");
   }
   {
     Demo demo(dir, {"--display", "window", "--seed", "29"});
@@ -109,22 +98,13 @@ TEST_F(WindowE2E, ClosingTheWindowOrSigtermEndsLikeEscEvenWhenHeld) {
   }
 }
 
-TEST_F(WindowE2E, CtrlPauseAndSigintAreTheBreakKey) {
-  {
-    Demo demo(dir, {"--display", "window", "--seed", "25"});
-    unsigned long window = StartWindow(demo, "25");
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(test::SendKeys(window, {"ctrl+Pause"}));
-    EXPECT_EQ(demo.Wait(), 255);
-    EXPECT_EQ(demo.Out(), "^C\n");
-  }
-  {
-    Demo demo(dir, {"--display", "window", "--seed", "26"});
-    ASSERT_NE(StartWindow(demo, "26"), 0u);
-    demo.Signal(SIGINT);
-    EXPECT_EQ(demo.Wait(), 255);
-    EXPECT_EQ(demo.Out(), "^C\n");
-  }
+// SIGINT is the break key too, as Ctrl+Pause is (a row of the way-out table).
+TEST_F(WindowE2E, SigintIsTheBreakKeyToo) {
+  Demo demo(dir, {"--display", "window", "--seed", "26"});
+  ASSERT_NE(StartWindow(demo, "26"), 0u);
+  demo.Signal(SIGINT);
+  EXPECT_EQ(demo.Wait(), 255);
+  EXPECT_EQ(demo.Out(), "^C\n");
 }
 
 // Pause holds the animation on one frame; F12 saves that frame; the window's

@@ -9,7 +9,6 @@
 #include "platform/record/screenshot.h"
 #include "support/gif_reader.h"
 #include "support/run_program.h"
-#include "platform/graph/colours.h"
 #include "platform/record/recording_kind.h"
 #include "platform/record/open_recorder.h"
 
@@ -79,7 +78,7 @@ TEST(Recorder, GifFramesDecodeToTheirIndicesAndRegisters) {
     EXPECT_EQ(gif.frames[f].indices, screens[f]) << "frame " << f;
     EXPECT_EQ(gif.frames[f].delay, 2);
     ASSERT_EQ(gif.frames[f].colours.size(), 256u);
-    EXPECT_EQ(gif.frames[f].colours[255][2], ExpandDac(registers[767]));
+    EXPECT_EQ(gif.frames[f].colours[255][2], 239);  // 6-bit DAC value 59
   }
   std::filesystem::remove_all(dir);
 }

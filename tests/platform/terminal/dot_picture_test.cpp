@@ -68,7 +68,7 @@ TEST(DotPicture, TheBrightestPixelOfABlockWins) {
 
   s.SetRegister(2, 0, 0, 0);  // the register fades to black: the red shows
   ReduceToDots(s.View(), 64, 48, dots);
-  EXPECT_EQ(dots[0], RegisterColour(&s.registers[600]));
+  EXPECT_EQ(dots[0], 0x280000u);
 }
 
 // Grids that do not divide the screen evenly still cover every pixel once.
