@@ -68,6 +68,7 @@ void StartRunTime(int argc, char** argv) {
   const Options options = ParseOptionsOrExit(std::vector<std::string>(argv + 1, argv + argc));
   ArrangeOutputs(options);
   ConnectRun(options);
+  if (!options.record.empty()) ShowFileSizeInProgress(RecordingBytes);
   InstallInterruptHandlers();
   InstallFatalSignalHandlers();
   if (options.seed) FixClockSeed(*options.seed);
