@@ -16,6 +16,7 @@ constexpr int kEndingSignals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 extern "C" void OnCrash(int signal) {
+  MarkExitUrgent();  // a terminal that takes no output must not hold the crash up
   RunCrashHooks();
   RaiseWithDefaultAction(signal);
 }

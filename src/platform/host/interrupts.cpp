@@ -76,6 +76,8 @@ void RaiseWithDefaultAction(int signal) {
   std::raise(signal);
 }
 
+void MarkExitUrgent() { urgentExit = 1; }
+
 void EndBySignal(int signal) {
   urgentExit = 1;
   PrepareExit();

@@ -62,6 +62,10 @@ int PendingTerminationSignal();
 // unblocked. Safe to call from a signal handler.
 void RaiseWithDefaultAction(int signal);
 
+// From now on ExitIsUrgent is true: the process is ending at once (a crash).
+// Safe to call from a signal handler.
+void MarkExitUrgent();
+
 // Runs the exit prelude, then ends the process by `signal`.
 [[noreturn]] void EndBySignal(int signal);
 
