@@ -1,7 +1,8 @@
 // Every way out of the program, on every display this machine has, run as a
 // user runs it: the exit status, what is on standard output and standard
-// error, the terminal's settings before and after, no process left behind,
-// and a complete recording, as a GIF and as a video.
+// error, the terminal's settings before and after, no process left behind
+// (none working in the run's directory), and a complete recording, as a GIF
+// and as a video.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -91,18 +92,6 @@ struct Outcome {
 };
 
 using Case = std::tuple<Display, WayOut, const char*>;  // display, way out, recording kind
-
-// The processes whose command line names `text` (for instance the path of a
-// recording that an encoder process writes).
-std::vector<std::string> ProcessesNaming(const std::string& text) {
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    std::string command((std::istreambuf_iterator<char>(in)), {});
-    if (command.find(text) != std::string::npos) found.push_back(entry.path().filename().string());
-  }
-  return found;
-}
 
 int VideoFrames(const std::string& file) {
   std::string probe = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
@@ -269,7 +258,9 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
     EXPECT_EQ(o.err.rfind("vimba: SVGA256.BGI: ", 0), 0u) << o.err;
   }
 
-  EXPECT_EQ(ProcessesNaming(recording), std::vector<std::string>{}) << "a process outlived the program";
+  // The program and anything it started (the video encoder) work in `dir`.
+  bool alone = test::WaitFor([&] { return test::ProcessesWorkingIn(dir).empty(); }, std::chrono::seconds(5));
+  EXPECT_TRUE(alone) << "a process outlived the program";
   if (w.driver != Driver::Good) {
     EXPECT_FALSE(std::filesystem::exists(recording)) << "no frame shown, yet a recording was left";
   } else if (std::string(kind) == "gif") {
