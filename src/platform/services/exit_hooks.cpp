@@ -59,6 +59,12 @@ void RunCrashHooks() {
 bool FlushStandardOutput() {
   errno = 0;
   bool flushed = std::fflush(stdout) == 0;
+  if (!flushed && errno == EINTR) {
+    // A signal cut a slow write short: not a failure of the output. The
+    // program acts on the signal next.
+    std::clearerr(stdout);
+    return outputErrno == 0;
+  }
   if ((!flushed || std::ferror(stdout)) && outputErrno == 0) outputErrno = errno != 0 ? errno : EIO;
   return outputErrno == 0;
 }
