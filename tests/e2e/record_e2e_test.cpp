@@ -82,18 +82,6 @@ TEST_F(RecordE2E, BadRecordingsAreRefusedBeforeTheAnimation) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/x.mp4"));
 }
 
-TEST_F(RecordE2E, AFullDiskIsReportedWithItsReason) {
-  // Writes to /dev/full fail with ENOSPC, as on a full disk: the animation
-  // runs to its end and the failure is reported, not lost.
-  std::string file = dir + "/full.gif";
-  std::filesystem::create_symlink("/dev/full", file);
-  for (const char* frames : {"3", "2000"}) {  // the failure found at the end, and during the run
-    auto r = RunVimba({.args = {"--display", "none", "--frames", frames, "--record", file}, .inputIsPipe = false});
-    EXPECT_EQ(r.status, 2) << frames;
-    EXPECT_EQ(r.err, "vimba: " + file + ": recording failed: No space left on device\n") << frames;
-  }
-}
-
 std::string Probe(const std::string& file) {
   std::string command =
       "ffprobe -v error -count_frames -select_streams v:0 -show_entries "

@@ -1,8 +1,9 @@
 // Every way out of the program, on every display this machine has, run as a
 // user runs it: the exit status, what is on standard output and standard
 // error, the terminal's settings before and after and the picture gone from
-// its screen, no process left behind, and a complete recording, as a GIF and
-// as an MP4 video (which is only playable once the encoder has finished it).
+// its screen, no process left behind (none working in the run's directory),
+// and a complete recording, as a GIF and as an MP4 video (which is only
+// playable once the encoder has finished it).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -103,18 +104,6 @@ struct Outcome {
 };
 
 using Case = std::tuple<Display, WayOut, const char*>;  // display, way out, recording kind
-
-// The processes whose command line names `text` (for instance the path of a
-// recording that an encoder process writes).
-std::vector<std::string> ProcessesNaming(const std::string& text) {
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    std::string command((std::istreambuf_iterator<char>(in)), {});
-    if (command.find(text) != std::string::npos) found.push_back(entry.path().filename().string());
-  }
-  return found;
-}
 
 // The video's picture size, pixel format, rate and frames as ffprobe reads
 // them: "1280,960,yuv420p,60/1,N\n"; empty when it cannot read the file.
@@ -297,7 +286,9 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
     EXPECT_EQ(o.err.rfind("vimba: SVGA256.BGI: ", 0), 0u) << o.err;
   }
 
-  EXPECT_EQ(ProcessesNaming(recording), std::vector<std::string>{}) << "a process outlived the program";
+  // The program and anything it started (the video encoder) work in `dir`.
+  bool alone = test::WaitFor([&] { return test::ProcessesWorkingIn(dir).empty(); }, std::chrono::seconds(5));
+  EXPECT_TRUE(alone) << "a process outlived the program";
   if (w.driver != Driver::Good) {
     EXPECT_FALSE(std::filesystem::exists(recording)) << "no frame shown, yet a recording was left";
   } else if (std::string(kind) == "gif") {

@@ -54,6 +54,19 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
   return condition();
 }
 
+std::vector<int> ProcessesWorkingIn(const std::string& dir) {
+  std::vector<int> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code gone;  // the process may end meanwhile; a zombie has no directory
+    std::string cwd = std::filesystem::read_symlink(entry.path() / "cwd", gone).string();
+    if (!gone && (cwd == dir || cwd.rfind(dir + "/", 0) == 0)) found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
 bool ReachableByNobody(const std::string& path) {
   for (std::filesystem::path p = std::filesystem::absolute(path).parent_path(); !p.empty();
        p = p.parent_path()) {

@@ -41,6 +41,10 @@ std::string ReadWholeFile(const std::string& path);
 // The driver file the build made, byte for byte.
 std::string GoodDriverBytes();
 
+// The processes (their ids) whose working directory is `dir` or lies in it:
+// the program and anything it started (an encoder) that did not change it.
+std::vector<int> ProcessesWorkingIn(const std::string& dir);
+
 // Polls `condition` every 50 ms until it holds or `limit` has passed.
 bool WaitFor(const std::function<bool()>& condition,
              std::chrono::milliseconds limit = std::chrono::seconds(10));

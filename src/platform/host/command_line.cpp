@@ -130,9 +130,10 @@ Options:
                         window    a desktop window
                         terminal  the terminal the program runs in
                         none      headless: nothing is shown and nothing
-                                  paces; keys are read from standard input
-                                  when it is a pipe or a file, one byte per
-                                  key, an extended key as 0 and its scan code
+                                  paces; keys are read from standard input:
+                                  typed, when it is a terminal; from a pipe
+                                  or a file, one byte per key, an extended
+                                  key as 0 and its scan code
   --fps N             frames per second of a shown display (default 60, the
                       refresh of the 640 x 480 VGA mode); 0 runs as fast as
                       the machine computes, as the original did
@@ -151,16 +152,17 @@ Options:
                                           be installed), scaled up 2x so that
                                           single pixels stay sharp, at the
                                           run's --fps (60 when unpaced)
-                      the file is complete however the run ends
+                      the file is complete however the run ends, and
+                      an existing file is replaced only by a complete one
   -h, --help          show this help and exit
   --version           show the version and exit
 
 The driver file SVGA256.BGI must be in the current directory.
 
 Exit status: 0 after the credits; 1 when graphics could not be opened;
-2 for a bad command line or an output file that cannot be written;
-255 after Ctrl-C (the break key); 200, 203, 204, 205 or 207 after a
-run-time error.
+2 for a bad command line, an output file that cannot be written or
+standard output that cannot be written; 255 after Ctrl-C (the break key);
+200, 203, 204, 205 or 207 after a run-time error; 128 + N after signal N.
 )";
 }
 

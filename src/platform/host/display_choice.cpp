@@ -7,6 +7,7 @@
 #include "platform/host/interrupts.h"
 #include "platform/services/key_buffer.h"
 #include "platform/terminal/terminal_display.h"
+#include "platform/terminal/terminal_keys.h"
 #include "platform/window/window_display.h"
 
 namespace vimba {
@@ -26,7 +27,9 @@ DisplayFactory MakeDisplayFactory(const Options& options) {
   return [options](std::string& reason) -> std::unique_ptr<Display> {
     switch (options.display) {
       case DisplayKind::None:
-        return std::make_unique<HeadlessDisplay>(STDIN_FILENO);
+        // Typed in a terminal, a headless run reads its keys from there.
+        return std::make_unique<HeadlessDisplay>(STDIN_FILENO,
+                                                 isatty(STDIN_FILENO) ? MakeTerminalKeys() : nullptr);
       case DisplayKind::Window:
         return Window(options, reason);
       case DisplayKind::Terminal:

@@ -11,11 +11,14 @@ namespace {
 
 volatile std::sig_atomic_t breakFlag = 0;
 volatile std::sig_atomic_t pendingSignal = 0;
+volatile std::sig_atomic_t endingSignal = 0;
+volatile std::sig_atomic_t urgentExit = 0;  // ending because of an interrupt
 InterruptAction breakAction = nullptr;
 InterruptAction quitAction = nullptr;
 
 extern "C" void OnInterrupt(int) { breakFlag = 1; }
 extern "C" void OnTerminationSignal(int signal) { pendingSignal = signal; }
+extern "C" void OnEndingSignal(int signal) { endingSignal = signal; }
 
 void Route(int signal, void (*handler)(int)) {
   struct sigaction action {};
@@ -33,9 +36,12 @@ void InstallInterruptHandlers() {
   Route(SIGHUP, OnTerminationSignal);
 }
 
+void RouteEndingSignal(int signal) { Route(signal, OnEndingSignal); }
+
 void RaiseBreak() { breakFlag = 1; }
 bool BreakRaised() { return breakFlag != 0; }
-bool InterruptPending() { return breakFlag != 0 || pendingSignal != 0; }
+bool InterruptPending() { return breakFlag != 0 || pendingSignal != 0 || endingSignal != 0; }
+bool ExitIsUrgent() { return InterruptPending() || urgentExit != 0; }
 int PendingTerminationSignal() { return pendingSignal; }
 
 void SetBreakAction(InterruptAction action) { breakAction = action; }
@@ -44,8 +50,10 @@ void SetClosingEndsAnimation(InterruptAction quit) { quitAction = quit; }
 void ActOnInterrupts() {
   if (breakFlag != 0 && breakAction) {
     breakFlag = 0;
+    urgentExit = 1;
     breakAction();
   }
+  if (int signal = endingSignal) EndBySignal(signal);
   if (int signal = pendingSignal) {
     if (quitAction) {
       pendingSignal = 0;
@@ -68,7 +76,10 @@ void RaiseWithDefaultAction(int signal) {
   std::raise(signal);
 }
 
+void MarkExitUrgent() { urgentExit = 1; }
+
 void EndBySignal(int signal) {
+  urgentExit = 1;
   PrepareExit();
   RaiseWithDefaultAction(signal);
   std::_Exit(128 + signal);  // not reached: the signal ends the process
@@ -77,6 +88,8 @@ void EndBySignal(int signal) {
 void ResetInterrupts() {
   breakFlag = 0;
   pendingSignal = 0;
+  endingSignal = 0;
+  urgentExit = 0;
   breakAction = nullptr;
   quitAction = nullptr;
 }

@@ -39,6 +39,10 @@ std::optional<ProgressLine> progress;
 
 }  // namespace
 
+void ShowFileSizeInProgress(std::uint64_t (*bytes)()) {
+  if (progress) progress->SetFileSize(bytes);
+}
+
 void BreakTheProgram() {
   FlushKeyboard();
   RestoreTextScreen();
@@ -53,7 +57,7 @@ void ConnectRun(const Options& options) {
   frameLimit.limit = options.frames;
   AddFrameObserver(&frameLimit);
   if (options.display == DisplayKind::None) {
-    // Headless runs show how far they are instead of a picture.
+    // Headless runs show how far they are instead of a picture, on a terminal.
     progress.emplace(options.frames, isatty(STDERR_FILENO) == 1);
     AddFrameObserver(&*progress);
   }

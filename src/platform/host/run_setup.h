@@ -4,11 +4,17 @@
 // the benchmarks use it alike.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/host/command_line.h"
 
 namespace vimba {
 
 void ConnectRun(const Options& options);
+
+// The progress line (of a headless run) shows the size of the file being
+// written, as `bytes` tells it.
+void ShowFileSizeInProgress(std::uint64_t (*bytes)());
 
 // The break key's action: empties the keyboard, gives the text screen back,
 // writes "^C" and a line end on the console and ends with status 255.

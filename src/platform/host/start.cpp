@@ -4,13 +4,16 @@
 #include <unistd.h>
 
 #include <cfenv>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/host/command_line.h"
+#include "platform/host/fatal_signals.h"
 #include "platform/host/interrupts.h"
 #include "platform/host/run_setup.h"
+#include "platform/record/output_file.h"
 #include "platform/record/run_recording.h"
 #include "platform/record/run_screenshot.h"
 #include "platform/services/console_sink.h"
@@ -37,6 +40,12 @@ void KeepStandardStreamsOpen() {
 // The files the command line names, checked and opened before the animation.
 void ArrangeOutputs(const Options& options) {
   std::string error;
+  if (!options.screenshot.empty() && !options.record.empty() &&
+      SameOutputTarget(options.screenshot, options.record)) {
+    std::fprintf(stderr, "vimba: %s: --record and --screenshot name the same file\n",
+                 Quoted(options.record).c_str());
+    ExitProgram(2);
+  }
   if (!options.screenshot.empty() && !ArrangeScreenshot(options.screenshot, error)) {
     std::fprintf(stderr, "vimba: %s: cannot create the screenshot: %s\n",
                  Quoted(options.screenshot).c_str(), error.c_str());
@@ -53,10 +62,15 @@ void ArrangeOutputs(const Options& options) {
 
 void StartRunTime(int argc, char** argv) {
   KeepStandardStreamsOpen();
+  // A reader that goes away (a closed pipe) shows as a failed write, which
+  // is reported, instead of ending the program in the middle of a recording.
+  std::signal(SIGPIPE, SIG_IGN);
   const Options options = ParseOptionsOrExit(std::vector<std::string>(argv + 1, argv + argc));
   ArrangeOutputs(options);
   ConnectRun(options);
+  if (!options.record.empty()) ShowFileSizeInProgress(RecordingBytes);
   InstallInterruptHandlers();
+  InstallFatalSignalHandlers();
   if (options.seed) FixClockSeed(*options.seed);
 
   // Floating-point settings: round to nearest, no traps (faults are read from

@@ -23,9 +23,10 @@ GifPipeline::~GifPipeline() { Drain(); }
 void GifPipeline::Work() {
   // Signals (the break key, SIGTERM, a terminal's resize) go to the main
   // thread, where the program acts on them and where a blocking read of keys
-  // must wake up.
+  // must wake up. A fault of this thread still reaches the crash handler.
   sigset_t all;
   sigfillset(&all);
+  for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigdelset(&all, crash);
   pthread_sigmask(SIG_BLOCK, &all, nullptr);
   GifLzwEncoder encoder;
   std::unique_lock<std::mutex> lock(mutex_);

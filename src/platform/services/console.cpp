@@ -45,9 +45,12 @@ class TerminalSink final : public ConsoleSink {
     out += "\x1b[2J\x1b[H";
     WriteAll(out);
   }
-  void Flush() override { std::fflush(stdout); }
+  void Flush() override { FlushStandardOutput(); }
 
-  static void Reset() { WriteAll("\x1b[0m"); std::fflush(stdout); }
+  static void Reset() {
+    WriteAll("\x1b[0m");
+    FlushStandardOutput();
+  }
 
  private:
   void Select(std::uint8_t attribute, std::string& out) {
@@ -74,7 +77,7 @@ class PlainSink final : public ConsoleSink {
   void CarriageReturn() override {}
   void LineFeed(std::uint8_t) override { WriteAll("\n"); }
   void Clear(std::uint8_t) override {}
-  void Flush() override { std::fflush(stdout); }
+  void Flush() override { FlushStandardOutput(); }
 };
 
 TerminalSink terminalSink;
