@@ -21,6 +21,20 @@ bool ParseNumber(std::string_view text, std::uint64_t low, std::uint64_t high,
   return ec == std::errc() && end == text.data() + text.size() && out >= low && out <= high;
 }
 
+// WIDTHxHEIGHT, as X11 programs take --geometry (the position part is
+// not taken: the window opens centred).
+bool ParseGeometry(std::string_view text, int& width, int& height) {
+  std::size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return false;
+  std::uint64_t w = 0, h = 0;
+  if (!ParseNumber(text.substr(0, x), 160, 16384, w) || !ParseNumber(text.substr(x + 1), 120, 16384, h)) {
+    return false;
+  }
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
 }  // namespace
 
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out,
@@ -95,6 +109,21 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out
         return ParseOutcome::Error;
       }
       s.fullscreen = true;
+    } else if (name == "scale") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (!ParseNumber(v, 1, 16, number)) {
+        error = "--scale needs a whole number from 1 to 16, not " + Quoted(v);
+        return ParseOutcome::Error;
+      }
+      s.scale = static_cast<int>(number);
+      s.width = s.height = 0;
+    } else if (name == "geometry") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (!ParseGeometry(v, s.width, s.height)) {
+        error = "--geometry needs WIDTHxHEIGHT in pixels, from 160x120 to 16384x16384, not " + Quoted(v);
+        return ParseOutcome::Error;
+      }
+      s.scale = 0;
     } else if (name == "record") {
       if (!needValue(v)) return ParseOutcome::Error;
       if (v.empty()) {

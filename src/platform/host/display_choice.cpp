@@ -14,7 +14,8 @@ namespace vimba {
 namespace {
 
 std::unique_ptr<Display> Window(const Options& options, std::string& reason) {
-  std::unique_ptr<Display> window = MakeWindowDisplay({options.fps, options.fullscreen}, reason);
+  std::unique_ptr<Display> window =
+      MakeWindowDisplay({options.fps, options.fullscreen, {options.scale, options.width, options.height}}, reason);
   // A window's close button asks to quit; SIGTERM and SIGHUP ask the same.
   if (window) SetClosingEndsAnimation(PushQuitKey);
   return window;
