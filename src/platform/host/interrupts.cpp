@@ -1,5 +1,8 @@
 #include "platform/host/interrupts.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 
@@ -10,18 +13,31 @@ namespace vimba {
 namespace {
 
 volatile std::sig_atomic_t breakFlag = 0;
+volatile std::sig_atomic_t breakEchoed = 0;
 volatile std::sig_atomic_t pendingSignal = 0;
 InterruptAction breakAction = nullptr;
 InterruptAction quitAction = nullptr;
 
-extern "C" void OnInterrupt(int) { breakFlag = 1; }
-extern "C" void OnTerminationSignal(int signal) { pendingSignal = signal; }
+// A terminal's own SIGINT (the kernel's, SI_KERNEL, not kill's) comes from
+// Ctrl-C typed on it; with ECHO and ECHOCTL set, the terminal has written
+// "^C" itself. tcgetattr is async-signal-safe.
+bool EchoedByTerminal(const siginfo_t* info) {
+  termios settings{};
+  return info && info->si_code == SI_KERNEL && tcgetattr(STDOUT_FILENO, &settings) == 0 &&
+         (settings.c_lflag & ECHO) != 0 && (settings.c_lflag & ECHOCTL) != 0;
+}
 
-void Route(int signal, void (*handler)(int)) {
+extern "C" void OnInterrupt(int, siginfo_t* info, void*) {
+  breakEchoed = EchoedByTerminal(info) ? 1 : 0;
+  breakFlag = 1;
+}
+extern "C" void OnTerminationSignal(int signal, siginfo_t*, void*) { pendingSignal = signal; }
+
+void Route(int signal, void (*handler)(int, siginfo_t*, void*)) {
   struct sigaction action {};
-  action.sa_handler = handler;
+  action.sa_sigaction = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocking read wakes up
+  action.sa_flags = SA_SIGINFO;  // no SA_RESTART: a blocking read wakes up
   sigaction(signal, &action, nullptr);
 }
 
@@ -33,8 +49,12 @@ void InstallInterruptHandlers() {
   Route(SIGHUP, OnTerminationSignal);
 }
 
-void RaiseBreak() { breakFlag = 1; }
+void RaiseBreak() {
+  breakEchoed = 0;
+  breakFlag = 1;
+}
 bool BreakRaised() { return breakFlag != 0; }
+bool BreakEchoedByTerminal() { return breakEchoed != 0; }
 bool InterruptPending() { return breakFlag != 0 || pendingSignal != 0; }
 int PendingTerminationSignal() { return pendingSignal; }
 
@@ -76,6 +96,7 @@ void EndBySignal(int signal) {
 
 void ResetInterrupts() {
   breakFlag = 0;
+  breakEchoed = 0;
   pendingSignal = 0;
   breakAction = nullptr;
   quitAction = nullptr;

@@ -25,6 +25,10 @@ void InstallInterruptHandlers();
 void RaiseBreak();
 bool BreakRaised();
 
+// True when the break came as Ctrl-C typed in a terminal that echoes it:
+// the terminal has already written "^C" on standard output's screen.
+bool BreakEchoedByTerminal();
+
 // True when a break or a termination signal waits to be acted on.
 bool InterruptPending();
 

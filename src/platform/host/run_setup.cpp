@@ -42,7 +42,8 @@ std::optional<ProgressLine> progress;
 void BreakTheProgram() {
   FlushKeyboard();
   RestoreTextScreen();
-  ConsoleWrite("^C");
+  // Ctrl-C typed in an echoing terminal already shows "^C" there.
+  if (!BreakEchoedByTerminal()) ConsoleWrite("^C");
   ConsoleWriteLine();
   ExitProgram(255);
 }
