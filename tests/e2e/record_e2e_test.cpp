@@ -67,7 +67,7 @@ TEST_F(RecordE2E, InterruptedRecordingsAreCompleteFiles) {
     o.signalAfterMs = 400;
     o.signal = signal;
     auto r = RunVimba(o);
-    EXPECT_EQ(r.status, signal == SIGINT ? 255 : 128 + SIGTERM);
+    EXPECT_EQ(r.status, signal == SIGINT ? 255 : 0);  // SIGTERM ends the animation as Esc does
     test::ReadGif gif = test::ReadGifFile(file);
     EXPECT_TRUE(gif.ok) << "signal " << signal;
     EXPECT_GT(gif.frames.size(), 0u);
@@ -107,7 +107,8 @@ TEST_F(RecordE2E, AFullDiskIsReportedWithItsReason) {
   for (const char* frames : {"3", "2000"}) {  // the failure found at the end, and during the run
     auto r = RunVimba({.args = {"--display", "none", "--frames", frames, "--record", file}, .inputIsPipe = false});
     EXPECT_EQ(r.status, 2) << frames;
-    EXPECT_EQ(r.err, "vimba: " + file + ": recording failed: No space left on device\n") << frames;
+    EXPECT_EQ(test::WithoutSeedLine(r.err), "vimba: " + file + ": recording failed: No space left on device\n")
+        << frames;
   }
 }
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 
 #include "main/driver.h"
 #include "platform/graph/graph.h"
@@ -42,7 +44,21 @@ TEST_F(E2E, FixedSeedAndFrameCountEndsWithTheCredits) {
   EXPECT_TRUE(EndsWith(r.out, kSignOff));
   EXPECT_EQ(r.out.find('\x1b'), std::string::npos);  // plain text off a terminal
   EXPECT_EQ(r.out.find('\r'), std::string::npos);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "vimba: seed 12345\n");  // the seed of the run, when it ends
+}
+
+// Without --seed the run is seeded from the clock; the line at the end names
+// the seed, and --seed with it repeats the run exactly.
+TEST_F(E2E, TheSeedAtTheEndRepeatsTheRun) {
+  std::string first = dir + "/first.png", again = dir + "/again.png";
+  auto r = RunVimba({.args = {"--display", "none", "--frames", "40", "--screenshot", first}, .inputIsPipe = false});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::smatch seed;
+  ASSERT_TRUE(std::regex_match(r.err, seed, std::regex("vimba: seed ([0-9]+)\n"))) << r.err;
+  auto repeated = RunVimba({.args = {"--display", "none", "--frames", "40", "--seed", seed[1].str(), "--screenshot", again},
+                            .inputIsPipe = false});
+  ASSERT_EQ(repeated.status, 0) << repeated.err;
+  EXPECT_EQ(test::ReadPngFile(first).indices, test::ReadPngFile(again).indices);
 }
 
 TEST_F(E2E, KeysFromStandardInputEndTheRunInTheirFrame) {
@@ -156,14 +172,19 @@ TEST_F(E2E, BreakKeyEndsWith255AndNoCredits) {
   EXPECT_EQ(r.out, "^C\n");
 }
 
-TEST_F(E2E, TerminationSignalsEndTheHeadlessRunBySignal) {
+// During the animation SIGTERM and SIGHUP end it as Esc does: the credits,
+// the screenshot of the last frame, status 0.
+TEST_F(E2E, TerminationSignalsEndTheHeadlessAnimationAsEscDoes) {
   for (int signal : {SIGTERM, SIGHUP}) {
-    RunOptions o{.args = {"--display", "none", "--seed", "3"}, .inputIsPipe = false};
+    std::string shot = dir + "/sig" + std::to_string(signal) + ".png";
+    RunOptions o{.args = {"--display", "none", "--seed", "3", "--screenshot", shot}, .inputIsPipe = false};
     o.signalAfterMs = 300;
     o.signal = signal;
     auto r = RunVimba(o);
-    EXPECT_EQ(r.status, 128 + signal);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 0) << signal;
+    EXPECT_TRUE(EndsWith(r.out, kSignOff)) << signal;
+    EXPECT_EQ(r.err, "vimba: seed 3\n");
+    EXPECT_GT(std::stoi(test::ReadPngFile(shot).texts["Frame"]), 0) << signal;
   }
 }
 

@@ -30,7 +30,7 @@ namespace {
 
 enum class Display { Headless, Terminal, Window };
 enum class Driver { Good, Missing, Corrupt };
-enum class Shows { Credits, Caret, Nothing, RuntimeError, DriverError };
+enum class Shows { Credits, Caret, RuntimeError, DriverError };
 
 struct WayOut {
   const char* name;
@@ -40,23 +40,22 @@ struct WayOut {
   int signal;              // sent where the display has no keys for it
   bool fault;              // the program with a planted run-time error
   Driver driver;
-  int status;
+  int status;              // the same on every display
   Shows shows;
-  int windowStatus;  // the window takes SIGTERM and SIGHUP as its close button
-  Shows windowShows;
 };
 
+// SIGTERM and SIGHUP follow one rule on every display: during the animation
+// they end it as Esc and a window's close button do.
 const WayOut kWaysOut[] = {
-    {"q", "q", "q", "q", 0, false, Driver::Good, 0, Shows::Credits, 0, Shows::Credits},
-    {"Esc", "\x1b", "Escape", "Escape", 0, false, Driver::Good, 0, Shows::Credits, 0, Shows::Credits},
-    {"Alt+F10", std::string("\0\x71", 2), "M-F10", "alt+F10", 0, false, Driver::Good, 0, Shows::Credits, 0,
-     Shows::Credits},
-    {"break", "", "C-c", "ctrl+Pause", SIGINT, false, Driver::Good, 255, Shows::Caret, 255, Shows::Caret},
-    {"SIGTERM", "", "", "", SIGTERM, false, Driver::Good, 128 + SIGTERM, Shows::Nothing, 0, Shows::Credits},
-    {"SIGHUP", "", "", "", SIGHUP, false, Driver::Good, 128 + SIGHUP, Shows::Nothing, 0, Shows::Credits},
-    {"run-time error", "", "", "", 0, true, Driver::Good, 205, Shows::RuntimeError, 205, Shows::RuntimeError},
-    {"missing driver", "", "", "", 0, false, Driver::Missing, 1, Shows::DriverError, 1, Shows::DriverError},
-    {"corrupt driver", "", "", "", 0, false, Driver::Corrupt, 1, Shows::DriverError, 1, Shows::DriverError},
+    {"q", "q", "q", "q", 0, false, Driver::Good, 0, Shows::Credits},
+    {"Esc", "\x1b", "Escape", "Escape", 0, false, Driver::Good, 0, Shows::Credits},
+    {"Alt+F10", std::string("\0\x71", 2), "M-F10", "alt+F10", 0, false, Driver::Good, 0, Shows::Credits},
+    {"break", "", "C-c", "ctrl+Pause", SIGINT, false, Driver::Good, 255, Shows::Caret},
+    {"SIGTERM", "", "", "", SIGTERM, false, Driver::Good, 0, Shows::Credits},
+    {"SIGHUP", "", "", "", SIGHUP, false, Driver::Good, 0, Shows::Credits},
+    {"run-time error", "", "", "", 0, true, Driver::Good, 205, Shows::RuntimeError},
+    {"missing driver", "", "", "", 0, false, Driver::Missing, 1, Shows::DriverError},
+    {"corrupt driver", "", "", "", 0, false, Driver::Corrupt, 1, Shows::DriverError},
 };
 
 // What standard output holds, all of it, for each ending; and a mark of it
@@ -69,7 +68,6 @@ Output OutputFor(Shows shows) {
   switch (shows) {
     case Shows::Credits: return {"VIMBA was made by[^]*Koppiekrauw! -----------\n", "Koppiekrauw! ----"};
     case Shows::Caret: return {"\\^C\n", "^C"};
-    case Shows::Nothing: return {"", nullptr};
     case Shows::RuntimeError: return {"Runtime error 205 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n", "Runtime error 205 at "};
     case Shows::DriverError:
       return {"BGI Error: Graphics not initialized \\(use InitGraph\\)\n",
@@ -245,10 +243,9 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
   Outcome o = display == Display::Headless ? RunHeadless(w)
               : display == Display::Terminal ? RunInTerminal(w)
                                               : RunInWindow(w);
-  bool window = display == Display::Window;
-  EXPECT_EQ(o.status, window ? w.windowStatus : w.status) << o.err;
+  EXPECT_EQ(o.status, w.status) << o.err;
 
-  Shows shows = window ? w.windowShows : w.shows;
+  Shows shows = w.shows;
   if (display == Display::Terminal) {
     // The screen shows this ending's text and no other ending's.
     for (Shows other : {Shows::Credits, Shows::Caret, Shows::RuntimeError, Shows::DriverError}) {
@@ -263,7 +260,9 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
   }
 
   if (w.driver == Driver::Good) {
-    EXPECT_EQ(o.err, "");
+    // The terminal and headless runs name the seed at the end, however the
+    // animation ended; the window has it in its title.
+    EXPECT_EQ(o.err, display == Display::Window ? "" : "vimba: seed 11\n");
   } else {
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     EXPECT_EQ(o.err.rfind("vimba: SVGA256.BGI: ", 0), 0u) << o.err;

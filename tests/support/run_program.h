@@ -41,6 +41,10 @@ std::string ReadWholeFile(const std::string& path);
 // The driver file the build made, byte for byte.
 std::string GoodDriverBytes();
 
+// Standard error without the line "vimba: seed N" that terminal and headless
+// runs write at the end, for tests about the other lines.
+std::string WithoutSeedLine(const std::string& err);
+
 // Polls `condition` every 50 ms until it holds or `limit` has passed.
 bool WaitFor(const std::function<bool()>& condition,
              std::chrono::milliseconds limit = std::chrono::seconds(10));

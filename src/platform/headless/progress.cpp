@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/host/clock.h"
+#include "platform/services/random.h"
 
 namespace vimba {
 
@@ -24,16 +25,17 @@ ProgressLine::ProgressLine(std::uint64_t total, bool enabled)
 
 ProgressLine::~ProgressLine() { Clear(); }
 
-std::string ProgressLine::Format(std::uint64_t done, std::uint64_t total, double fps) {
-  char buf[96];
+std::string ProgressLine::Format(std::uint32_t seed, std::uint64_t done, std::uint64_t total, double fps) {
+  char buf[128];
   if (fps > 0) {
     auto left = static_cast<std::uint64_t>(std::llround(static_cast<double>(total - done) / fps));
-    std::snprintf(buf, sizeof buf, "vimba: frame %llu/%llu, %.0f fps, %llu:%02llu left",
-                  static_cast<unsigned long long>(done), static_cast<unsigned long long>(total), fps,
-                  static_cast<unsigned long long>(left / 60), static_cast<unsigned long long>(left % 60));
+    std::snprintf(buf, sizeof buf, "vimba: seed %lu, frame %llu/%llu, %.0f fps, %llu:%02llu left",
+                  static_cast<unsigned long>(seed), static_cast<unsigned long long>(done),
+                  static_cast<unsigned long long>(total), fps, static_cast<unsigned long long>(left / 60),
+                  static_cast<unsigned long long>(left % 60));
   } else {
-    std::snprintf(buf, sizeof buf, "vimba: frame %llu/%llu", static_cast<unsigned long long>(done),
-                  static_cast<unsigned long long>(total));
+    std::snprintf(buf, sizeof buf, "vimba: seed %lu, frame %llu/%llu", static_cast<unsigned long>(seed),
+                  static_cast<unsigned long long>(done), static_cast<unsigned long long>(total));
   }
   return buf;
 }
@@ -45,7 +47,7 @@ void ProgressLine::Update(std::uint64_t done) {
   lastUpdate_ = now;
   double seconds = static_cast<double>(now - start_) / 1e9;
   double fps = seconds > 0 ? static_cast<double>(done) / seconds : 0;
-  WriteError("\r" + Format(done, total_, fps) + "\x1b[K");
+  WriteError("\r" + Format(RunSeed(), done, total_, fps) + "\x1b[K");
   shown_ = true;
 }
 

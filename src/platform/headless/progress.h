@@ -1,5 +1,5 @@
-// The progress line of a headless run with a known frame count: frames done
-// and total, frames per second and time left, rewritten a few times a second
+// The progress line of a headless run with a known frame count: the seed,
+// frames done and total, frames per second and time left, rewritten a few times a second
 // on standard error when it is a terminal, and cleared when the display
 // closes. A frame observer of the graphics library.
 #pragma once
@@ -24,8 +24,8 @@ class ProgressLine final : public FrameObserver {
   void OnFrame(const Picture& /*picture*/, std::uint64_t frame) override { Update(frame); }
   void OnClose(const Picture& /*picture*/, std::uint64_t /*frames*/, bool /*normal*/) override { Clear(); }
 
-  // The text of the line, e.g. "vimba: frame 500/1000, 250 fps, 0:02 left".
-  static std::string Format(std::uint64_t done, std::uint64_t total, double fps);
+  // The text of the line, e.g. "vimba: seed 7, frame 500/1000, 250 fps, 0:02 left".
+  static std::string Format(std::uint32_t seed, std::uint64_t done, std::uint64_t total, double fps);
 
  private:
   std::uint64_t total_;

@@ -17,6 +17,7 @@ volatile std::sig_atomic_t breakEchoed = 0;
 volatile std::sig_atomic_t pendingSignal = 0;
 InterruptAction breakAction = nullptr;
 InterruptAction quitAction = nullptr;
+bool quitAsked = false;  // a termination signal became the quit key already
 
 // A terminal's own SIGINT (the kernel's, SI_KERNEL, not kill's) comes from
 // Ctrl-C typed on it; with ECHO and ECHOCTL set, the terminal has written
@@ -59,7 +60,10 @@ bool InterruptPending() { return breakFlag != 0 || pendingSignal != 0; }
 int PendingTerminationSignal() { return pendingSignal; }
 
 void SetBreakAction(InterruptAction action) { breakAction = action; }
-void SetClosingEndsAnimation(InterruptAction quit) { quitAction = quit; }
+void SetClosingEndsAnimation(InterruptAction quit) {
+  quitAction = quit;
+  quitAsked = false;
+}
 
 void ActOnInterrupts() {
   if (breakFlag != 0 && breakAction) {
@@ -67,11 +71,12 @@ void ActOnInterrupts() {
     breakAction();
   }
   if (int signal = pendingSignal) {
-    if (quitAction) {
+    if (quitAction && !quitAsked) {
       pendingSignal = 0;
+      quitAsked = true;
       quitAction();
     } else {
-      EndBySignal(signal);
+      EndBySignal(signal);  // outside the animation, or asked a second time
     }
   }
 }
@@ -100,6 +105,7 @@ void ResetInterrupts() {
   pendingSignal = 0;
   breakAction = nullptr;
   quitAction = nullptr;
+  quitAsked = false;
 }
 
 }  // namespace vimba

@@ -7,10 +7,13 @@
 //
 // - The break key runs the break action registered at start-up (empty the
 //   keyboard, write "^C" and a line end, exit with status 255).
-// - A termination signal ends the program through the exit prelude and then
-//   by the same signal, so its parent sees the usual status; or, while
-//   closing ends the animation (a desktop window, whose close button is such
-//   a request), it runs the quit action instead.
+// - While the animation runs, a termination signal ends it as Esc or a
+//   window's close button does: it runs the quit action, which queues the
+//   quit key, so the credits follow, the screenshot is written, the
+//   recording is finished and the status is 0. Outside the animation, or
+//   when a second one comes before the first was acted on, it ends the
+//   program through the exit prelude and then by the same signal, so its
+//   parent sees the usual status.
 #pragma once
 
 namespace vimba {
@@ -36,7 +39,8 @@ bool InterruptPending();
 void SetBreakAction(InterruptAction action);
 
 // Whether a termination signal ends the animation (runs `quit`, which queues
-// the quit key) instead of the program. Null: it ends the program.
+// the quit key) instead of the program. Null: it ends the program. A second
+// termination signal always ends the program.
 void SetClosingEndsAnimation(InterruptAction quit);
 
 // Acts on a raised break flag or a pending termination signal; nothing when
