@@ -206,7 +206,16 @@ TEST_F(E2E, CommandLineErrorsExitWithStatus2BeforeAnythingElse) {
 TEST_F(E2E, HelpAndVersion) {
   auto help = RunVimba({.args = {"--help"}, .inputIsPipe = false});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("--seed N"), std::string::npos);
+  EXPECT_EQ(help.out.rfind("Usage: vimba [OPTION]...\n", 0), 0u);
+  // Every option, every key and every exit status, in the GNU layout.
+  for (const char* item : {"--display=KIND", "--seed=N", "--scale=N", "--geometry=WxH", "-h, --help", "--version",
+                           "\nKeys:\n", "q, Esc, Alt+F10", "Ctrl-C, Ctrl+Pause", "\n  Pause ", "p in the terminal",
+                           "F11, Alt+Enter", "\n  F12 ", "SIGTERM", "SIGHUP", "\nExit status:\n", "\n 0 ", "\n 1 ",
+                           "\n 2 ", "200, 203, 204, 205, 207", "\n 255 ", "128+N"}) {
+    EXPECT_NE(help.out.find(item), std::string::npos) << item;
+  }
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
   auto version = RunVimba({.args = {"--version"}, .inputIsPipe = false});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "vimba 1.0.0\n");
