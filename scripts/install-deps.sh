@@ -8,8 +8,9 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config
-  # libraries
-  libpng-dev libgif-dev
+  # libraries (libncurses-dev for libtinfo: the terminal's terminfo entry,
+  # read as tput reads it, says how many colours it shows)
+  libpng-dev libgif-dev libncurses-dev
   # recording video (--record FILE.mp4) and measuring whole runs
   ffmpeg hyperfine time
   # reliability checks: static analysis, fuzzing (clang's libFuzzer)
@@ -21,8 +22,9 @@ packages=(
   # the web page: its compiler, and the browser its test drives
   emscripten chromium
   # the desktop window (SDL2), and a private X server with the tools that
-  # type on it and capture it for the window's end-to-end tests
-  libsdl2-dev libx11-dev xvfb xdotool x11-apps
+  # type on it and capture it for the window's end-to-end tests; openbox is
+  # the window manager whose title bar the window's size must allow for
+  libsdl2-dev libx11-dev xvfb xdotool x11-apps openbox
 )
 # Node runs the web build's checks and Playwright; a Node.js from elsewhere
 # (with its own npm) is kept.

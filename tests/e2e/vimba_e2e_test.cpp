@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <functional>
+#include <regex>
+#include <sstream>
 
 #include "main/driver.h"
 #include "platform/graph/colours.h"
@@ -35,6 +38,20 @@ class E2E : public testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir); }
   std::string dir;
 };
+
+// Without --seed the run is seeded from the clock; the line at the end names
+// the seed, and --seed with it repeats the run exactly.
+TEST_F(E2E, TheSeedAtTheEndRepeatsTheRun) {
+  std::string first = dir + "/first.png", again = dir + "/again.png";
+  auto r = RunVimba({.args = {"--display", "none", "--frames", "40", "--screenshot", first}, .inputIsPipe = false});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::smatch seed;
+  ASSERT_TRUE(std::regex_match(r.err, seed, std::regex("vimba: seed ([0-9]+)\n"))) << r.err;
+  auto repeated = RunVimba({.args = {"--display", "none", "--frames", "40", "--seed", seed[1].str(), "--screenshot", again},
+                            .inputIsPipe = false});
+  ASSERT_EQ(repeated.status, 0) << repeated.err;
+  EXPECT_EQ(test::ReadPngFile(first).indices, test::ReadPngFile(again).indices);
+}
 
 TEST_F(E2E, KeysFromStandardInputEndTheRunInTheirFrame) {
   struct Case {
@@ -137,6 +154,22 @@ TEST_F(E2E, DefaultDisplayWithoutAnyDisplayFailsTheOpen) {
   EXPECT_NE(r.err.find("no display found"), std::string::npos) << r.err;
 }
 
+// During the animation SIGTERM and SIGHUP end it as Esc does: the credits,
+// the screenshot of the last frame, status 0.
+TEST_F(E2E, TerminationSignalsEndTheHeadlessAnimationAsEscDoes) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    std::string shot = dir + "/sig" + std::to_string(signal) + ".png";
+    RunOptions o{.args = {"--display", "none", "--seed", "3", "--screenshot", shot}, .inputIsPipe = false};
+    o.signalAfterMs = 300;
+    o.signal = signal;
+    auto r = RunVimba(o);
+    EXPECT_EQ(r.status, 0) << signal;
+    EXPECT_TRUE(EndsWith(r.out, kSignOff)) << signal;
+    EXPECT_EQ(r.err, "vimba: seed 3\n");
+    EXPECT_GT(std::stoi(test::ReadPngFile(shot).texts["Frame"]), 0) << signal;
+  }
+}
+
 TEST_F(E2E, CommandLineErrorsExitWithStatus2BeforeAnythingElse) {
   for (std::vector<std::string> args : {std::vector<std::string>{"--bogus"}, {"--seed", "x"},
                                         {"--frames", "0"}, {"--display", "vga"}}) {
@@ -155,7 +188,16 @@ TEST_F(E2E, CommandLineErrorsExitWithStatus2BeforeAnythingElse) {
 TEST_F(E2E, HelpAndVersion) {
   auto help = RunVimba({.args = {"--help"}, .inputIsPipe = false});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("--seed N"), std::string::npos);
+  EXPECT_EQ(help.out.rfind("Usage: vimba [OPTION]...\n", 0), 0u);
+  // Every option, every key and every exit status, in the GNU layout.
+  for (const char* item : {"--display=KIND", "--seed=N", "--scale=N", "--geometry=WxH", "-h, --help", "--version",
+                           "\nKeys:\n", "q, Esc, Alt+F10", "Ctrl-C, Ctrl+Pause", "\n  Pause ", "p in the terminal",
+                           "F11, Alt+Enter", "\n  F12 ", "SIGTERM", "SIGHUP", "\nExit status:\n", "\n 0 ", "\n 1 ",
+                           "\n 2 ", "200, 203, 204, 205, 207", "\n 255 ", "128+N"}) {
+    EXPECT_NE(help.out.find(item), std::string::npos) << item;
+  }
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
   auto version = RunVimba({.args = {"--version"}, .inputIsPipe = false});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "vimba 1.0.0\n");

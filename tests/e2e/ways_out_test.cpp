@@ -34,7 +34,7 @@ namespace {
 
 enum class Display { Headless, Terminal, Window };
 enum class Driver { Good, Missing, Corrupt };
-enum class Shows { Credits, Caret, Nothing, RuntimeError, DriverError };
+enum class Shows { Credits, Caret, RuntimeError, DriverError };
 
 struct WayOut {
   const char* name;
@@ -45,27 +45,26 @@ struct WayOut {
   int signal;              // sent where the display has no keys for it
   bool fault;              // the program with a planted run-time error
   Driver driver;
-  int status;
+  int status;              // the same on every display
   Shows shows;
-  int windowStatus;  // the window takes SIGTERM and SIGHUP as its close button
-  Shows windowShows;
   int recorded;  // frames in the recording when the run ends at a known frame; 0: any, but some
 };
 
+// SIGTERM and SIGHUP follow one rule on every display: during the animation
+// they end it as Esc and a window's close button do.
 const WayOut kWaysOut[] = {
-    {"q", "q", "q", "q", nullptr, 0, false, Driver::Good, 0, Shows::Credits, 0, Shows::Credits, 0},
-    {"Esc", "\x1b", "Escape", "Escape", nullptr, 0, false, Driver::Good, 0, Shows::Credits, 0, Shows::Credits, 0},
-    {"Alt+F10", std::string("\0\x71", 2), "M-F10", "alt+F10", nullptr, 0, false, Driver::Good, 0, Shows::Credits, 0,
-     Shows::Credits, 0},
-    {"frame limit", "", "", "", "30", 0, false, Driver::Good, 0, Shows::Credits, 0, Shows::Credits, 30},
-    {"break", "", "C-c", "ctrl+Pause", nullptr, SIGINT, false, Driver::Good, 255, Shows::Caret, 255, Shows::Caret, 0},
-    {"SIGTERM", "", "", "", nullptr, SIGTERM, false, Driver::Good, 128 + SIGTERM, Shows::Nothing, 0, Shows::Credits, 0},
-    {"SIGHUP", "", "", "", nullptr, SIGHUP, false, Driver::Good, 128 + SIGHUP, Shows::Nothing, 0, Shows::Credits, 0},
+    {"q", "q", "q", "q", nullptr, 0, false, Driver::Good, 0, Shows::Credits, 0},
+    {"Esc", "\x1b", "Escape", "Escape", nullptr, 0, false, Driver::Good, 0, Shows::Credits, 0},
+    {"Alt+F10", std::string("\0\x71", 2), "M-F10", "alt+F10", nullptr, 0, false, Driver::Good, 0, Shows::Credits, 0},
+    {"frame limit", "", "", "", "30", 0, false, Driver::Good, 0, Shows::Credits, 30},
+    {"break", "", "C-c", "ctrl+Pause", nullptr, SIGINT, false, Driver::Good, 255, Shows::Caret, 0},
+    // SIGTERM and SIGHUP end the animation as Esc does, on every display.
+    {"SIGTERM", "", "", "", nullptr, SIGTERM, false, Driver::Good, 0, Shows::Credits, 0},
+    {"SIGHUP", "", "", "", nullptr, SIGHUP, false, Driver::Good, 0, Shows::Credits, 0},
     // vimba_fault overflows in its second frame, after showing the first.
-    {"run-time error", "", "", "", nullptr, 0, true, Driver::Good, 205, Shows::RuntimeError, 205, Shows::RuntimeError,
-     1},
-    {"missing driver", "", "", "", nullptr, 0, false, Driver::Missing, 1, Shows::DriverError, 1, Shows::DriverError, 0},
-    {"corrupt driver", "", "", "", nullptr, 0, false, Driver::Corrupt, 1, Shows::DriverError, 1, Shows::DriverError, 0},
+    {"run-time error", "", "", "", nullptr, 0, true, Driver::Good, 205, Shows::RuntimeError, 1},
+    {"missing driver", "", "", "", nullptr, 0, false, Driver::Missing, 1, Shows::DriverError, 0},
+    {"corrupt driver", "", "", "", nullptr, 0, false, Driver::Corrupt, 1, Shows::DriverError, 0},
 };
 
 // What standard output holds, all of it, for each ending; and a mark of it
@@ -81,7 +80,6 @@ Output OutputFor(Shows shows) {
       return {"VIMBA was made by Quelm Wendrak,[^\\x1b\\r]*---------- Vimba says: Koppiekrauw! -----------\n",
               "Koppiekrauw! ----"};
     case Shows::Caret: return {"\\^C\n", "^C"};
-    case Shows::Nothing: return {"", nullptr};
     case Shows::RuntimeError: return {"Runtime error 205 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n", "Runtime error 205 at "};
     case Shows::DriverError:
       return {"BGI Error: Graphics not initialized \\(use InitGraph\\)\n",
@@ -261,10 +259,9 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
   Outcome o = display == Display::Headless ? RunHeadless(w)
               : display == Display::Terminal ? RunInTerminal(w)
                                               : RunInWindow(w);
-  bool window = display == Display::Window;
-  EXPECT_EQ(o.status, window ? w.windowStatus : w.status) << o.err;
+  EXPECT_EQ(o.status, w.status) << o.err;
 
-  Shows shows = window ? w.windowShows : w.shows;
+  Shows shows = w.shows;
   if (display == Display::Terminal) {
     // The screen shows this ending's text and no other ending's.
     for (Shows other : {Shows::Credits, Shows::Caret, Shows::RuntimeError, Shows::DriverError}) {
@@ -280,7 +277,9 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
   }
 
   if (w.driver == Driver::Good) {
-    EXPECT_EQ(o.err, "");
+    // The terminal and headless runs name the seed at the end, however the
+    // animation ended; the window has it in its title.
+    EXPECT_EQ(o.err, display == Display::Window ? "" : "vimba: seed 11\n");
   } else {
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     EXPECT_EQ(o.err.rfind("vimba: SVGA256.BGI: ", 0), 0u) << o.err;

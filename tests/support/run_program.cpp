@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <stdexcept>
 #include <thread>
 
@@ -136,6 +137,10 @@ RunResult RunVimba(const RunOptions& options) {
   waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+std::string WithoutSeedLine(const std::string& err) {
+  return std::regex_replace(err, std::regex("(^|\n)vimba: seed [0-9]+\n"), "$1");
 }
 
 }  // namespace vimba::test

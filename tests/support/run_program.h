@@ -45,6 +45,10 @@ std::string GoodDriverBytes();
 // the program and anything it started (an encoder) that did not change it.
 std::vector<int> ProcessesWorkingIn(const std::string& dir);
 
+// Standard error without the line "vimba: seed N" that terminal and headless
+// runs write at the end, for tests about the other lines.
+std::string WithoutSeedLine(const std::string& err);
+
 // Polls `condition` every 50 ms until it holds or `limit` has passed.
 bool WaitFor(const std::function<bool()>& condition,
              std::chrono::milliseconds limit = std::chrono::seconds(10));

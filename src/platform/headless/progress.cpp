@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/host/clock.h"
+#include "platform/services/random.h"
 
 namespace vimba {
 
@@ -24,10 +25,10 @@ ProgressLine::ProgressLine(std::uint64_t total, bool enabled)
 
 ProgressLine::~ProgressLine() { Clear(); }
 
-std::string ProgressLine::Format(std::uint64_t done, std::uint64_t total, double fps,
-                                 std::optional<std::uint64_t> bytes) {
+std::string ProgressLine::Format(std::uint32_t seed, std::uint64_t done, std::uint64_t total,
+                                 double fps, std::optional<std::uint64_t> bytes) {
   char buf[64];
-  std::string line = "vimba: frame " + std::to_string(done);
+  std::string line = "vimba: seed " + std::to_string(seed) + ", frame " + std::to_string(done);
   if (total > 0) line += "/" + std::to_string(total);
   if (fps > 0) {
     std::snprintf(buf, sizeof buf, ", %.0f fps", fps);
@@ -55,7 +56,7 @@ void ProgressLine::Update(std::uint64_t done) {
   double fps = seconds > 0 ? static_cast<double>(done) / seconds : 0;
   std::optional<std::uint64_t> bytes;
   if (bytes_) bytes = bytes_();
-  WriteError("\r" + Format(done, total_, fps, bytes) + "\x1b[K");
+  WriteError("\r" + Format(RunSeed(), done, total_, fps, bytes) + "\x1b[K");
   shown_ = true;
 }
 

@@ -1,6 +1,6 @@
-// The progress line of a headless run: frames done (and the total, with a
-// frame limit), frames per second, the recording's size when there is one,
-// and the time left when the total is known; rewritten a few times a second
+// The progress line of a headless run: the seed, frames done (and the total,
+// with a frame limit), frames per second, the recording's size when there is
+// one, and the time left when the total is known; rewritten a few times a second
 // on standard error when it is a terminal, and cleared when the display
 // closes. A frame observer of the graphics library.
 #pragma once
@@ -28,9 +28,9 @@ class ProgressLine final : public FrameObserver {
   void OnFrame(const Picture& /*picture*/, std::uint64_t frame) override { Update(frame); }
   void OnClose(const Picture& /*picture*/, std::uint64_t /*frames*/, bool /*normal*/) override { Clear(); }
 
-  // The text of the line, e.g. "vimba: frame 500/1000, 250 fps, 12.5 MB, 0:02 left";
+  // The text of the line, e.g. "vimba: seed 7, frame 500/1000, 250 fps, 12.5 MB, 0:02 left";
   // `total` 0 leaves out the total and the time left, no `bytes` the size.
-  static std::string Format(std::uint64_t done, std::uint64_t total, double fps,
+  static std::string Format(std::uint32_t seed, std::uint64_t done, std::uint64_t total, double fps,
                             std::optional<std::uint64_t> bytes);
 
  private:

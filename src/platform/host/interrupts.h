@@ -8,12 +8,15 @@
 //
 // - The break key runs the break action registered at start-up (empty the
 //   keyboard, write "^C" and a line end, exit with status 255).
-// - A termination signal ends the program through the exit prelude and then
-//   by the same signal, so its parent sees the usual status; or, while
-//   closing ends the animation (a desktop window, whose close button is such
-//   a request), it runs the quit action instead.
-// - Any other ending signal routed here ends the program the same way on
-//   every display.
+// - While the animation runs, a termination signal ends it as Esc or a
+//   window's close button does: it runs the quit action, which queues the
+//   quit key, so the credits follow, the screenshot is written, the
+//   recording is finished and the status is 0. Outside the animation, or
+//   when a second one comes before the first was acted on, it ends the
+//   program through the exit prelude and then by the same signal, so its
+//   parent sees the usual status.
+// - Any other ending signal routed here ends the program through the exit
+//   prelude and then by the same signal, on every display.
 //
 // Waits for the program's peers (the video encoder, a terminal that takes no
 // output) look at ExitIsUrgent, so that no peer keeps the program from
@@ -36,6 +39,10 @@ void RouteEndingSignal(int signal);
 void RaiseBreak();
 bool BreakRaised();
 
+// True when the break came as Ctrl-C typed in a terminal that echoes it:
+// the terminal has already written "^C" on standard output's screen.
+bool BreakEchoedByTerminal();
+
 // True when a break or a termination signal waits to be acted on.
 bool InterruptPending();
 
@@ -48,7 +55,8 @@ bool ExitIsUrgent();
 void SetBreakAction(InterruptAction action);
 
 // Whether a termination signal ends the animation (runs `quit`, which queues
-// the quit key) instead of the program. Null: it ends the program.
+// the quit key) instead of the program. Null: it ends the program. A second
+// termination signal always ends the program.
 void SetClosingEndsAnimation(InterruptAction quit);
 
 // Acts on a raised break flag or a pending termination signal; nothing when

@@ -17,11 +17,19 @@ namespace vimba {
 
 namespace {
 
-// The open display is the keyboard's key source while it is open.
+// The open display is the keyboard's key source while it is open, and while
+// it is open (the animation runs) a termination signal ends the animation
+// as the quit key does, on every display alike.
 class KeySourceLink final : public FrameObserver {
  public:
-  void OnOpen(Display& display) override { SetKeySource(&display); }
-  void OnClose(const Picture&, std::uint64_t, bool) override { SetKeySource(nullptr); }
+  void OnOpen(Display& display) override {
+    SetKeySource(&display);
+    SetClosingEndsAnimation(PushQuitKey);
+  }
+  void OnClose(const Picture&, std::uint64_t, bool) override {
+    SetKeySource(nullptr);
+    SetClosingEndsAnimation(nullptr);
+  }
 };
 
 // --frames N: from frame N on, the keyboard poll reads q.
@@ -46,7 +54,8 @@ void ShowFileSizeInProgress(std::uint64_t (*bytes)()) {
 void BreakTheProgram() {
   FlushKeyboard();
   RestoreTextScreen();
-  ConsoleWrite("^C");
+  // Ctrl-C typed in an echoing terminal already shows "^C" there.
+  if (!BreakEchoedByTerminal()) ConsoleWrite("^C");
   ConsoleWriteLine();
   ExitProgram(255);
 }

@@ -17,7 +17,8 @@ void ConnectRun(const Options& options);
 void ShowFileSizeInProgress(std::uint64_t (*bytes)());
 
 // The break key's action: empties the keyboard, gives the text screen back,
-// writes "^C" and a line end on the console and ends with status 255.
+// writes "^C" (unless the terminal has echoed Ctrl-C itself) and a line end
+// on the console and ends with status 255.
 [[noreturn]] void BreakTheProgram();
 
 }  // namespace vimba
