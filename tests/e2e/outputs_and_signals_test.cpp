@@ -320,7 +320,7 @@ Outcome RunInTmux(World& r, const Row& row, test::TmuxPane& pane) {
     // The picture is drawn in 24-bit colours; a headless run shows its progress.
     bool shown = test::WaitFor(
         [&] {
-          return headless ? pane.CaptureText().find("vimba: frame") != std::string::npos
+          return headless ? pane.CaptureText().find(", frame ") != std::string::npos
                           : pane.CaptureWithColours().find("8;2;") != std::string::npos;
         },
         kPatience);
@@ -700,7 +700,9 @@ std::vector<Row> Rows() {
   std::string stalled = "vimba: o/k.mp4: recording failed: the video encoder stopped taking frames" + keptLine;
   rows.push_back({"9 an encoder that takes no frames, SIGTERM", Shown::Headless, Args({"--record", "o/k.mp4"}),
                   [=](World& r) { r.Old("k.mp4", old); r.FakeEncoder("exec sleep 1000"); return true; },
-                  SIGTERM, 1000, {}, 128 + SIGTERM, "", stalled, {{"k.mp4", Left::Old}}});
+                  // SIGTERM ends the animation as Esc does: the credits, and status 2
+                  // for the recording that failed.
+                  SIGTERM, 1000, {}, 2, "[\\s\\S]*Koppiekrauw![\\s\\S]*", stalled, {{"k.mp4", Left::Old}}});
   rows.push_back({"9 an encoder that takes no frames, break key", Shown::Headless, Args({"--record", "o/k.mp4"}),
                   [=](World& r) { r.Old("k.mp4", old); r.FakeEncoder("exec sleep 1000"); return true; },
                   SIGINT, 1000, {}, 255, "\\^C\n", stalled, {{"k.mp4", Left::Old}}});
@@ -769,7 +771,8 @@ TEST_P(OutputsAndSignals, NothingLostNothingClobbered) {
       }
     }
     if (row.err != "*") {
-      EXPECT_TRUE(std::regex_match(o.errs[i], std::regex(row.err))) << o.errs[i];
+      // The seed line that ends terminal and headless runs is not this table's concern.
+      EXPECT_TRUE(std::regex_match(test::WithoutSeedLine(o.errs[i]), std::regex(row.err))) << o.errs[i];
     }
   }
   if (row.shown == Shown::Terminal) {

@@ -159,7 +159,7 @@ TEST_F(E2E, DefaultDisplayWithoutAnyDisplayFailsTheOpen) {
 TEST_F(E2E, TerminationSignalsEndTheHeadlessAnimationAsEscDoes) {
   for (int signal : {SIGTERM, SIGHUP}) {
     std::string shot = dir + "/sig" + std::to_string(signal) + ".png";
-    RunOptions o{.args = {"--display", "none", "--seed", "3", "--screenshot", shot}, .inputIsPipe = false};
+    test::RunOptions o{.args = {"--display", "none", "--seed", "3", "--screenshot", shot}, .inputIsPipe = false};
     o.signalAfterMs = 300;
     o.signal = signal;
     auto r = RunVimba(o);

@@ -116,7 +116,12 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
       if (errno != EINTR && errno != EAGAIN) return false;
       // A terminal that takes no output (a stalled connection) must not
       // keep the program from ending: once it must, the rest is given up.
-      if (ExitIsUrgent()) return false;
+      if (ExitIsUrgent()) {
+        // Nor could it show the credits: a termination request then ends the
+        // program instead of the animation.
+        if (PendingTerminationSignal() != 0) SetClosingEndsAnimation(nullptr);
+        return false;
+      }
       if (errno == EAGAIN) {
         pollfd out{fd, POLLOUT, 0};
         poll(&out, 1, 100);  // a signal ends the wait early
