@@ -38,12 +38,26 @@ void ChangeImage(const Picture& previous, const Picture& current, GifImage& imag
   const auto height = static_cast<std::size_t>(current.height);
 
   // The bounding box of the changed pixels, and the indices they use.
+  // Eight pixels of one index, as before, whose register is unchanged (the
+  // background, mostly) are passed over at once.
+  std::array<bool, 256> kept{};
+  for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = before[i] == after[i];
   std::array<bool, 256> used{};
   std::size_t left = width, right = 0, top = height, bottom = 0;
   for (std::size_t y = 0; y < height; ++y) {
     const std::uint8_t* was = previous.indices + y * width;
     const std::uint8_t* now = current.indices + y * width;
     for (std::size_t x = 0; x < width; ++x) {
+      if (x % 8 == 0 && x + 8 <= width) {
+        std::uint64_t wasWord = 0;
+        std::uint64_t nowWord = 0;
+        std::memcpy(&wasWord, was + x, 8);
+        std::memcpy(&nowWord, now + x, 8);
+        if (wasWord == nowWord && nowWord == (nowWord & 0xFF) * 0x0101010101010101u && kept[nowWord & 0xFF]) {
+          x += 7;
+          continue;
+        }
+      }
       if (before[was[x]] == after[now[x]]) continue;
       used[now[x]] = true;
       left = std::min(left, x);
