@@ -11,6 +11,11 @@ namespace {
 constexpr int kWidth = 16;
 constexpr int kHeight = 16;  // 256 pixels: room for every index
 
+// The place of pixel (x, y) in a picture `width` pixels wide.
+std::size_t At(int x, int y, int width = kWidth) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+}
+
 struct Screen {
   std::vector<std::uint8_t> indices = std::vector<std::uint8_t>(kWidth * kHeight, 0);
   std::array<std::uint8_t, 768> registers{};
@@ -35,10 +40,10 @@ std::vector<std::array<std::uint8_t, 3>> Compose(const Screen& before, const Scr
   std::vector<std::array<std::uint8_t, 3>> shown = Shown(before);
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      int index = image.indices[static_cast<std::size_t>(y * image.width + x)];
+      int index = image.indices[At(x, y, image.width)];
       if (index == image.transparent) continue;
-      shown[static_cast<std::size_t>((image.top + y) * kWidth + image.left + x)] =
-          Colour(now.registers.data() + index * 3);
+      shown[At(image.left + x, image.top + y)] =
+          Colour(now.registers.data() + At(0, index, 3));
     }
   }
   return shown;
@@ -46,8 +51,8 @@ std::vector<std::array<std::uint8_t, 3>> Compose(const Screen& before, const Scr
 
 Screen Trails() {
   Screen s;
-  for (int i = 0; i < 256; ++i) s.registers[static_cast<std::size_t>(i * 3)] = static_cast<std::uint8_t>(i % 64);
-  for (int x = 2; x < 9; ++x) s.indices[static_cast<std::size_t>(5 * kWidth + x)] = static_cast<std::uint8_t>(x);
+  for (int i = 0; i < 256; ++i) s.registers[At(0, i, 3)] = static_cast<std::uint8_t>(i % 64);
+  for (int x = 2; x < 9; ++x) s.indices[At(x, 5)] = static_cast<std::uint8_t>(x);
   return s;
 }
 
@@ -77,7 +82,7 @@ const Case kCases[] = {
     {"all 256 indices changed", [](Screen& s) {
        for (int y = 0; y < kHeight; ++y) {
          for (int x = 0; x < kWidth; ++x) {
-           s.indices[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>((y * kWidth + x) % 256);
+           s.indices[At(x, y)] = static_cast<std::uint8_t>(At(x, y) % 256);
          }
        }
        for (auto& r : s.registers) r = static_cast<std::uint8_t>(63 - r);
