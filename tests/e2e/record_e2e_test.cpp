@@ -43,7 +43,9 @@ TEST_F(RecordE2E, GifHoldsEveryFrameAsComputed) {
   for (int f = 0; f < kFrames; ++f) {
     RunFrame();
     const test::GifFrame& frame = gif.frames[static_cast<std::size_t>(f)];
-    ASSERT_TRUE(std::equal(frame.indices.begin(), frame.indices.end(), ScreenIndices())) << "frame " << f + 1;
+    // Composed with the frames before it, the frame shows the screen through
+    // its registers, pixel for pixel.
+    ASSERT_TRUE(frame.shown == test::ShownPicture(ScreenIndices(), 640 * 480, ColourRegisters())) << "frame " << f + 1;
     ASSERT_EQ(frame.colours.size(), 256u);
     for (int reg = 0; reg < 256; ++reg) {
       for (int c = 0; c < 3; ++c) {
@@ -55,6 +57,11 @@ TEST_F(RecordE2E, GifHoldsEveryFrameAsComputed) {
     EXPECT_EQ(frame.delay, 2);  // 60 fps plays at 50 as a GIF
   }
   test::ResetPlatform();
+  // Later frames carry only what changed, so the check above composed them.
+  EXPECT_EQ(gif.frames[0].width * gif.frames[0].height, 640 * 480);
+  EXPECT_TRUE(std::any_of(gif.frames.begin() + 1, gif.frames.end(), [](const test::GifFrame& frame) {
+    return frame.width * frame.height < 640 * 480 && frame.transparent >= 0;
+  }));
 }
 
 TEST_F(RecordE2E, BadRecordingsAreRefusedBeforeTheAnimation) {

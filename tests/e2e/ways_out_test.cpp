@@ -276,6 +276,12 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
     EXPECT_TRUE(std::regex_match(o.out, std::regex(OutputFor(shows).all))) << o.out;
   }
 
+  // A headless GIF recording without an end warns first how fast GIF files grow.
+  if (display == Display::Headless && std::string(kind) == "gif" && !w.frames) {
+    const std::string warning = "vimba: '" + recording + "': GIF files grow by about ";
+    EXPECT_EQ(o.err.rfind(warning, 0), 0u) << o.err;
+    o.err.erase(0, o.err.find('\n') + 1);
+  }
   if (w.driver == Driver::Good) {
     // The terminal and headless runs name the seed at the end, however the
     // animation ended; the window has it in its title.

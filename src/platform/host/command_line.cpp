@@ -182,11 +182,14 @@ Options:
                                             its own 256 colours; GIF delays
                                             are in hundredths of a second and
                                             at least 2, so a 60 fps run plays
-                                            at 50 fps
+                                            at 50 fps; about 22 MB per minute
+                                            of demo
                            .mp4 .mkv .webm  a video made by ffmpeg (which must
                                             be installed), scaled up 2x so
                                             that single pixels stay sharp, at
-                                            the run's --fps (60 when unpaced)
+                                            the run's --fps (60 when
+                                            unpaced); an .mp4 is about 24 MB
+                                            per minute
                          the file is complete however the run ends, and an
                          existing file is replaced only by a complete one
   -h, --help             display this help and exit

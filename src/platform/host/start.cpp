@@ -14,6 +14,7 @@
 #include "platform/host/interrupts.h"
 #include "platform/host/run_setup.h"
 #include "platform/record/output_file.h"
+#include "platform/record/recording_kind.h"
 #include "platform/record/run_recording.h"
 #include "platform/record/run_screenshot.h"
 #include "platform/services/console_sink.h"
@@ -55,6 +56,15 @@ void ArrangeOutputs(const Options& options) {
     std::fprintf(stderr, "vimba: %s: cannot record: %s\n", Quoted(options.record).c_str(),
                  error.c_str());
     ExitProgram(2);
+  }
+  // A headless run without an end records as fast as it computes, and a GIF
+  // (measured: 31 MB for the first 5000 frames, 83 s of demo) fills a disk.
+  if (options.display == DisplayKind::None && options.frames == 0 &&
+      RecordingKindFor(options.record) == RecordingKind::Gif) {
+    std::fprintf(stderr,
+                 "vimba: %s: GIF files grow by about 0.4 MB per second of demo; "
+                 "--frames N ends the run, or record an .mp4 video\n",
+                 Quoted(options.record).c_str());
   }
 }
 

@@ -124,9 +124,9 @@ class GifRecorder final : public Recorder {
   bool ReplacesAFile() const override { return file_->ReplacesAFile(); }
 
  private:
-  // One compressing worker per processor. The program's own thread
-  // computes frames, writes the compressed ones, and compresses too when it
-  // would otherwise wait for a worker.
+  // One compressing worker per processor; the workers also write the
+  // compressed frames. The program's own thread only computes frames and
+  // hands them over.
   static int Workers() {
     unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : static_cast<int>(std::min(n, 8u));
@@ -150,9 +150,12 @@ class GifRecorder final : public Recorder {
     return true;
   }
 
-  // Writes one compressed frame: its delay, its colour table, its image.
+  // Writes one compressed frame: its delay, its transparent index, its
+  // colour table, its image. The image stays when the next one is drawn
+  // over it, so the next frame's rectangle and transparent pixels show it.
   bool WriteFrame(const CompressedFrame& frame) {
-    GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_, NO_TRANSPARENT_COLOR};
+    GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_,
+                                 frame.transparent >= 0 ? frame.transparent : NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
     size_t length = EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK) {
@@ -161,7 +164,7 @@ class GifRecorder final : public Recorder {
     // The frame's colour registers, 6-bit DAC values expanded to 8 bits.
     const RgbPalette rgb = RegistersToRgb(frame.registers.data());
     for (std::size_t i = 0; i < rgb.size(); ++i) colours_->Colors[i] = {rgb[i].red, rgb[i].green, rgb[i].blue};
-    if (EGifPutImageDesc(gif_, 0, 0, frame.width, frame.height, false, colours_) != GIF_OK) {
+    if (EGifPutImageDesc(gif_, frame.left, frame.top, frame.width, frame.height, false, colours_) != GIF_OK) {
       return WriteFailure();
     }
     // giflib has written the image descriptor, the colour table and the

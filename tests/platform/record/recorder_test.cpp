@@ -77,7 +77,8 @@ TEST(Recorder, GifFramesDecodeToTheirIndicesAndRegisters) {
   EXPECT_TRUE(gif.loops);
   ASSERT_EQ(gif.frames.size(), screens.size());
   for (std::size_t f = 0; f < screens.size(); ++f) {
-    EXPECT_EQ(gif.frames[f].indices, screens[f]) << "frame " << f;
+    EXPECT_TRUE(gif.frames[f].shown == test::ShownPicture(screens[f].data(), screens[f].size(), registers.data()))
+        << "frame " << f;
     EXPECT_EQ(gif.frames[f].delay, 2);
     ASSERT_EQ(gif.frames[f].colours.size(), 256u);
     EXPECT_EQ(gif.frames[f].colours[255][2], 239);  // 6-bit DAC value 59
