@@ -646,7 +646,8 @@ std::vector<Row> Rows() {
                   0, 0, {}, 2, kCredits, "vimba: o/full.gif: recording failed: No space left on device" + keptLine,
                   {{"full.gif", Left::Old}}});
   rows.push_back({"6 a GIF on a disk that fills at the end", Shown::Headless,
-                  Args({"--frames", "3", "--record", "o/full.gif"}),
+                  // 30 frames: more than the 8 KB disk holds, less than one write.
+                  Args({"--frames", "30", "--record", "o/full.gif"}),
                   [=](World& r) { return r.FullDisk(8) && (r.Old("full.gif", old), true); },
                   0, 0, {}, 2, kCredits, "vimba: o/full.gif: recording failed: No space left on device" + keptLine,
                   {{"full.gif", Left::Old}}});
@@ -771,8 +772,11 @@ TEST_P(OutputsAndSignals, NothingLostNothingClobbered) {
       }
     }
     if (row.err != "*") {
-      // The seed line that ends terminal and headless runs is not this table's concern.
-      EXPECT_TRUE(std::regex_match(test::WithoutSeedLine(o.errs[i]), std::regex(row.err))) << o.errs[i];
+      // The seed line that ends terminal and headless runs, and the note on a
+      // GIF's growth that starts an open-ended one, are not this table's concern.
+      std::string err = std::regex_replace(test::WithoutSeedLine(o.errs[i]),
+                                           std::regex("(^|\n)vimba: [^\n]*: GIF files grow by [^\n]*\n"), "$1");
+      EXPECT_TRUE(std::regex_match(err, std::regex(row.err))) << o.errs[i];
     }
   }
   if (row.shown == Shown::Terminal) {
