@@ -233,6 +233,7 @@ Outcome RunDirectly(World& r, const Row& row) {
         command.insert(command.begin(), {"unshare", "-m", "sh", "-c", script});
       }
       std::vector<char*> argv;
+      argv.reserve(command.size() + 1);
       for (std::string& a : command) argv.push_back(a.data());
       argv.push_back(nullptr);
       execvp(argv[0], argv.data());
@@ -395,6 +396,7 @@ Outcome RunOnStalledTerminal(World& r, const Row& row) {
     std::vector<std::string> command{VIMBA_BINARY};
     command.insert(command.end(), row.args.begin(), row.args.end());
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (std::string& a : command) argv.push_back(a.data());
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
