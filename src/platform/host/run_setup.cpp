@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cfenv>
 #include <optional>
 
 #include "platform/graph/graph_setup.h"
@@ -11,6 +12,7 @@
 #include "platform/services/console.h"
 #include "platform/services/exit_hooks.h"
 #include "platform/services/key_buffer.h"
+#include "platform/services/random.h"
 #include "platform/services/termination.h"
 
 namespace vimba {
@@ -58,6 +60,12 @@ void BreakTheProgram() {
   if (!BreakEchoedByTerminal()) ConsoleWrite("^C");
   ConsoleWriteLine();
   ExitProgram(255);
+}
+
+void SetArithmeticAndSeed(const Options& options) {
+  if (options.seed) FixClockSeed(*options.seed);
+  std::fesetround(FE_TONEAREST);
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 void ConnectRun(const Options& options) {

@@ -12,6 +12,11 @@ namespace vimba {
 
 void ConnectRun(const Options& options);
 
+// The settings both start-ups make last: the fixed seed (--seed), and the
+// floating-point settings: round to nearest, no traps (faults are read from
+// the status flags), all flags clear.
+void SetArithmeticAndSeed(const Options& options);
+
 // The progress line (of a headless run) shows the size of the file being
 // written, as `bytes` tells it.
 void ShowFileSizeInProgress(std::uint64_t (*bytes)());

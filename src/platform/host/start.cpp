@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cfenv>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -18,7 +17,6 @@
 #include "platform/record/run_recording.h"
 #include "platform/record/run_screenshot.h"
 #include "platform/services/console_sink.h"
-#include "platform/services/random.h"
 #include "platform/services/termination.h"
 
 namespace vimba {
@@ -81,13 +79,7 @@ void StartRunTime(int argc, char** argv) {
   if (!options.record.empty()) ShowFileSizeInProgress(RecordingBytes);
   InstallInterruptHandlers();
   InstallFatalSignalHandlers();
-  if (options.seed) FixClockSeed(*options.seed);
-
-  // Floating-point settings: round to nearest, no traps (faults are read from
-  // the status flags), all flags clear.
-  std::fesetround(FE_TONEAREST);
-  std::feclearexcept(FE_ALL_EXCEPT);
-
+  SetArithmeticAndSeed(options);
   InitConsole();
 }
 

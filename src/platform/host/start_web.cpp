@@ -1,6 +1,5 @@
 // Start-up of the run-time in a web page: the options come from the page's
 // address as well, and there is no file to write.
-#include <cfenv>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,7 +8,6 @@
 #include "platform/host/interrupts.h"
 #include "platform/host/run_setup.h"
 #include "platform/host/start.h"
-#include "platform/services/random.h"
 #include "platform/services/termination.h"
 #include "platform/web/page_query.h"
 #include "platform/web/web_console.h"
@@ -44,9 +42,7 @@ void StartRunTime(int argc, char** argv) {
   if (!options.record.empty()) UsageError("recording is not available in the web page");
   ConnectRun(options);
   InstallInterruptHandlers();
-  if (options.seed) FixClockSeed(*options.seed);
-  std::fesetround(FE_TONEAREST);
-  std::feclearexcept(FE_ALL_EXCEPT);
+  SetArithmeticAndSeed(options);
   InitPageConsole();
 }
 
