@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/services/exit_hooks.h"
@@ -64,7 +65,14 @@ bool FollowLinks(const std::string& path, std::string& name, std::string& error)
       return false;
     }
     std::string to(link.data(), static_cast<std::size_t>(n));
-    name = to.front() == '/' ? to : DirectoryOf(name) + "/" + to;
+    if (to.front() == '/') {
+      name = std::move(to);
+    } else {
+      std::string joined = DirectoryOf(name);
+      joined += '/';
+      joined += to;
+      name = std::move(joined);
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/web/page_query.h"
 
+#include <utility>
+
 namespace vimba {
 
 namespace {
@@ -65,7 +67,11 @@ PageQuery ReadPageQuery(std::string_view query) {
       return result;
     }
     std::string value = eq == std::string_view::npos ? std::string() : PercentDecode(pair.substr(eq + 1));
-    result.options.push_back("--" + name + "=" + value);
+    std::string option = "--";
+    option += name;
+    option += '=';
+    option += value;
+    result.options.push_back(std::move(option));
   }
   return result;
 }

@@ -35,7 +35,7 @@ TEST(Brightest, ASinglePixelSurvivesInItsBlock) {
     ReduceToBrightest(one.View(), 64, 48, out);
     ASSERT_EQ(out.size(), 64u * 48u);
     for (std::size_t i = 0; i < out.size(); ++i) {
-      bool block = i == static_cast<std::size_t>((y / 10) * 64 + x / 10);
+      bool block = i == static_cast<std::size_t>(y / 10) * 64 + static_cast<std::size_t>(x / 10);
       EXPECT_EQ(out[i], block ? 9 : 0) << x << "," << y << " at " << i;
     }
   }
