@@ -82,6 +82,20 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out
         error = "unknown display " + Quoted(v) + " (choose auto, window, terminal or none)";
         return ParseOutcome::Error;
       }
+    } else if (name == "terminal-graphics") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (v == "auto") {
+        s.terminalGraphics = TerminalPixels::Auto;
+      } else if (v == "kitty") {
+        s.terminalGraphics = TerminalPixels::Kitty;
+      } else if (v == "sixel") {
+        s.terminalGraphics = TerminalPixels::Sixel;
+      } else if (v == "blocks") {
+        s.terminalGraphics = TerminalPixels::Blocks;
+      } else {
+        error = "unknown terminal graphics " + Quoted(v) + " (choose auto, kitty, sixel or blocks)";
+        return ParseOutcome::Error;
+      }
     } else if (name == "seed") {
       if (!needValue(v)) return ParseOutcome::Error;
       if (!ParseNumber(v, 0, 4294967295u, number)) {
@@ -164,6 +178,15 @@ Options:
                                      input: typed, when it is a terminal;
                                      from a pipe or a file, one byte per key,
                                      an extended key as 0 and its scan code
+      --terminal-graphics=KIND
+                         how the terminal shows the picture:
+                           auto    ask the terminal: the kitty graphics
+                                   protocol, else sixel, else blocks (the
+                                   default; blocks over tmux and screen)
+                           kitty   real pixels, kitty graphics protocol
+                           sixel   real pixels, sixel (xterm -ti vt340,
+                                   foot, WezTerm, mlterm...)
+                           blocks  two dots per character cell, in colour
       --fps=N            frames per second of a shown display (default 60,
                          the refresh of the 640 x 480 VGA mode); 0 runs as
                          fast as the machine computes, as the original did

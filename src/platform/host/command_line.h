@@ -11,6 +11,9 @@ namespace vimba {
 
 enum class DisplayKind { Auto, None, Window, Terminal };
 
+// How the terminal display shows the picture.
+enum class TerminalPixels { Auto, Kitty, Sixel, Blocks };
+
 struct Options {
   DisplayKind display = DisplayKind::Auto;
   std::optional<std::uint32_t> seed;  // --seed: replaces every clock seed
@@ -21,6 +24,7 @@ struct Options {
   int scale = 0;                      // --scale: the window at this multiple of the screen; 0: fitted
   int width = 0, height = 0;          // --geometry: the window's inner size; 0: not chosen
   std::string record;                 // --record: GIF or video of every frame
+  TerminalPixels terminalGraphics = TerminalPixels::Auto;  // --terminal-graphics
 };
 
 enum class ParseOutcome { Run, Help, Version, Error };

@@ -22,7 +22,21 @@ std::unique_ptr<Display> Window(const Options& options, std::string& reason) {
 // window has it in its title.
 std::unique_ptr<Display> Terminal(const Options& options) {
   NoteSeedAtExit();
-  return MakeTerminalDisplay(options.fps);
+  TerminalGraphics graphics = TerminalGraphics::Auto;
+  switch (options.terminalGraphics) {
+    case TerminalPixels::Auto:
+      break;
+    case TerminalPixels::Kitty:
+      graphics = TerminalGraphics::Kitty;
+      break;
+    case TerminalPixels::Sixel:
+      graphics = TerminalGraphics::Sixel;
+      break;
+    case TerminalPixels::Blocks:
+      graphics = TerminalGraphics::Blocks;
+      break;
+  }
+  return MakeTerminalDisplay(options.fps, graphics);
 }
 
 // Typed in a terminal, a headless run reads its keys from there.

@@ -26,10 +26,15 @@ std::int64_t Pacer::NextDue(std::int64_t previous, std::int64_t now, std::int64_
   return now - due > catchUp ? now : due;
 }
 
+std::int64_t Pacer::TakeNextDue() {
+  if (period_ == 0) return 0;
+  next_ = NextDue(next_, NowNs(), period_);
+  return next_;
+}
+
 void Pacer::WaitForNextFrame() {
   if (period_ == 0) return;
-  std::int64_t due = NextDue(next_, NowNs(), period_);
-  next_ = due;
+  std::int64_t due = TakeNextDue();
   timespec wake{static_cast<time_t>(due / kNsPerSecond), static_cast<long>(due % kNsPerSecond)};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
   }

@@ -17,6 +17,10 @@ class Pacer {
   // `fps` frames per second; 0 means no pacing at all.
   explicit Pacer(int fps);
   void WaitForNextFrame();
+  // Moves the schedule on by one frame and returns when that frame is due,
+  // on the program's clock (0 when not pacing), for a caller that has work
+  // to do while it waits.
+  std::int64_t TakeNextDue();
   // The nanoseconds between frames (0 when not pacing).
   std::int64_t PeriodNs() const { return period_; }
 

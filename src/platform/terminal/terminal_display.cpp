@@ -21,6 +21,7 @@
 #include "platform/terminal/dot_picture.h"
 #include "platform/terminal/frame_writer.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/pixel_screen.h"
 #include "platform/terminal/size_notice.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/tty_session.h"
@@ -39,7 +40,7 @@ bool IsPauseKey(const PcKeyEvent& key) { return key.character == 'p' || key.char
 
 class TerminalDisplay final : public Display {
  public:
-  explicit TerminalDisplay(int fps) : fps_(fps) {}
+  TerminalDisplay(int fps, TerminalGraphics graphics) : fps_(fps), wanted_(graphics) {}
   bool Open(int width, int height, std::string& reason) override;
   void Show(const Picture& picture) override;
   void Close() override;
@@ -47,6 +48,7 @@ class TerminalDisplay final : public Display {
 
  private:
   void Refit();
+  bool Pixels() const { return graphics_ != TerminalGraphics::Blocks; }
   void Draw(const Picture& picture);
   bool TakeTerminalBack();
   void Output(std::string_view bytes);
@@ -57,6 +59,9 @@ class TerminalDisplay final : public Display {
   void HoldUntilNextKey();
 
   int fps_;
+  TerminalGraphics wanted_;
+  TerminalGraphics graphics_ = TerminalGraphics::Blocks;
+  PixelScreen pixels_;
   int width_ = 0, height_ = 0;
   bool open_ = false;
   bool fits_ = false;
@@ -92,6 +97,15 @@ bool TerminalDisplay::Open(int width, int height, std::string& reason) {
   writer_ = FrameWriter(mode_);
   writer_.Reset(geometry_);
   fits_ = true;
+  std::string typed;
+  graphics_ = pixels_.Start(wanted_, size, writer_.ClearToBlack(), typed);
+  if (Pixels() && !pixels_.Fit(width, height, size)) {
+    // Too few pixels for even the smallest sharp picture: the blocks.
+    SetGraphicsModes("", "");
+    graphics_ = TerminalGraphics::Blocks;
+  }
+  decoder_.Feed(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(typed.data()), typed.size()),
+                keys_);
   open_ = true;
   inputEnded_ = false;
   pacer_ = Pacer(fps_);
@@ -101,7 +115,11 @@ bool TerminalDisplay::Open(int width, int height, std::string& reason) {
 void TerminalDisplay::Refit() {
   TerminalSize size;
   bool known = ReadTerminalSize(STDOUT_FILENO, size);
-  fits_ = known && FitToCells(width_, height_, size.columns, size.rows, size.cellWidth, size.cellHeight, geometry_);
+  if (Pixels()) {
+    fits_ = known && pixels_.Fit(width_, height_, size);
+  } else {
+    fits_ = known && FitToCells(width_, height_, size.columns, size.rows, size.cellWidth, size.cellHeight, geometry_);
+  }
   if (fits_) {
     writer_.Reset(geometry_);
   } else if (known) {
@@ -134,6 +152,10 @@ bool TerminalDisplay::TakeTerminalBack() {
 
 void TerminalDisplay::Draw(const Picture& picture) {
   if (!fits_ || !picture.indices) return;
+  if (Pixels()) {
+    pixels_.Frame(picture);
+    return;
+  }
   ReduceToDots(picture, geometry_.dotsWide, geometry_.dotsHigh, mode_, dots_);
   out_.clear();
   writer_.Frame(dots_, out_);
@@ -143,7 +165,12 @@ void TerminalDisplay::Draw(const Picture& picture) {
 void TerminalDisplay::Show(const Picture& picture) {
   if (!open_) return;
   shown_ = picture;
-  pacer_.WaitForNextFrame();
+  if (Pixels()) {
+    // The frame still being written goes on while the pace is kept.
+    pixels_.WriteUntil(pacer_.TakeNextDue());
+  } else {
+    pacer_.WaitForNextFrame();
+  }
   if (!TakeTerminalBack()) return;  // no drawing until it is the foreground again
   Draw(picture);
 }
@@ -152,6 +179,7 @@ void TerminalDisplay::Close() {
   if (!open_) return;
   open_ = false;
   shown_ = {};
+  pixels_.Drop();
   RemoveTerminalSignals();
   EndTerminalSession();
 }
@@ -204,7 +232,10 @@ void TerminalDisplay::HoldUntilNextKey() {
       poll(nullptr, 0, 50);
       continue;
     }
-    Draw(shown_);  // after a re-fit, the held picture again
+    // After a re-fit, the held picture again; the rest of a picture being
+    // written goes on.
+    if (!Pixels() || pixels_.Stale()) Draw(shown_);
+    if (Pixels()) pixels_.WriteUntil(0);
     pollfd in{STDIN_FILENO, POLLIN, 0};
     int ready = poll(&in, 1, decoder_.Pending() ? PollTimeoutMs(true) : 100);
     if (ready > 0 && !ReadInput()) {
@@ -252,8 +283,8 @@ bool TerminalUsable() {
          std::string_view(term) != "dumb";
 }
 
-std::unique_ptr<Display> MakeTerminalDisplay(int fps) {
-  return std::make_unique<TerminalDisplay>(fps);
+std::unique_ptr<Display> MakeTerminalDisplay(int fps, TerminalGraphics graphics) {
+  return std::make_unique<TerminalDisplay>(fps, graphics);
 }
 
 }  // namespace vimba

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/graph/display.h"
+#include "platform/terminal/graphics_probe.h"
 
 namespace vimba {
 
@@ -13,7 +14,7 @@ namespace vimba {
 bool TerminalUsable();
 
 // A terminal display paced at `fps` frames per second (0: unpaced), not yet
-// open.
-std::unique_ptr<Display> MakeTerminalDisplay(int fps);
+// open, showing the picture in `graphics` (Auto: the best the terminal has).
+std::unique_ptr<Display> MakeTerminalDisplay(int fps, TerminalGraphics graphics = TerminalGraphics::Auto);
 
 }  // namespace vimba

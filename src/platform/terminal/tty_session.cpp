@@ -39,6 +39,20 @@ struct Session {
 Session session;
 volatile std::sig_atomic_t begun = 0;  // a session exists
 volatile std::sig_atomic_t on = 0;     // its modes are in effect
+volatile std::sig_atomic_t cutShort = 0;  // a frame is half written
+volatile std::sig_atomic_t entries = 0;
+
+// The pixel protocol's own modes (SetGraphicsModes), read by the signal
+// handlers.
+struct ExtraModes {
+  char enter[64] = {};
+  char leave[64] = {};
+  std::size_t enterSize = 0;
+  std::size_t leaveSize = 0;
+};
+ExtraModes extra;
+
+void WriteEnter(int fd);
 
 termios RawFrom(const termios& saved) {
   termios raw = saved;
@@ -89,6 +103,11 @@ int NonBlockingCopy(int fd) {
 
 void LeaveOnCrash() { LeaveTerminalSession(); }
 
+void WriteEnter(int fd) {
+  WriteAllBytes(fd, kEnter);
+  WriteAllBytes(fd, std::string_view(extra.enter, extra.enterSize));
+}
+
 bool RawModeTookEffect(int fd) {
   termios now{};
   if (tcgetattr(fd, &now) != 0) return false;
@@ -138,6 +157,39 @@ bool WriteTerminalOutput(std::string_view bytes) {
   return begun && on && WriteAllBytes(session.writeFd, bytes);
 }
 
+long WriteTerminalOutputNow(std::string_view bytes) {
+  if (!begun || !on) return -1;
+  ssize_t n = write(session.writeFd, bytes.data(), bytes.size());
+  if (n >= 0) return static_cast<long>(n);
+  return errno == EAGAIN || errno == EINTR ? 0 : -1;
+}
+
+bool WaitTerminalWritable(int timeoutMs) {
+  if (!begun || !on) return false;
+  pollfd out{session.writeFd, POLLOUT, 0};
+  return poll(&out, 1, timeoutMs) > 0;
+}
+
+void SetOutputCutShort(bool value) { cutShort = value ? 1 : 0; }
+
+void SetGraphicsModes(std::string_view enter, std::string_view leave) {
+  if (enter.size() >= sizeof extra.enter || leave.size() >= sizeof extra.leave) return;
+  ExtraModes modes;
+  enter.copy(modes.enter, enter.size());
+  leave.copy(modes.leave, leave.size());
+  modes.enterSize = enter.size();
+  modes.leaveSize = leave.size();
+  // The signal handlers read it: none runs while it changes.
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
+  extra = modes;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (begun && session.screen) WriteAllBytes(session.writeFd, enter);
+}
+
+unsigned TerminalSessionEntries() { return static_cast<unsigned>(entries); }
+
 bool BeginTerminalSession(int inFd, int outFd, bool screen, std::string& reason) {
   if (!isatty(inFd)) {
     reason = "standard input is not a terminal, so keys cannot be read from it";
@@ -165,9 +217,11 @@ bool BeginTerminalSession(int inFd, int outFd, bool screen, std::string& reason)
   }
   int writeFd = screen ? NonBlockingCopy(outFd) : outFd;
   session = Session{inFd, outFd, writeFd, screen, saved, raw};
+  extra = ExtraModes{};
   begun = 1;
   on = 1;
-  if (screen) WriteAllBytes(session.writeFd, kEnter);
+  entries = entries + 1;
+  if (screen) WriteEnter(session.writeFd);
   return true;
 }
 
@@ -182,7 +236,13 @@ void LeaveTerminalSession() {
       // up (it may never take it), and a sequence cut short is cancelled.
       tcflush(session.writeFd, TCOFLUSH);
       WriteAllBytes(session.writeFd, kCancel);
+      cutShort = 0;
+    } else if (cutShort) {
+      // A picture's sequence written only in part (its rest is dropped).
+      WriteAllBytes(session.writeFd, kCancel);
+      cutShort = 0;
     }
+    WriteAllBytes(session.writeFd, std::string_view(extra.leave, extra.leaveSize));
     WriteAllBytes(session.writeFd, kLeave);
   }
   tcsetattr(session.inFd, TCSANOW, &session.saved);
@@ -194,7 +254,8 @@ void ReenterTerminalSession() {
   if (!begun || on || !InForeground(session.inFd)) return;
   int savedErrno = errno;
   tcsetattr(session.inFd, TCSAFLUSH, &session.raw);
-  if (session.screen) WriteAllBytes(session.writeFd, kEnter);
+  if (session.screen) WriteEnter(session.writeFd);
+  entries = entries + 1;
   on = 1;
   errno = savedErrno;
 }

@@ -58,4 +58,26 @@ bool WriteAllBytes(int fd, std::string_view bytes);
 // Writes the program's drawing to the session's terminal (WriteAllBytes).
 bool WriteTerminalOutput(std::string_view bytes);
 
+// One write of as much of `bytes` as the terminal takes now, without
+// waiting: the number of bytes taken (0 when it takes none now), -1 when the
+// terminal is gone or the session is off.
+long WriteTerminalOutputNow(std::string_view bytes);
+
+// Waits at most `timeoutMs` until the terminal takes output again; false on
+// timeout (or a signal).
+bool WaitTerminalWritable(int timeoutMs);
+
+// While a frame is written in pieces: true between its first and its last
+// byte, so that leaving the session first cancels the sequence cut short.
+void SetOutputCutShort(bool cutShort);
+
+// The sequences of a pixel protocol: `enter` is sent now and whenever the
+// session is entered again, `leave` before the session's own when it is
+// left (each at most 63 bytes; longer ones are not taken).
+void SetGraphicsModes(std::string_view enter, std::string_view leave);
+
+// How many times the session was entered: a change means the terminal was
+// given back and taken again (a stop and continue) in between.
+unsigned TerminalSessionEntries();
+
 }  // namespace vimba

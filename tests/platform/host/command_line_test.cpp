@@ -62,6 +62,23 @@ TEST(CommandLine, WindowSizeByScaleOrGeometry) {
   EXPECT_EQ(s.width, 0);
 }
 
+TEST(CommandLine, TerminalGraphics) {
+  const std::pair<const char*, TerminalPixels> cases[] = {{"auto", TerminalPixels::Auto},
+                                                          {"kitty", TerminalPixels::Kitty},
+                                                          {"sixel", TerminalPixels::Sixel},
+                                                          {"blocks", TerminalPixels::Blocks}};
+  for (const auto& [name, kind] : cases) {
+    Options s;
+    std::string error;
+    ASSERT_EQ(Parse({"--terminal-graphics", name}, s, error), ParseOutcome::Run) << error;
+    EXPECT_EQ(s.terminalGraphics, kind) << name;
+  }
+  Options s;
+  std::string error;
+  ASSERT_EQ(Parse({}, s, error), ParseOutcome::Run);
+  EXPECT_EQ(s.terminalGraphics, TerminalPixels::Auto);
+}
+
 TEST(CommandLine, HelpAndVersion) {
   Options s;
   std::string error;
@@ -80,6 +97,7 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAMessage) {
       {"--seed", " 5"},      {"--frames", "0"},
       {"--frames", "2147483648"}, {"--frames", "99999999999999999999999"},
       {"--display", "vga"},  {"--display="},
+      {"--terminal-graphics", "iterm"}, {"--terminal-graphics"},
       {"--screenshot="},     {"--screenshot"},
       {"--fps", "1001"},     {"--fps", "-1"},
       {"--fps", "6O"},       {"--fullscreen=yes"},

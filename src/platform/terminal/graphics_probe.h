@@ -1,0 +1,58 @@
+// Which pixels a terminal can show, asked of the terminal itself.
+//
+// The questions go out in one write and the terminal answers them in order:
+// the kitty graphics query (a one-pixel image that is only checked, never
+// kept), the size of a cell in pixels (CSI 16 t), the sixel graphics limits
+// (XTSMGRAPHICS: colour registers and the largest image) and last the primary
+// device attributes (CSI c), which every terminal answers. Its answer (with
+// parameter 4 for sixel) closes the round, so a terminal that knows none of
+// the other questions costs one round trip, not the timeout.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vimba {
+
+enum class TerminalGraphics { Auto, Kitty, Sixel, Blocks };
+
+// What the answers said; zero where the terminal did not answer.
+struct ProbeReplies {
+  bool attributes = false;  // the device attributes came: the round is over
+  bool sixel = false;       // parameter 4 among them
+  bool kitty = false;       // the kitty graphics query was answered OK
+  int cellWidth = 0, cellHeight = 0;   // pixels, from CSI 16 t
+  int colourRegisters = 0;             // sixel colour registers
+  int graphicsWidth = 0, graphicsHeight = 0;  // the largest sixel image
+};
+
+// The first round of questions, device attributes last.
+std::string ProbeQuestions();
+
+// The second round, for a sixel terminal: as many colour registers as the
+// picture has (256; the terminal answers with what it gives), and the
+// largest image it takes; device attributes last.
+std::string SixelQuestions();
+
+// Reads the terminal's answers in `bytes` into `replies`. Bytes that are no
+// answer (keys typed meanwhile) are appended to `other`, in order. Returns
+// how many bytes were used: an answer cut short at the end is left for the
+// next call, with the bytes that follow it.
+std::size_t ParseProbeReplies(std::string_view bytes, ProbeReplies& replies, std::string& other);
+
+// Sends `questions` to the terminal (`outFd`, raw mode on `inFd`) and reads
+// the answers into `replies` until the device attributes come, at most
+// `timeoutMs`. Keys typed meanwhile end up in `other`.
+void ProbeTerminal(int inFd, int outFd, std::string_view questions, int timeoutMs, ProbeReplies& replies,
+                   std::string& other);
+
+// Over tmux or GNU screen, which pass neither protocol on by default: from
+// TMUX and TERM.
+bool BehindMultiplexer(const char* tmux, const char* term);
+
+// The protocol a run uses: the user's choice when it is not Auto, else kitty
+// when the terminal answered its query, sixel when it has it, else blocks.
+TerminalGraphics ChooseGraphics(TerminalGraphics wanted, const ProbeReplies& replies);
+
+}  // namespace vimba

@@ -1,0 +1,64 @@
+#include "platform/terminal/pixel_fit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/graph/brightest.h"
+
+namespace vimba {
+
+namespace {
+
+constexpr int kMinWidth = 64, kMinHeight = 48;
+
+}  // namespace
+
+bool FitToPixels(int width, int height, const PixelTerminal& terminal, PixelGeometry& geometry) {
+  if (width <= 0 || height <= 0 || terminal.cellWidth <= 0 || terminal.cellHeight <= 0) return false;
+  int roomWide = terminal.columns * terminal.cellWidth;
+  int roomHigh = terminal.rows * terminal.cellHeight;
+  if (terminal.maxWidth > 0) roomWide = std::min(roomWide, terminal.maxWidth);
+  if (terminal.maxHeight > 0) roomHigh = std::min(roomHigh, terminal.maxHeight);
+  PixelGeometry g;
+  g.scale = std::min(roomWide / width, roomHigh / height);
+  if (g.scale >= 1) {
+    g.width = width * g.scale;
+    g.height = height * g.scale;
+  } else {
+    // The screen's shape, as large as fits.
+    g.width = std::min(roomWide, static_cast<int>(std::int64_t{roomHigh} * width / height));
+    g.height = std::min(roomHigh, static_cast<int>(std::int64_t{g.width} * height / width));
+    if (g.width < kMinWidth || g.height < kMinHeight) return false;
+  }
+  g.columns = (g.width + terminal.cellWidth - 1) / terminal.cellWidth;
+  g.rows = (g.height + terminal.cellHeight - 1) / terminal.cellHeight;
+  g.left = (terminal.columns - g.columns) / 2;
+  g.top = (terminal.rows - g.rows) / 2;
+  geometry = g;
+  return true;
+}
+
+void ScalePicture(const Picture& picture, const PixelGeometry& geometry, std::vector<std::uint8_t>& out) {
+  if (geometry.scale == 0) {
+    ReduceToBrightest(picture, geometry.width, geometry.height, out);
+    return;
+  }
+  const auto s = static_cast<std::size_t>(geometry.scale);
+  const auto inWide = static_cast<std::size_t>(picture.width);
+  const std::size_t outWide = inWide * s;
+  out.resize(outWide * static_cast<std::size_t>(picture.height) * s);
+  std::uint8_t* row = out.data();
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint8_t* in = picture.indices + static_cast<std::size_t>(y) * inWide;
+    if (s == 1) {
+      std::memcpy(row, in, inWide);
+    } else {
+      for (std::size_t x = 0; x < inWide; ++x) std::memset(row + x * s, in[x], s);
+    }
+    // The other rows of the same screen row are copies.
+    for (std::size_t k = 1; k < s; ++k) std::memcpy(row + k * outWide, row, outWide);
+    row += s * outWide;
+  }
+}
+
+}  // namespace vimba

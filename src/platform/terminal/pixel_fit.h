@@ -1,0 +1,37 @@
+// Where a picture of real pixels goes in a terminal that shows them (sixel,
+// kitty graphics): the screen at the largest whole-number scale that fits
+// the terminal's pixels, centred on the cells; smaller than the screen only
+// as a sharp fit that keeps the brightest pixel of each block.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/graph/display.h"
+
+namespace vimba {
+
+struct PixelGeometry {
+  int width = 0, height = 0;  // the picture as shown, in pixels
+  int scale = 0;              // each screen pixel as scale x scale; 0: reduced
+  int columns = 0, rows = 0;  // the cells it covers
+  int left = 0, top = 0;      // its first cell (0-based)
+};
+
+// The terminal: cells and a cell's pixels; the largest image it takes
+// (0: no limit known).
+struct PixelTerminal {
+  int columns = 0, rows = 0;
+  int cellWidth = 0, cellHeight = 0;
+  int maxWidth = 0, maxHeight = 0;
+};
+
+// Fits a `width` x `height` screen; false when the terminal's size in pixels
+// is not known or the picture would be smaller than 64 x 48.
+bool FitToPixels(int width, int height, const PixelTerminal& terminal, PixelGeometry& geometry);
+
+// The picture's colour indices as shown: `geometry.width` x
+// `geometry.height`, row by row.
+void ScalePicture(const Picture& picture, const PixelGeometry& geometry, std::vector<std::uint8_t>& out);
+
+}  // namespace vimba

@@ -1,0 +1,157 @@
+#include "platform/terminal/pixel_screen.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/host/clock.h"
+#include "platform/terminal/sixel_encoder.h"
+#include "platform/terminal/terminal_signals.h"
+
+namespace vimba {
+
+namespace {
+
+// How long the terminal may take to answer: every terminal answers the
+// device attributes at once, so only one that knows none of the questions
+// (or a very slow connection) waits this long.
+constexpr int kProbeTimeoutMs = 400;
+
+// A cell's size when the terminal does not say and the user chose a
+// protocol anyway.
+constexpr int kGuessCellWidth = 8, kGuessCellHeight = 16;
+
+// Sixel images leave the cursor at their right (xterm's sixel cursor mode,
+// 8452), never below them, so an image that ends on the last row does not
+// scroll the screen.
+constexpr std::string_view kSixelEnter = "\x1b[?8452h";
+constexpr std::string_view kSixelLeave = "\x1b[?8452l";
+
+void SleepUntil(std::int64_t dueNs) {
+  timespec wake{static_cast<time_t>(dueNs / 1'000'000'000), static_cast<long>(dueNs % 1'000'000'000)};
+  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);  // a signal ends it early
+}
+
+void AppendCursorTo(int row, int column, std::string& out) {
+  out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+}
+
+}  // namespace
+
+TerminalGraphics PixelScreen::Start(TerminalGraphics wanted, const TerminalSize& size, std::string clear,
+                                    std::string& keys) {
+  kind_ = TerminalGraphics::Blocks;
+  clear_ = std::move(clear);
+  if (wanted == TerminalGraphics::Blocks) return kind_;
+  if (wanted == TerminalGraphics::Auto && BehindMultiplexer(std::getenv("TMUX"), std::getenv("TERM"))) {
+    return kind_;
+  }
+  ProbeReplies replies;
+  ProbeTerminal(STDIN_FILENO, STDOUT_FILENO, ProbeQuestions(), kProbeTimeoutMs, replies, keys);
+  TerminalGraphics kind = ChooseGraphics(wanted, replies);
+  if (kind == TerminalGraphics::Blocks) return kind_;
+  cellWidth_ = size.cellWidth > 0 ? size.cellWidth : replies.cellWidth;
+  cellHeight_ = size.cellHeight > 0 ? size.cellHeight : replies.cellHeight;
+  if (cellWidth_ <= 0 || cellHeight_ <= 0) {
+    if (wanted == TerminalGraphics::Auto) return kind_;
+    cellWidth_ = kGuessCellWidth;
+    cellHeight_ = kGuessCellHeight;
+  }
+  if (kind == TerminalGraphics::Sixel) {
+    ProbeTerminal(STDIN_FILENO, STDOUT_FILENO, SixelQuestions(), kProbeTimeoutMs, replies, keys);
+    // Fewer colour registers than the picture has colours: not exact.
+    if (wanted == TerminalGraphics::Auto && replies.colourRegisters > 0 && replies.colourRegisters < 256) {
+      return kind_;
+    }
+    maxWidth_ = replies.graphicsWidth;
+    maxHeight_ = replies.graphicsHeight;
+    SetGraphicsModes(kSixelEnter, kSixelLeave);
+  } else {
+    SetGraphicsModes("", KittyDeleteCommand());
+  }
+  kind_ = kind;
+  return kind_;
+}
+
+bool PixelScreen::Fit(int width, int height, const TerminalSize& size) {
+  Drop();
+  int cellWidth = size.cellWidth > 0 ? size.cellWidth : cellWidth_;
+  int cellHeight = size.cellHeight > 0 ? size.cellHeight : cellHeight_;
+  PixelTerminal terminal{size.columns, size.rows, cellWidth, cellHeight, maxWidth_, maxHeight_};
+  fitted_ = FitToPixels(width, height, terminal, geometry_);
+  clearNext_ = true;
+  return fitted_;
+}
+
+void PixelScreen::Frame(const Picture& picture) {
+  if (!fitted_ || !picture.indices) return;
+  Flush();
+  if (Writing()) {
+    ++skipped_;
+    behind_ = true;
+    return;
+  }
+  behind_ = false;
+  ScalePicture(picture, geometry_, scaled_);
+  pending_.clear();
+  sent_ = 0;
+  pending_ += "\x1b[?2026h";
+  if (clearNext_) {
+    if (kind_ == TerminalGraphics::Kitty) pending_ += KittyDeleteCommand();
+    pending_ += clear_;
+    clearNext_ = false;
+  }
+  AppendCursorTo(geometry_.top, geometry_.left, pending_);
+  if (kind_ == TerminalGraphics::Sixel) {
+    EncodeSixel(scaled_.data(), geometry_.width, geometry_.height, picture.registers, pending_);
+  } else {
+    kitty_.Encode(scaled_.data(), geometry_.width, geometry_.height, picture.registers, pending_);
+  }
+  pending_ += "\x1b[?2026l";
+  entries_ = TerminalSessionEntries();
+  ++shown_;
+  Flush();
+}
+
+void PixelScreen::Flush() {
+  while (Writing()) {
+    BeginFrameOutput();
+    long n = WriteTerminalOutputNow(std::string_view(pending_).substr(sent_));
+    if (n > 0) sent_ += static_cast<std::size_t>(n);
+    SetOutputCutShort(Writing());
+    EndFrameOutput();  // a stop waiting for the write is taken here
+    if (entries_ != TerminalSessionEntries()) {
+      // The terminal was given back meanwhile: the rest is of no use.
+      Drop();
+      clearNext_ = true;
+      return;
+    }
+    if (n <= 0) return;
+  }
+}
+
+void PixelScreen::WriteUntil(std::int64_t dueNs) {
+  for (;;) {
+    Flush();
+    const std::int64_t left = dueNs - NowNs();
+    if (left <= 0) return;
+    if (!Writing()) {
+      SleepUntil(dueNs);
+      return;
+    }
+    WaitTerminalWritable(static_cast<int>(left / 1'000'000 + 1));
+  }
+}
+
+void PixelScreen::Drop() {
+  // A sequence cut short is cancelled (CAN), so what follows is not taken
+  // as its data.
+  if (sent_ > 0 && Writing()) WriteTerminalOutput("\x18");
+  pending_.clear();
+  sent_ = 0;
+  SetOutputCutShort(false);
+}
+
+}  // namespace vimba

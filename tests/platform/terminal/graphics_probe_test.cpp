@@ -1,0 +1,93 @@
+#include "platform/terminal/graphics_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vimba {
+namespace {
+
+// What terminals answer to the questions, whole or in pieces, with keys
+// typed meanwhile, and what is left when no answer comes.
+TEST(GraphicsProbe, ReadsTheAnswersAsATable) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    ProbeReplies expected;
+    std::string other;  // what goes to the keys
+  };
+  const Case cases[] = {
+      {"xterm -ti vt340: sixel, cell size",
+       "\x1b[6;17;9t\x1b[?63;1;2;4;6;9;15;16;22;28;29c", {true, true, false, 9, 17, 0, 0, 0}, ""},
+      {"kitty: the graphics query, cell size, no sixel",
+       "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;c", {true, false, true, 10, 20, 0, 0, 0}, ""},
+      {"the kitty query refused", "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;22c", {true, false, false}, ""},
+      {"an answer for another image", "\x1b_Gi=7;OK\x1b\\\x1b[?1;2c", {true, false, false}, ""},
+      {"a VT100 (parameter 4 is not the first)", "\x1b[?4;2c", {true, false, false}, ""},
+      {"sixel limits", "\x1b[?1;0;256S\x1b[?2;0;1000;1000S\x1b[?64;4c",
+       {true, true, false, 0, 0, 256, 1000, 1000}, ""},
+      {"sixel limits refused", "\x1b[?1;3;0S\x1b[?2;3;0S\x1b[?64;4c", {true, true, false}, ""},
+      {"keys typed around the answers", "q\x1b[A\x1b[6;16;8tx\x1b[?62c\x1bOP",
+       {true, false, false, 8, 16}, "q\x1b[Ax\x1bOP"},
+      {"no answer: the keys alone", "ab", {}, "ab"},
+      {"garbage: nothing taken as an answer", "\x1b[?99;xyz\x1b[t\x1b[6;t\x1b_Gi=31\x1b\\",
+       {}, "\x1b[?99;xyz\x1b[t\x1b[6;t"},
+  };
+  for (const Case& c : cases) {
+    ProbeReplies r;
+    std::string other;
+    std::size_t used = ParseProbeReplies(c.bytes, r, other);
+    EXPECT_EQ(used, c.bytes.size()) << c.what;
+    EXPECT_EQ(r.attributes, c.expected.attributes) << c.what;
+    EXPECT_EQ(r.sixel, c.expected.sixel) << c.what;
+    EXPECT_EQ(r.kitty, c.expected.kitty) << c.what;
+    EXPECT_EQ(r.cellWidth, c.expected.cellWidth) << c.what;
+    EXPECT_EQ(r.cellHeight, c.expected.cellHeight) << c.what;
+    EXPECT_EQ(r.colourRegisters, c.expected.colourRegisters) << c.what;
+    EXPECT_EQ(r.graphicsWidth, c.expected.graphicsWidth) << c.what;
+    EXPECT_EQ(r.graphicsHeight, c.expected.graphicsHeight) << c.what;
+    EXPECT_EQ(other, c.other) << c.what;
+  }
+}
+
+// Answers arrive in pieces: one cut short is kept for the next read.
+TEST(GraphicsProbe, AnswersCutShortWaitForTheRest) {
+  const std::string whole = "\x1b_Gi=31;OK\x1b\\\x1b[6;17;9t\x1b[?63;4c";
+  for (std::size_t cut = 1; cut < whole.size(); ++cut) {
+    ProbeReplies r;
+    std::string other;
+    std::string pending = whole.substr(0, cut);
+    pending.erase(0, ParseProbeReplies(pending, r, other));
+    pending += whole.substr(cut);
+    pending.erase(0, ParseProbeReplies(pending, r, other));
+    EXPECT_TRUE(pending.empty()) << cut;
+    EXPECT_TRUE(r.attributes && r.sixel && r.kitty) << cut;
+    EXPECT_EQ(r.cellWidth, 9) << cut;
+    EXPECT_EQ(other, "") << cut;
+  }
+}
+
+TEST(GraphicsProbe, ChoosesTheUsersChoiceElseKittyElseSixelElseBlocks) {
+  ProbeReplies both;
+  both.kitty = both.sixel = true;
+  ProbeReplies sixel;
+  sixel.sixel = true;
+  ProbeReplies none;
+  EXPECT_EQ(ChooseGraphics(TerminalGraphics::Auto, both), TerminalGraphics::Kitty);
+  EXPECT_EQ(ChooseGraphics(TerminalGraphics::Auto, sixel), TerminalGraphics::Sixel);
+  EXPECT_EQ(ChooseGraphics(TerminalGraphics::Auto, none), TerminalGraphics::Blocks);
+  EXPECT_EQ(ChooseGraphics(TerminalGraphics::Sixel, both), TerminalGraphics::Sixel);
+  EXPECT_EQ(ChooseGraphics(TerminalGraphics::Kitty, none), TerminalGraphics::Kitty);
+  EXPECT_EQ(ChooseGraphics(TerminalGraphics::Blocks, both), TerminalGraphics::Blocks);
+}
+
+TEST(GraphicsProbe, TmuxAndScreenAreMultiplexers) {
+  EXPECT_TRUE(BehindMultiplexer("/tmp/tmux-0/default,1,0", "xterm"));
+  EXPECT_TRUE(BehindMultiplexer(nullptr, "tmux-256color"));
+  EXPECT_TRUE(BehindMultiplexer("", "screen.xterm-256color"));
+  EXPECT_FALSE(BehindMultiplexer("", "xterm-kitty"));
+  EXPECT_FALSE(BehindMultiplexer(nullptr, nullptr));
+}
+
+}  // namespace
+}  // namespace vimba
