@@ -145,10 +145,15 @@ void PixelScreen::WriteUntil(std::int64_t dueNs) {
   }
 }
 
+void PixelScreen::Finish() {
+  if (Writing() && WriteTerminalOutput(std::string_view(pending_).substr(sent_))) sent_ = pending_.size();
+  Drop();
+}
+
 void PixelScreen::Drop() {
   // A sequence cut short is cancelled (CAN), so what follows is not taken
   // as its data.
-  if (sent_ > 0 && Writing()) WriteTerminalOutput("\x18");
+  if (sent_ > 0 && Writing()) WriteTerminalOutput("\x18\x1b\\");
   pending_.clear();
   sent_ = 0;
   SetOutputCutShort(false);

@@ -46,6 +46,10 @@ class PixelScreen {
   // Gives up the frame being written (the terminal is given back).
   void Drop();
 
+  // Writes the rest of the frame being written, waiting for the terminal
+  // unless the program must end at once (then it is given up).
+  void Finish();
+
   // True when the terminal shows no picture yet (after a fit), or not the
   // last one (it was skipped).
   bool Stale() const { return clearNext_ || behind_; }

@@ -179,7 +179,7 @@ void TerminalDisplay::Close() {
   if (!open_) return;
   open_ = false;
   shown_ = {};
-  pixels_.Drop();
+  pixels_.Finish();
   RemoveTerminalSignals();
   EndTerminalSession();
 }

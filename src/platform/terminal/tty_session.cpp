@@ -24,8 +24,10 @@ constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 constexpr std::string_view kLeave = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // Cancels an escape sequence that was cut short (CAN), so the bytes that
-// follow are not taken as its end.
-constexpr std::string_view kCancel = "\x18";
+// follow are not taken as its end; then ST, which ends a picture's string
+// (DCS, APC) in a terminal that does not take CAN inside one, and which is
+// ignored on its own.
+constexpr std::string_view kEndCutShort = "\x18\x1b\\";
 
 // Read by the stop, continue and crash signal handlers.
 struct Session {
@@ -235,11 +237,11 @@ void LeaveTerminalSession() {
       // Ending on an interrupt: what the terminal has not taken yet is given
       // up (it may never take it), and a sequence cut short is cancelled.
       tcflush(session.writeFd, TCOFLUSH);
-      WriteAllBytes(session.writeFd, kCancel);
+      WriteAllBytes(session.writeFd, kEndCutShort);
       cutShort = 0;
     } else if (cutShort) {
       // A picture's sequence written only in part (its rest is dropped).
-      WriteAllBytes(session.writeFd, kCancel);
+      WriteAllBytes(session.writeFd, kEndCutShort);
       cutShort = 0;
     }
     WriteAllBytes(session.writeFd, std::string_view(extra.leave, extra.leaveSize));

@@ -1,0 +1,268 @@
+// The built program in real terminals that show pixels, on a private X
+// server: xterm as a VT340 (sixel) and kitty (the kitty graphics protocol,
+// on Mesa's software OpenGL). The demo is held with the Pause key (p), the
+// terminal's window captured, and the picture in it compared with the
+// program's own frame at the same seed and frame number (a headless
+// --screenshot), pixel for pixel at the chosen scale. Then the hold ends,
+// q leaves, and the credits, the exit status and the terminal's settings
+// are checked. Each test is skipped when its terminal, Xvfb, xdotool or
+// openbox is missing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/window/desktop.h"
+#include "support/png_reader.h"
+#include "support/run_program.h"
+
+namespace vimba {
+namespace {
+
+using test::Capture;
+using test::ReadPngFile;
+using test::ReadWholeFile;
+using test::WaitFor;
+
+bool OnPath(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A picture as 0xRRGGBB, with the box of its non-black pixels.
+struct Rgb {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  int left = 0, top = 0, right = -1, bottom = -1;
+};
+
+// `margin` is the colour of the terminal's own margins, which counts as
+// unlit in both pictures.
+void FindLitBox(Rgb& picture, std::uint32_t margin) {
+  picture.left = picture.width;
+  picture.top = picture.height;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint32_t c = picture.pixels[static_cast<std::size_t>(y * picture.width + x)] & 0xFFFFFF;
+      if (c == 0 || c == margin) continue;
+      picture.left = std::min(picture.left, x);
+      picture.right = std::max(picture.right, x);
+      picture.top = std::min(picture.top, y);
+      picture.bottom = std::max(picture.bottom, y);
+    }
+  }
+}
+
+// A screenshot as the terminal shows it: its registers' colours through
+// `toTerminal`, each pixel repeated `scale` times.
+Rgb ScreenshotAsShown(const std::string& path, int scale, std::uint32_t (*toTerminal)(const png_color&)) {
+  test::ReadPng png = ReadPngFile(path);
+  Rgb out;
+  if (png.width == 0) return out;
+  out.width = png.width * scale;
+  out.height = png.height * scale;
+  out.pixels.resize(static_cast<std::size_t>(out.width * out.height));
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) {
+      std::uint8_t index = png.indices[static_cast<std::size_t>((y / scale) * png.width + x / scale)];
+      out.pixels[static_cast<std::size_t>(y * out.width + x)] =
+          index < png.palette.size() ? toTerminal(png.palette[index]) : 0;
+    }
+  }
+  return out;
+}
+
+// 8-bit components as a 6-bit DAC value was written in them (v << 2 | v >> 4).
+std::uint32_t Exact(const png_color& c) {
+  return static_cast<std::uint32_t>(c.red) << 16 | static_cast<std::uint32_t>(c.green) << 8 | c.blue;
+}
+
+// As a sixel terminal shows it: the DAC value as a percent (how sixel names
+// colours), the percent as 8 bits.
+std::uint32_t ThroughPercent(const png_color& c) {
+  auto channel = [](std::uint8_t v8) {
+    int dac = v8 >> 2;
+    int percent = (dac * 200 + 63) / 126;
+    return static_cast<std::uint32_t>((percent * 255 + 50) / 100);
+  };
+  return channel(c.red) << 16 | channel(c.green) << 8 | channel(c.blue);
+}
+
+// Pixels of `expected` that differ in the capture by more than `tolerance`
+// per component, with the pictures' lit boxes aligned.
+long Mismatches(Rgb expected, const Capture& capture, int tolerance) {
+  Rgb shown{capture.width, capture.height, capture.pixels};
+  if (shown.pixels.empty()) return -1;
+  const std::uint32_t margin = shown.pixels[0] & 0xFFFFFF;  // the window's corner
+  FindLitBox(shown, margin);
+  FindLitBox(expected, margin);
+  if (expected.right < 0 || shown.right < 0) return -1;
+  int dx = shown.left - expected.left, dy = shown.top - expected.top;
+  if (dx < 0 || dy < 0 || dx + expected.width > shown.width || dy + expected.height > shown.height) return -1;
+  long bad = 0;
+  for (int y = 0; y < expected.height; ++y) {
+    for (int x = 0; x < expected.width; ++x) {
+      std::uint32_t a = expected.pixels[static_cast<std::size_t>(y * expected.width + x)];
+      std::uint32_t b = shown.pixels[static_cast<std::size_t>((y + dy) * shown.width + x + dx)];
+      for (int shift = 0; shift <= 16; shift += 8) {
+        int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (std::abs(d) > tolerance) {
+          ++bad;
+          break;
+        }
+      }
+    }
+  }
+  return bad;
+}
+
+class TerminalGraphics : public testing::Test {
+ protected:
+  void RequireTools(const std::string& terminal, int width, int height) {
+    for (const std::string& tool : {terminal, std::string("xdotool"), std::string("xwd"), std::string("openbox"), std::string("script")}) {
+      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    desktop_.emplace(width, height);
+    if (!desktop_->available()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!desktop_->StartWindowManager()) GTEST_SKIP() << "openbox did not start";
+    dir_ = test::MakeTempDir();
+  }
+
+  // The demo inside the terminal, under script(1), which logs what it
+  // writes: a shell around it keeps the exit status and the terminal's
+  // settings before and after, and the window stays open a while after.
+  std::string Script(const std::string& graphics) {
+    std::string run = dir_ + "/run.sh";
+    FILE* f = std::fopen(run.c_str(), "w");
+    std::fprintf(f,
+                 "cd '%s' && stty -g > '%s/before'\n"
+                 "'%s' --display terminal --terminal-graphics %s --seed %d --fps %d --screenshot '%s/end.png'"
+                 " 2>'%s/stderr'\n"
+                 "echo $? > '%s/status.tmp'\nstty -g > '%s/after'\nmv '%s/status.tmp' '%s/status'\n",
+                 VIMBA_BUILD_DIR, dir_.c_str(), VIMBA_BINARY, graphics.c_str(), kSeed, kFps, dir_.c_str(),
+                 dir_.c_str(), dir_.c_str(), dir_.c_str(), dir_.c_str(), dir_.c_str());
+    std::fclose(f);
+    return "script -qfc 'sh " + run + "' '" + dir_ + "/log'; sleep 30";
+  }
+
+  void Launch(const std::vector<std::string>& args) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      std::vector<char*> argv;
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+      unsetenv("TMUX");
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  // Holds the demo, finds which frame the terminal shows, and checks the
+  // picture against the program's own frame; then leaves with q.
+  void CheckHeldPictureAndWayOut(const std::string& title, int scale, std::uint32_t (*toTerminal)(const png_color&),
+                                 int tolerance) {
+    unsigned long window = test::FindWindow(title, 20000);
+    ASSERT_NE(window, 0u) << "the terminal's window did not appear";
+    const auto started = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(test::SendKeys(window, {"p"}));
+    const auto held = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the held frame is written out
+    Capture capture = test::CaptureWindow(window);
+    ASSERT_GT(capture.width, 0);
+
+    // The held frame is at most the number of frames since the start.
+    // The program started after its window appeared.
+    const auto seconds = std::chrono::duration<double>(held - started).count();
+    const int latest = static_cast<int>(seconds * kFps) + 5;
+    std::optional<int> frame;
+    long best = -1;
+    for (int n = latest; n >= 1 && !frame; --n) {
+      const std::string path = dir_ + "/frame.png";
+      test::RunResult r = test::RunVimba({.args = {"--display", "none", "--seed", std::to_string(kSeed), "--frames",
+                                                   std::to_string(n), "--screenshot", path},
+                                          .inputIsPipe = false});
+      ASSERT_EQ(r.status, 0);
+      long bad = Mismatches(ScreenshotAsShown(path, scale, toTerminal), capture, tolerance);
+      if (bad == 0) frame = n;
+      if (bad >= 0 && (best < 0 || bad < best)) best = bad;
+    }
+    ASSERT_TRUE(frame) << "the terminal shows none of frames 1.." << latest << " (fewest differing pixels: " << best
+                       << ")";
+
+    ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir_ + "/status"); }, std::chrono::seconds(15)));
+    EXPECT_EQ(ReadWholeFile(dir_ + "/status"), "0\n");
+    EXPECT_EQ(ReadWholeFile(dir_ + "/before"), ReadWholeFile(dir_ + "/after")) << "terminal settings restored";
+    EXPECT_GT(ReadPngFile(dir_ + "/end.png").width, 0);
+
+    // The credits on the normal screen, and the picture gone from it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Capture after = test::CaptureWindow(window);
+    std::string path = dir_ + "/frame.png";
+    test::RunVimba({.args = {"--display", "none", "--seed", std::to_string(kSeed), "--frames", std::to_string(*frame),
+                             "--screenshot", path},
+                    .inputIsPipe = false});
+    EXPECT_NE(Mismatches(ScreenshotAsShown(path, scale, toTerminal), after, tolerance), 0);
+  }
+
+  static constexpr int kSeed = 7;
+  static constexpr int kFps = 20;
+  std::optional<test::PrivateDesktop> desktop_;
+  std::string dir_;
+  pid_t pid_ = -1;
+};
+
+// xterm as a VT340 with cells of 6 x 13 pixels: 120 x 40 cells hold the
+// picture at 1x (720 x 520 pixels).
+TEST_F(TerminalGraphics, SixelInXtermShowsTheExactFrame) {
+  RequireTools("xterm", 1280, 1024);
+  if (testing::Test::IsSkipped()) return;
+  Launch({"xterm", "-ti", "vt340", "-geometry", "120x40", "-fn", "6x13", "-T", "vimba-sixel", "-e", "sh", "-c",
+          Script("auto")});
+  CheckHeldPictureAndWayOut("vimba-sixel", 1, ThroughPercent, 2);
+  // The picture was sixel, and the credits came after the normal screen.
+  std::string log = ReadWholeFile(dir_ + "/log");
+  EXPECT_NE(log.find("\x1bP0;1;0q"), std::string::npos);
+  std::size_t normal = log.rfind("\x1b[?1049l");
+  ASSERT_NE(normal, std::string::npos);
+  EXPECT_NE(log.find("VIMBA", normal), std::string::npos);
+  EXPECT_NE(log.find("\x1b[?8452l"), std::string::npos) << "the sixel cursor mode is reset";
+}
+
+// kitty, 1500 x 1100 pixels: the picture at 2x.
+TEST_F(TerminalGraphics, KittyShowsTheExactFrameAtTwice) {
+  RequireTools("kitty", 1600, 1200);
+  if (testing::Test::IsSkipped()) return;
+  Launch({"kitty", "-o", "initial_window_width=1500", "-o", "initial_window_height=1100", "-o",
+          "remember_window_size=no", "-o", "background=#ffffff", "-T", "vimba-kitty", "sh", "-c", Script("auto")});
+  CheckHeldPictureAndWayOut("vimba-kitty", 2, Exact, 0);
+  std::string log = ReadWholeFile(dir_ + "/log");
+  EXPECT_NE(log.find("\x1b_Ga=T,i=1,p=1,f=24,o=z"), std::string::npos);
+  std::size_t deleted = log.rfind("\x1b_Ga=d,d=I,i=1,q=2\x1b\\");
+  std::size_t normal = log.rfind("\x1b[?1049l");
+  ASSERT_NE(deleted, std::string::npos) << "the picture is deleted";
+  ASSERT_NE(normal, std::string::npos);
+  EXPECT_LT(deleted, normal);
+  EXPECT_NE(log.find("VIMBA", normal), std::string::npos) << "the credits on the normal screen";
+}
+
+}  // namespace
+}  // namespace vimba
