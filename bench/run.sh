@@ -66,3 +66,8 @@ if [[ $conv != n/a ]]; then
   echo "| Convert one frame to 32-bit colour / memcpy of the same bytes | $conv µs / $copy µs |"
 fi
 echo "| Peak memory of a headless run | $((rss / 1024)) MB |"
+
+# The terminal's pixel displays (sixel, kitty graphics) next to the blocks,
+# on a pseudo-terminal: bytes per frame, frames per second, frame skipping.
+echo
+python3 "$root/bench/terminal_graphics.py" --frames 3000

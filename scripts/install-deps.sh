@@ -11,6 +11,8 @@ packages=(
   # libraries (libncurses-dev for libtinfo: the terminal's terminfo entry,
   # read as tput reads it, says how many colours it shows)
   libpng-dev libgif-dev libncurses-dev
+  # zlib packs the terminal's kitty graphics images (the protocol's o=z)
+  zlib1g-dev
   # recording video (--record FILE.mp4) and measuring whole runs
   ffmpeg hyperfine time
   # reliability checks: static analysis, fuzzing (clang's libFuzzer)
@@ -19,6 +21,12 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   # terminal display tests: a private tmux server
   tmux
+  # --- test-only: real terminals that show pixels, run on the private X
+  # server below by the terminal graphics tests: xterm (as a VT340, sixel)
+  # and kitty (the kitty graphics protocol, on Mesa's software OpenGL);
+  # script (bsdutils, always installed) logs what the demo writes
+  xterm kitty
+  # --- end of the terminal graphics tests' tools
   # the web page: its compiler, and the browser its test drives
   emscripten chromium
   # the desktop window (SDL2), and a private X server with the tools that
