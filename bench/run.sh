@@ -70,4 +70,4 @@ echo "| Peak memory of a headless run | $((rss / 1024)) MB |"
 # The terminal's pixel displays (sixel, kitty graphics) next to the blocks,
 # on a pseudo-terminal: bytes per frame, frames per second, frame skipping.
 echo
-python3 "$root/bench/terminal_graphics.py" --frames 3000
+python3 "$root/bench/terminal_graphics.py" --frames 1800

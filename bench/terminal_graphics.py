@@ -80,13 +80,17 @@ def main():
     parser.add_argument("--slow-rate", type=int, default=2_000_000)
     parser.add_argument("--program", default="./vimba")
     args = parser.parse_args()
-    print("| Display | Scale | Bytes per frame | Frames/s (unpaced, fast reader) |")
-    print("|---|---|---|---|")
+    print(f"Fast reader, frames 1-{args.frames} of --seed {args.seed}:")
+    print()
+    print("| Display | Scale | Bytes per frame sent (--fps 60) | Frames/s sent at --fps 60 | "
+          "Frames/s sent, unpaced (computed) |")
+    print("|---|---|---|---|---|")
     for graphics in ("blocks", "sixel", "kitty"):
         for scale, (columns, rows) in SIZES.items():
-            seconds, sent, frame_bytes = run(args.program, graphics, columns, rows, args.frames, args.seed, 0)
+            seconds, sent, frame_bytes = run(args.program, graphics, columns, rows, args.frames, args.seed, 60)
+            free_seconds, free_sent, _ = run(args.program, graphics, columns, rows, args.frames, args.seed, 0)
             print(f"| {graphics} | {scale} ({columns} x {rows} cells) | {frame_bytes / max(sent, 1):,.0f} | "
-                  f"{sent / seconds:,.0f} sent, {args.frames / seconds:,.0f} computed |")
+                  f"{sent / seconds:,.1f} | {free_sent / free_seconds:,.0f} ({args.frames / free_seconds:,.0f}) |")
     print()
     print(f"Slow reader ({args.slow_rate:,} bytes/s), --fps 60, {args.frames} frames "
           f"(the pace alone: {args.frames / 60:.2f} s):")

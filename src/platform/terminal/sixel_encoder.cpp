@@ -1,6 +1,7 @@
 #include "platform/terminal/sixel_encoder.h"
 
 #include <array>
+#include <algorithm>
 #include <bitset>
 #include <charconv>
 #include <vector>
@@ -54,46 +55,50 @@ void EncodeSixel(const std::uint8_t* indices, int width, int height, const std::
     }
   }
 
-  // Per band: each colour's first and last column, then its row of sixels.
-  std::array<int, 256> first{}, last{};
-  std::vector<std::uint8_t> bits(wide);
+  // Per band, in one pass over its pixels: the columns where each colour
+  // appears, in order, and its six bits there. Each colour's row of sixels
+  // is then written from its columns alone (the gaps as counted blanks), so
+  // a band costs its pixels and its output, not colours x width.
+  std::array<std::vector<int>, 256> columns;
+  std::array<int, 256> seenAt{};
+  std::vector<std::uint8_t> bits(256 * wide);
+  std::vector<std::uint8_t> present;
   for (int top = 0; top < height; top += 6) {
     const int rows = std::min(6, height - top);
-    first.fill(width);
-    last.fill(-1);
-    std::vector<std::uint8_t> present;
-    for (int r = 0; r < rows; ++r) {
-      const std::uint8_t* row = indices + static_cast<std::size_t>(top + r) * wide;
-      for (int x = 0; x < width; ++x) {
-        const std::uint8_t c = row[x];
-        if (last[c] < 0) present.push_back(c);
-        first[c] = std::min(first[c], x);
-        last[c] = std::max(last[c], x);
+    for (std::uint8_t c : present) columns[c].clear();
+    present.clear();
+    seenAt.fill(-1);
+    for (int x = 0; x < width; ++x) {
+      for (int r = 0; r < rows; ++r) {
+        const std::uint8_t c = indices[static_cast<std::size_t>(top + r) * wide + static_cast<std::size_t>(x)];
+        std::uint8_t& b = bits[c * wide + static_cast<std::size_t>(x)];
+        if (seenAt[c] != x) {
+          if (columns[c].empty()) present.push_back(c);
+          columns[c].push_back(x);
+          seenAt[c] = x;
+          b = 0;
+        }
+        b = static_cast<std::uint8_t>(b | (1u << r));
       }
     }
     bool firstColour = true;
     for (std::uint8_t c : present) {
-      const int from = first[c], to = last[c];
-      for (int x = from; x <= to; ++x) {
-        std::uint8_t b = 0;
-        for (int r = 0; r < rows; ++r) {
-          if (indices[static_cast<std::size_t>(top + r) * wide + static_cast<std::size_t>(x)] == c) {
-            b = static_cast<std::uint8_t>(b | (1u << r));
-          }
-        }
-        bits[static_cast<std::size_t>(x)] = b;
-      }
       if (!firstColour) out += '$';  // back to the band's start
       firstColour = false;
       out += '#';
       AppendNumber(c, out);
-      if (from > 0) AppendRun(from, 0, out);
-      for (int x = from; x <= to;) {
-        const std::uint8_t b = bits[static_cast<std::size_t>(x)];
-        int run = 1;
-        while (x + run <= to && bits[static_cast<std::size_t>(x + run)] == b) ++run;
-        AppendRun(run, b, out);
-        x += run;
+      const std::vector<int>& at = columns[c];
+      const std::uint8_t* row = bits.data() + c * wide;
+      int next = 0;  // the first column not yet written
+      for (std::size_t k = 0; k < at.size();) {
+        const int x = at[k];
+        if (x > next) AppendRun(x - next, 0, out);
+        const std::uint8_t b = row[x];
+        std::size_t run = 1;
+        while (k + run < at.size() && at[k + run] == x + static_cast<int>(run) && row[at[k + run]] == b) ++run;
+        AppendRun(static_cast<int>(run), b, out);
+        k += run;
+        next = x + static_cast<int>(run);
       }
     }
     if (top + 6 < height) out += '-';  // the next band
