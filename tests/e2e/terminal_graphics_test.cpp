@@ -37,6 +37,11 @@ bool OnPath(const std::string& tool) {
   return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Pixel (x, y) of a picture `width` wide, row by row.
+std::size_t At(int x, int y, int width) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+}
+
 // A picture as 0xRRGGBB, with the box of its non-black pixels.
 struct Rgb {
   int width = 0, height = 0;
@@ -51,7 +56,7 @@ void FindLitBox(Rgb& picture, std::uint32_t margin) {
   picture.top = picture.height;
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      const std::uint32_t c = picture.pixels[static_cast<std::size_t>(y * picture.width + x)] & 0xFFFFFF;
+      const std::uint32_t c = picture.pixels[At(x, y, picture.width)] & 0xFFFFFF;
       if (c == 0 || c == margin) continue;
       picture.left = std::min(picture.left, x);
       picture.right = std::max(picture.right, x);
@@ -69,11 +74,11 @@ Rgb ScreenshotAsShown(const std::string& path, int scale, std::uint32_t (*toTerm
   if (png.width == 0) return out;
   out.width = png.width * scale;
   out.height = png.height * scale;
-  out.pixels.resize(static_cast<std::size_t>(out.width * out.height));
+  out.pixels.resize(At(0, out.height, out.width));
   for (int y = 0; y < out.height; ++y) {
     for (int x = 0; x < out.width; ++x) {
-      std::uint8_t index = png.indices[static_cast<std::size_t>((y / scale) * png.width + x / scale)];
-      out.pixels[static_cast<std::size_t>(y * out.width + x)] =
+      std::uint8_t index = png.indices[At(x / scale, y / scale, png.width)];
+      out.pixels[At(x, y, out.width)] =
           index < png.palette.size() ? toTerminal(png.palette[index]) : 0;
     }
   }
@@ -110,8 +115,8 @@ long Mismatches(Rgb expected, const Capture& capture, int tolerance) {
   long bad = 0;
   for (int y = 0; y < expected.height; ++y) {
     for (int x = 0; x < expected.width; ++x) {
-      std::uint32_t a = expected.pixels[static_cast<std::size_t>(y * expected.width + x)];
-      std::uint32_t b = shown.pixels[static_cast<std::size_t>((y + dy) * shown.width + x + dx)];
+      std::uint32_t a = expected.pixels[At(x, y, expected.width)];
+      std::uint32_t b = shown.pixels[At(x + dx, y + dy, shown.width)];
       for (int shift = 0; shift <= 16; shift += 8) {
         int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
         if (std::abs(d) > tolerance) {
@@ -157,6 +162,7 @@ class TerminalGraphics : public testing::Test {
     pid_ = fork();
     if (pid_ == 0) {
       std::vector<char*> argv;
+      argv.reserve(args.size() + 1);
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);

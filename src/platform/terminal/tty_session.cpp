@@ -172,7 +172,7 @@ bool WaitTerminalWritable(int timeoutMs) {
   return poll(&out, 1, timeoutMs) > 0;
 }
 
-void SetOutputCutShort(bool value) { cutShort = value ? 1 : 0; }
+void SetOutputCutShort(bool cutShortNow) { cutShort = cutShortNow ? 1 : 0; }
 
 void SetGraphicsModes(std::string_view enter, std::string_view leave) {
   if (enter.size() >= sizeof extra.enter || leave.size() >= sizeof extra.leave) return;

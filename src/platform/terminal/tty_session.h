@@ -69,7 +69,7 @@ bool WaitTerminalWritable(int timeoutMs);
 
 // While a frame is written in pieces: true between its first and its last
 // byte, so that leaving the session first cancels the sequence cut short.
-void SetOutputCutShort(bool cutShort);
+void SetOutputCutShort(bool cutShortNow);
 
 // The sequences of a pixel protocol: `enter` is sent now and whenever the
 // session is entered again, `leave` before the session's own when it is

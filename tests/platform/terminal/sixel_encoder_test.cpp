@@ -46,13 +46,13 @@ Decoded DecodeSixel(const std::string& s) {
     ++i;
     d.height = ReadNumber(s, i);
   }
-  d.pixels.assign(static_cast<std::size_t>(d.width * d.height), -1);
+  d.pixels.assign(static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height), -1);
   int x = 0, band = 0, colour = 0;
   auto paint = [&](int bits, int count) {
     for (int k = 0; k < count; ++k, ++x) {
       for (int r = 0; r < 6; ++r) {
         int y = band * 6 + r;
-        if ((bits >> r & 1) && x < d.width && y < d.height) d.pixels[static_cast<std::size_t>(y * d.width + x)] = colour;
+        if ((bits >> r & 1) && x < d.width && y < d.height) d.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(d.width) + static_cast<std::size_t>(x)] = colour;
       }
     }
   };
