@@ -11,8 +11,9 @@ packages=(
   # libraries (libncurses-dev for libtinfo: the terminal's terminfo entry,
   # read as tput reads it, says how many colours it shows)
   libpng-dev libgif-dev libncurses-dev
-  # recording video (--record FILE.mp4) and measuring whole runs
-  ffmpeg hyperfine time
+  # recording video (--record FILE.mp4) and measuring whole runs;
+  # gifsicle is the yardstick the benchmarks hold the GIF sizes against
+  ffmpeg hyperfine time gifsicle
   # reliability checks: static analysis, fuzzing (clang's libFuzzer)
   clang clang-tidy libclang-rt-14-dev
   # tests and benchmarks
