@@ -4,7 +4,7 @@
 // next to the demo, it shows what the demo itself adds. Prints the CPU time
 // of the frames per second, start-up left out.
 //
-//   sdl_present_baseline SECONDS [FPS]
+//   sdl_present_baseline SECONDS [FPS [WIDTH HEIGHT]]   (window 1280 x 960 unless given)
 #include <SDL.h>
 
 #include <cerrno>
@@ -40,13 +40,16 @@ void SleepUntil(std::int64_t due) {
 int main(int argc, char** argv) {
   double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
   int fps = argc > 2 ? std::atoi(argv[2]) : 60;
+  // The same window the demo opens on a 1280 x 1024 screen (scale 2) unless
+  // another size is asked for, so that both are measured at one size.
+  int width = argc > 4 ? std::atoi(argv[3]) : 1280;
+  int height = argc > 4 ? std::atoi(argv[4]) : 960;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     SDL_Log("SDL_Init: %s", SDL_GetError());
     return 1;
   }
-  // The same window the demo opens on a 1280 x 1024 screen: scale 2.
   SDL_Window* window = SDL_CreateWindow("baseline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        1280, 960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                        width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,

@@ -3,7 +3,8 @@
 // the end of the previous one (computing, converting, presenting and the
 // pacer's sleep). Prints the distribution of the intervals.
 //
-//   window_pacing SECONDS [FPS]     (run in the build directory, on a desktop)
+//   window_pacing SECONDS [FPS [SCALE]]   (run in the build directory, on a desktop;
+//                                          SCALE as --scale, 0 or none: fitted)
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   vimba::Options options;
   options.display = vimba::DisplayKind::Window;
   options.fps = argc > 2 ? std::atoi(argv[2]) : 60;
+  options.scale = argc > 3 ? std::atoi(argv[3]) : 0;
   vimba::ConnectRun(options);
   vimba::FixClockSeed(1);
   vimba::StartUp();

@@ -13,8 +13,9 @@ packages=(
   libpng-dev libgif-dev libncurses-dev
   # zlib packs the terminal's kitty graphics images (the protocol's o=z)
   zlib1g-dev
-  # recording video (--record FILE.mp4) and measuring whole runs
-  ffmpeg hyperfine time
+  # recording video (--record FILE.mp4) and measuring whole runs;
+  # gifsicle is the yardstick the benchmarks hold the GIF sizes against
+  ffmpeg hyperfine time gifsicle
   # reliability checks: static analysis, fuzzing (clang's libFuzzer)
   clang clang-tidy libclang-rt-14-dev
   # tests and benchmarks

@@ -60,7 +60,14 @@ inline bool TryRoundToInt32(Extended v, std::int32_t& out) {
   constexpr Extended kTwo31 = 2147483648.0L;
   Extended r = std::rintl(v);
   if (!(r >= -kTwo31 && r < kTwo31)) return false;
+#if defined(__x86_64__) || defined(__i386__)
+  // r is already whole and in range, so storing it in the current rounding
+  // mode gives the same integer as a truncating conversion, without the two
+  // control-word loads that conversion costs.
+  asm("fistpl %0" : "=m"(out) : "t"(r) : "st");
+#else
   out = static_cast<std::int32_t>(r);
+#endif
   return true;
 }
 

@@ -38,7 +38,12 @@ std::string SaveNewScreenshot(const std::string& directory, const std::string& s
   if (!WriteIndexedPng(scratch, picture, seed, frame, error)) return {};
   std::string placed;
   for (int n = 1; n < 1000 && placed.empty(); ++n) {
-    std::string name = prefix + stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
+    std::string name = prefix + stem;
+    if (n > 1) {
+      name += '-';
+      name += std::to_string(n);
+    }
+    name += ".png";
     int failure = PlaceWithoutReplacing(scratch, name);
     if (failure == 0) {
       placed = name;
