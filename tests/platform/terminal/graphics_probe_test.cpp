@@ -1,7 +1,10 @@
 #include "platform/terminal/graphics_probe.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 namespace vimba {
@@ -65,6 +68,37 @@ TEST(GraphicsProbe, AnswersCutShortWaitForTheRest) {
     EXPECT_EQ(r.cellWidth, 9) << cut;
     EXPECT_EQ(other, "") << cut;
   }
+}
+
+// Asking for real: the answers come through a pipe standing in for the
+// terminal; without them the probe gives up after its timeout.
+TEST(GraphicsProbe, WaitsForTheAttributesOrTheTimeout) {
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(null, 0);
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  {
+    const std::string answer = "x\x1b[6;16;8t\x1b[?62;4c";
+    ASSERT_EQ(write(in[1], answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+    ProbeReplies r;
+    std::string keys;
+    ProbeTerminal(in[0], null, ProbeQuestions(), 5000, r, keys);
+    EXPECT_TRUE(r.attributes && r.sixel);
+    EXPECT_EQ(r.cellHeight, 16);
+    EXPECT_EQ(keys, "x");
+  }
+  {
+    ProbeReplies r;
+    std::string keys;
+    const auto start = std::chrono::steady_clock::now();
+    ProbeTerminal(in[0], null, ProbeQuestions(), 100, r, keys);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_FALSE(r.attributes || r.sixel || r.kitty);
+    EXPECT_EQ(keys, "");
+  }
+  close(in[0]);
+  close(in[1]);
+  close(null);
 }
 
 TEST(GraphicsProbe, ChoosesTheUsersChoiceElseKittyElseSixelElseBlocks) {
