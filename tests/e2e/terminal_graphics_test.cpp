@@ -151,16 +151,18 @@ class TerminalGraphics : public testing::Test {
                  "cd '%s' && stty -g > '%s/before'\n"
                  "'%s' --display terminal --terminal-graphics %s --seed %d --fps %d --screenshot '%s/end.png'"
                  " 2>'%s/stderr'\n"
-                 "echo $? > '%s/status.tmp'\nstty -g > '%s/after'\nmv '%s/status.tmp' '%s/status'\n",
+                 "echo $? > '%s/status.tmp'\nstty -g > '%s/after'\nmv '%s/status.tmp' '%s/status'\n"
+                 "sleep 30\n",
                  VIMBA_BUILD_DIR, dir_.c_str(), VIMBA_BINARY, graphics.c_str(), kSeed, kFps, dir_.c_str(),
                  dir_.c_str(), dir_.c_str(), dir_.c_str(), dir_.c_str(), dir_.c_str());
     std::fclose(f);
-    return "script -qfc 'sh " + run + "' '" + dir_ + "/log'; sleep 30";
+    return "echo $$ > '" + dir_ + "/script.pid'; exec script -qfc 'sh " + run + "' '" + dir_ + "/log'";
   }
 
   void Launch(const std::vector<std::string>& args) {
     pid_ = fork();
     if (pid_ == 0) {
+      setpgid(0, 0);  // the terminal and what runs in it end together
       std::vector<char*> argv;
       argv.reserve(args.size() + 1);
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -170,11 +172,19 @@ class TerminalGraphics : public testing::Test {
       execvp(argv[0], argv.data());
       _exit(127);
     }
+    if (pid_ > 0) setpgid(pid_, pid_);  // whichever of the two comes first
   }
 
   void TearDown() override {
+    // script(1) outlives a terminal that is gone (and blocks SIGTERM): its
+    // end hangs up the demo's terminal, which ends the demo after a failed
+    // test.
+    if (!dir_.empty()) {
+      std::string script = ReadWholeFile(dir_ + "/script.pid");
+      if (!script.empty()) kill(static_cast<pid_t>(std::stol(script)), SIGKILL);
+    }
     if (pid_ > 0) {
-      kill(pid_, SIGTERM);
+      kill(-pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
@@ -222,6 +232,7 @@ class TerminalGraphics : public testing::Test {
     // The credits on the normal screen, and the picture gone from it.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Capture after = test::CaptureWindow(window);
+    ASSERT_GT(after.width, 0) << "the terminal's window stays after the demo";
     std::string path = dir_ + "/frame.png";
     test::RunVimba({.args = {"--display", "none", "--seed", std::to_string(kSeed), "--frames", std::to_string(*frame),
                              "--screenshot", path},
