@@ -23,6 +23,8 @@ packages=(
   # the desktop window (SDL2), and a private X server with the tools that
   # type on it and capture it for the window's end-to-end tests
   libsdl2-dev libx11-dev xvfb xdotool x11-apps
+  # the screensaver's test runs the real XScreenSaver daemon on that server
+  xscreensaver
 )
 # Node runs the web build's checks and Playwright; a Node.js from elsewhere
 # (with its own npm) is kept.

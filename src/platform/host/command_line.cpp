@@ -21,13 +21,33 @@ bool ParseNumber(std::string_view text, std::uint64_t low, std::uint64_t high,
   return ec == std::errc() && end == text.data() + text.size() && out >= low && out <= high;
 }
 
+// An X11 window id: decimal, or hexadecimal after 0x, from 1 to 2^32 - 1.
+bool ParseWindowIdText(std::string_view text, std::uint64_t& out) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  if (text.empty() || text.size() > 10) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, base);
+  return ec == std::errc() && end == text.data() + text.size() && out >= 1 && out <= 0xFFFFFFFFu;
+}
+
+// The spellings a screensaver daemon uses for its hacks, one dash; every
+// other single-dash word stays an error.
+std::string_view HackSpelling(std::string_view arg) {
+  if (arg == "-root") return "--root";
+  if (arg == "-window-id") return "--window-id";
+  return arg;
+}
+
 }  // namespace
 
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out,
                               std::string& error) {
   Options s;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
+    std::string_view arg = HackSpelling(args[i]);
     if (arg == "-h" || arg == "--help") return ParseOutcome::Help;
     if (arg == "--version") return ParseOutcome::Version;
     if (arg.substr(0, 2) != "--" || arg.size() == 2) {
@@ -95,6 +115,21 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out
         return ParseOutcome::Error;
       }
       s.fullscreen = true;
+    } else if (name == "root") {
+      if (value) {
+        error = "option '--root' takes no value";
+        return ParseOutcome::Error;
+      }
+      s.display = DisplayKind::GivenWindow;
+      s.windowId = 0;
+    } else if (name == "window-id") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (!ParseWindowIdText(v, number)) {
+        error = "--window-id needs an X window id, decimal or 0x hexadecimal, not " + Quoted(v);
+        return ParseOutcome::Error;
+      }
+      s.display = DisplayKind::GivenWindow;
+      s.windowId = number;
     } else if (name == "record") {
       if (!needValue(v)) return ParseOutcome::Error;
       if (v.empty()) {
@@ -152,6 +187,11 @@ Options:
                                           single pixels stay sharp, at the
                                           run's --fps (60 when unpaced)
                       the file is complete however the run ends
+  --root, -root       run as a screensaver: draw on the window named by
+                      XSCREENSAVER_WINDOW, or else on the root window; no
+                      keys are read, SIGTERM ends the run quietly
+  --window-id ID      the same in the X window ID (decimal or 0x hex), as a
+  -window-id ID       screensaver's settings preview does
   -h, --help          show this help and exit
   --version           show the version and exit
 

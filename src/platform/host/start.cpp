@@ -49,6 +49,17 @@ void ArrangeOutputs(const Options& options) {
   }
 }
 
+// A screensaver's output goes to the daemon's log: the credits at the end
+// have no reader there, so the console keeps them to itself.
+class SilentConsole final : public ConsoleSink {
+ public:
+  void Text(std::string_view, std::uint8_t) override {}
+  void CarriageReturn() override {}
+  void LineFeed(std::uint8_t) override {}
+  void Clear(std::uint8_t) override {}
+  void Flush() override {}
+};
+
 }  // namespace
 
 void StartRunTime(int argc, char** argv) {
@@ -65,6 +76,10 @@ void StartRunTime(int argc, char** argv) {
   std::feclearexcept(FE_ALL_EXCEPT);
 
   InitConsole();
+  if (options.display == DisplayKind::GivenWindow) {
+    static SilentConsole silent;
+    UseConsoleSink(&silent, 80, 25);
+  }
 }
 
 }  // namespace vimba

@@ -16,7 +16,7 @@ extern char** environ;
 
 namespace vimba::test {
 
-PrivateDesktop::PrivateDesktop() {
+PrivateDesktop::PrivateDesktop(bool openToEveryUser) {
   int fds[2];
   if (pipe(fds) != 0) return;
   std::string fd = std::to_string(fds[1]);
@@ -28,7 +28,8 @@ PrivateDesktop::PrivateDesktop() {
     dup2(null, 1);
     dup2(null, 2);
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-           "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+           "-nolisten", "tcp", "-noreset", openToEveryUser ? "-ac" : "-noreset",
+           static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);

@@ -12,9 +12,11 @@ namespace vimba::test {
 
 // Starts Xvfb with one 1280 x 1024 screen on a free display number and points
 // DISPLAY at it. `available` is false when Xvfb is not installed.
+// `openToEveryUser`: access control off (-ac), so that a client run as
+// another user (a screensaver daemon run as nobody) can connect.
 class PrivateDesktop {
  public:
-  PrivateDesktop();
+  explicit PrivateDesktop(bool openToEveryUser = false);
   ~PrivateDesktop();
   PrivateDesktop(const PrivateDesktop&) = delete;
   PrivateDesktop& operator=(const PrivateDesktop&) = delete;
