@@ -27,9 +27,13 @@ PrivateDesktop::PrivateDesktop(bool openToEveryUser) {
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-           "-nolisten", "tcp", "-noreset", openToEveryUser ? "-ac" : "-noreset",
-           static_cast<char*>(nullptr));
+    if (openToEveryUser) {
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", "-noreset", "-ac", static_cast<char*>(nullptr));
+    } else {
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
   close(fds[1]);
