@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -26,9 +27,13 @@ XID watchedWindow = 0;
 volatile bool windowLost = false;
 
 extern "C" int OnXError(::Display*, XErrorEvent* error) {
-  if (error->error_code == BadWindow || error->error_code == BadDrawable ||
-      (error->resourceid == watchedWindow && error->error_code == BadMatch)) {
+  if (error->resourceid == watchedWindow &&
+      (error->error_code == BadWindow || error->error_code == BadDrawable ||
+       error->error_code == BadMatch)) {
     windowLost = true;
+  } else {
+    std::fprintf(stderr, "vimba: X error %d (request %d) ignored\n", error->error_code,
+                 error->request_code);
   }
   return 0;
 }

@@ -16,6 +16,7 @@
 
 #include "e2e/window/desktop.h"
 #include "support/background_run.h"
+#include "support/png_reader.h"
 #include "support/run_program.h"
 
 // Xlib last: its macros (None, Status) would shadow names above.
@@ -135,7 +136,7 @@ TEST_F(WindowIdE2E, PictureLandsInTheWindowAndFollowsItsSize) {
   ASSERT_EQ(big.height, 500);
   n = CountLit(big, {30, 10, 640, 480});
   EXPECT_GT(n.inside, 100);
-  EXPECT_EQ(n.outside, 0);
+  EXPECT_EQ(n.outside, 0) << demo.Err();
   // Lit pixels where the small window had no room: the picture grew.
   EXPECT_GT(CountLit(big, {0, 0, 450, 300}).outside, 0);
 
@@ -143,6 +144,40 @@ TEST_F(WindowIdE2E, PictureLandsInTheWindowAndFollowsItsSize) {
   preview.Destroy();
   EXPECT_EQ(demo.Wait(5000), 0) << demo.Err();
   EXPECT_EQ(demo.Out(), "");
+}
+
+// The window holds exactly the program's own frame at scale 2: the last frame
+// of a --frames run stays in it, and equals the run's screenshot pixel for
+// pixel (each screenshot pixel a 2 x 2 block), with black rows around it.
+TEST_F(WindowIdE2E, WindowShowsTheComputedFrameScaledByTwo) {
+  ForeignWindow window(1280, 1000);
+  std::string shot = dir + "/shot.png";
+  Demo demo(dir, {"--window-id", std::to_string(window.id()), "--seed", "31", "--frames", "45",
+                  "--screenshot", shot});
+  ASSERT_EQ(demo.Wait(), 0) << demo.Err();
+  EXPECT_EQ(demo.Out(), "");
+  test::ReadPng png = test::ReadPngFile(shot);
+  ASSERT_EQ(png.width, 640);
+  Capture c = test::CaptureWindow(window.id());
+  ASSERT_EQ(c.width, 1280);
+  ASSERT_EQ(c.height, 1000);
+  long mismatches = 0, lit = 0;
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) {
+      std::uint32_t expected = 0;
+      if (y >= 20 && y < 980) {
+        const png_color& colour =
+            png.palette[png.indices[static_cast<std::size_t>((y - 20) / 2) * 640 +
+                                    static_cast<std::size_t>(x / 2)]];
+        expected = std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue;
+      }
+      std::uint32_t got = c.pixels[static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)];
+      if (got != expected) ++mismatches;
+      if (got != 0) ++lit;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(lit, 1000);
 }
 
 // SIGTERM, the daemon's way to stop a hack, ends it quietly with status 0;
