@@ -14,6 +14,7 @@
 #include "platform/record/run_recording.h"
 #include "platform/record/run_screenshot.h"
 #include "platform/services/console_sink.h"
+#include "platform/services/key_buffer.h"
 #include "platform/services/random.h"
 #include "platform/services/termination.h"
 
@@ -68,6 +69,9 @@ void StartRunTime(int argc, char** argv) {
   ArrangeOutputs(options);
   ConnectRun(options);
   InstallInterruptHandlers();
+  // A screensaver daemon may stop its hack with SIGTERM at any moment, even
+  // before the window is open: that too is a quiet end with status 0.
+  if (options.display == DisplayKind::GivenWindow) SetClosingEndsAnimation(PushQuitKey);
   if (options.seed) FixClockSeed(*options.seed);
 
   // Floating-point settings: round to nearest, no traps (faults are read from
