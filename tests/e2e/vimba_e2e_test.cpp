@@ -67,10 +67,52 @@ TEST_F(E2E, KeysFromStandardInputEndTheRunInTheirFrame) {
 }
 
 TEST_F(E2E, MissingDriverFileFailsAtTheFirstPlot) {
-  auto r = RunVimba({.args = {"--display", "none", "--seed", "1"}, .inputIsPipe = false, .directory = dir});
+  // No driver file in the current directory, beside the program or in its
+  // data folder.
+  namespace fs = std::filesystem;
+  fs::path bin = fs::path(VIMBA_BINARY_WITHOUT_DRIVER).parent_path();
+  fs::path data = (bin / "../share/vimba").lexically_normal();
+  ASSERT_FALSE(fs::exists(bin / "SVGA256.BGI"));
+  ASSERT_FALSE(fs::exists(data / "SVGA256.BGI"));
+  auto r = RunVimba({.args = {"--display", "none", "--seed", "1"},
+                     .inputIsPipe = false,
+                     .directory = dir,
+                     .program = VIMBA_BINARY_WITHOUT_DRIVER});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, kNotInitialized);
-  EXPECT_EQ(r.err, "vimba: SVGA256.BGI: not found in the current directory\n");
+  EXPECT_EQ(r.err, "vimba: SVGA256.BGI: not found in the current directory, " + data.string() + " or " +
+                       bin.string() + "\n");
+}
+
+// From a folder without a driver file the program finds its own: in the
+// data folder of an installed tree, or beside it in the build tree. The
+// screen is the same as with the driver file in the current directory.
+TEST_F(E2E, TheProgramFindsItsDriverFileFromAnyFolder) {
+  namespace fs = std::filesystem;
+  auto screenAfter30 = [&](const std::string& program) {
+    std::string shot = dir + "/here/shot.png";
+    auto r = RunVimba({.args = {"--display", "none", "--seed", "3", "--frames", "30", "--screenshot", shot},
+                       .inputIsPipe = false,
+                       .directory = dir + "/here",
+                       .program = program});
+    EXPECT_EQ(r.status, 0) << program << ": " << r.err;
+    EXPECT_EQ(r.err, "");
+    std::string bytes = test::ReadWholeFile(shot);
+    fs::remove(shot);
+    return bytes;
+  };
+  fs::create_directories(dir + "/here");
+  fs::create_directories(dir + "/tree/bin");
+  fs::create_directories(dir + "/tree/share/vimba");
+  fs::copy_file(VIMBA_BINARY, dir + "/tree/bin/vimba");
+  std::ofstream(dir + "/tree/share/vimba/SVGA256.BGI", std::ios::binary) << test::GoodDriverBytes();
+  std::string installed = screenAfter30(dir + "/tree/bin/vimba");
+  std::string built = screenAfter30(VIMBA_BINARY);
+  std::ofstream(dir + "/here/SVGA256.BGI", std::ios::binary) << test::GoodDriverBytes();
+  std::string local = screenAfter30(VIMBA_BINARY_WITHOUT_DRIVER);
+  EXPECT_FALSE(local.empty());
+  EXPECT_EQ(installed, local);
+  EXPECT_EQ(built, local);
 }
 
 TEST_F(E2E, CorruptDriverFileFailsAtTheFirstPlot) {

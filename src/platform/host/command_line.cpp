@@ -155,7 +155,8 @@ Options:
   -h, --help          show this help and exit
   --version           show the version and exit
 
-The driver file SVGA256.BGI must be in the current directory.
+The driver file SVGA256.BGI is read from the current directory, else from
+the program's data folder or the folder the program itself is in.
 
 Exit status: 0 after the credits; 1 when graphics could not be opened;
 2 for a bad command line or an output file that cannot be written;

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/graph/graph_setup.h"
 #include "platform/host/command_line.h"
 #include "platform/host/interrupts.h"
+#include "platform/host/program_folders.h"
 #include "platform/host/run_setup.h"
 #include "platform/record/run_recording.h"
 #include "platform/record/run_screenshot.h"
@@ -55,6 +57,9 @@ void StartRunTime(int argc, char** argv) {
   KeepStandardStreamsOpen();
   const Options options = ParseOptionsOrExit(std::vector<std::string>(argv + 1, argv + argc));
   ArrangeOutputs(options);
+  // The driver file: the current directory first, as the program asks, then
+  // the installed program's own folders.
+  SetDriverFolders(InstalledProgramFolders());
   ConnectRun(options);
   InstallInterruptHandlers();
   if (options.seed) FixClockSeed(*options.seed);
