@@ -129,6 +129,33 @@ Capture CaptureWindow(unsigned long window) {
   return r.status == 0 ? ParseXwd(r.out) : Capture{};
 }
 
+Capture WindowIcon(unsigned long window) {
+  Capture icon;
+  Display* x = XOpenDisplay(nullptr);
+  if (!x) return icon;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                         AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32 && count >= 2) {
+    // Format 32 properties come as C longs: width, height, then the pixels.
+    const auto* cards = reinterpret_cast<const unsigned long*>(data);
+    auto width = static_cast<int>(cards[0]), height = static_cast<int>(cards[1]);
+    if (width > 0 && height > 0 && count >= 2 + static_cast<unsigned long>(width) * height) {
+      icon.width = width;
+      icon.height = height;
+      for (unsigned long i = 0; i < static_cast<unsigned long>(width) * height; ++i) {
+        icon.pixels.push_back(static_cast<std::uint32_t>(cards[2 + i]));
+      }
+    }
+  }
+  if (data) XFree(data);
+  XCloseDisplay(x);
+  return icon;
+}
+
 namespace {
 
 std::uint32_t Card32(const std::string& b, std::size_t at) {

@@ -50,6 +50,10 @@ struct Capture {
 };
 Capture CaptureWindow(unsigned long window);
 
+// The icon the window gives the window manager (_NET_WM_ICON), its first
+// size, with pixels as 0xAARRGGBB; empty when it has none.
+Capture WindowIcon(unsigned long window);
+
 // Parses xwd's output (a ZPixmap of 24 or 32 bits per pixel).
 Capture ParseXwd(const std::string& bytes);
 
