@@ -71,7 +71,7 @@ TEST_F(E2E, MissingDriverFileFailsAtTheFirstPlot) {
   // data folder.
   namespace fs = std::filesystem;
   fs::path bin = fs::path(VIMBA_BINARY_WITHOUT_DRIVER).parent_path();
-  fs::path data = (bin / "../share/vimba").lexically_normal();
+  fs::path data = (bin / VIMBA_DATA_FROM_BIN).lexically_normal();
   ASSERT_FALSE(fs::exists(bin / "SVGA256.BGI"));
   ASSERT_FALSE(fs::exists(data / "SVGA256.BGI"));
   auto r = RunVimba({.args = {"--display", "none", "--seed", "1"},
@@ -101,12 +101,15 @@ TEST_F(E2E, TheProgramFindsItsDriverFileFromAnyFolder) {
     fs::remove(shot);
     return bytes;
   };
+  // An installed tree: the program and its data folder where the build installs them.
+  fs::path bin = fs::path(dir) / "tree/games";
+  fs::path data = (bin / VIMBA_DATA_FROM_BIN).lexically_normal();
   fs::create_directories(dir + "/here");
-  fs::create_directories(dir + "/tree/bin");
-  fs::create_directories(dir + "/tree/share/vimba");
-  fs::copy_file(VIMBA_BINARY, dir + "/tree/bin/vimba");
-  std::ofstream(dir + "/tree/share/vimba/SVGA256.BGI", std::ios::binary) << test::GoodDriverBytes();
-  std::string installed = screenAfter30(dir + "/tree/bin/vimba");
+  fs::create_directories(bin);
+  fs::create_directories(data);
+  fs::copy_file(VIMBA_BINARY, bin / "vimba");
+  std::ofstream(data / "SVGA256.BGI", std::ios::binary) << test::GoodDriverBytes();
+  std::string installed = screenAfter30(bin / "vimba");
   std::string built = screenAfter30(VIMBA_BINARY);
   std::ofstream(dir + "/here/SVGA256.BGI", std::ios::binary) << test::GoodDriverBytes();
   std::string local = screenAfter30(VIMBA_BINARY_WITHOUT_DRIVER);

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 // The data folder relative to the folder the executable is installed in
-// ("../share/vimba" for bin/ and share/vimba/); the build sets it from its
-// install layout.
+// ("../share/games/vimba" for games/ and share/games/vimba/); the build sets
+// it from its install layout.
 #ifndef VIMBA_DATA_FROM_BIN
 #error "the build names the data folder relative to the executable"
 #endif
