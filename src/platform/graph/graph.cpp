@@ -113,7 +113,9 @@ bool FindDriverFile(const std::string& fileName, const std::string& path,
   std::vector<std::string> places{path};
   if (path.empty()) places.insert(places.end(), driverFolders.begin(), driverFolders.end());
   for (const std::string& place : places) {
-    shown = place.empty() ? fileName : place + "/" + fileName;
+    shown = place;
+    if (!shown.empty()) shown += '/';
+    shown += fileName;
     switch (ReadDriverFile(shown, bytes, code, why)) {
       case Lookup::Read:
         return true;
