@@ -29,3 +29,31 @@ endif()
 
 add_library(vimba_settings INTERFACE)
 target_link_libraries(vimba_settings INTERFACE vimba_warnings vimba_numbers vimba_sanitizers)
+
+# Link-time optimisation for the optimised native builds: the program's hot
+# helpers (rounding, plotting, the register load) sit in other files than the
+# frame loop that calls them. Never with the sanitizers or the fuzzers.
+# vimba_enable_lto(TARGET) turns it on for one target; the program's library
+# keeps ordinary object code beside the LTO code (fat objects), so the tests
+# and tools that link it need no link-time optimisation of their own.
+include(CheckIPOSupported)
+set(VIMBA_IPO OFF)
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$" AND NOT VIMBA_SANITIZE AND NOT VIMBA_FUZZ
+   AND NOT EMSCRIPTEN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  check_ipo_supported(RESULT VIMBA_IPO OUTPUT VIMBA_IPO_ERROR LANGUAGES CXX)
+  if(NOT VIMBA_IPO)
+    message(STATUS "No link-time optimisation: ${VIMBA_IPO_ERROR}")
+  endif()
+endif()
+
+function(vimba_enable_lto target)
+  if(VIMBA_IPO)
+    set_target_properties(${target} PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      target_compile_options(${target} PRIVATE -ffat-lto-objects)
+    else()
+      target_link_options(${target} PRIVATE -flto=auto)  # one LTO job per processor
+    endif()
+  endif()
+endfunction()

@@ -29,8 +29,10 @@ done
 packages=(
   # build
   g++ cmake ninja-build pkg-config
-  # libraries: PNG and GIF files, and the desktop window (SDL2)
-  libpng-dev libgif-dev libsdl2-dev
+  # libraries: PNG and GIF files, the desktop window (SDL2), and
+  # libncurses-dev for libtinfo: the terminal's terminfo entry, read as tput
+  # reads it, says how many colours it shows
+  libpng-dev libgif-dev libsdl2-dev libncurses-dev
   # the manual page, written in scdoc
   scdoc
   # the Debian package: CPack reads the program's libraries with file and
@@ -55,8 +57,9 @@ if $tests; then
     # the web page's browser test: the browser Playwright drives
     chromium
     # the window's tests: a private X server and the tools that type on it,
-    # capture it and read its properties
-    libx11-dev xvfb xdotool x11-apps
+    # capture it and read its properties; openbox is the window manager
+    # whose title bar the window's size must allow for
+    libx11-dev xvfb xdotool x11-apps openbox
     # the package's checks: lintian, the desktop entry's and the AppStream
     # metadata's validators, the manual page's renderer, bash's completion
     # framework and zsh for the completions

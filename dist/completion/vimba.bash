@@ -19,8 +19,8 @@ _vimba()
             _filedir 'gif|mp4|mkv|webm'
             return
             ;;
-        --seed | --frames | --fps)
-            # A number of the user's choosing.
+        --seed | --frames | --fps | --scale | --geometry)
+            # A number (or a size) of the user's choosing.
             return
             ;;
         -h | --help | --version)
@@ -32,7 +32,8 @@ _vimba()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--display --seed --frames --screenshot
-            --record --fps --fullscreen --help --version' -- "$cur"))
+            --record --fps --fullscreen --scale --geometry --help --version' \
+            -- "$cur"))
     fi
 } &&
     complete -F _vimba vimba

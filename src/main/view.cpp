@@ -46,25 +46,35 @@ void DrawParticles(std::int32_t frame) {
   float cZ = Cosine(AngleZ);
   int head = HeadColour(frame);
   int erase = EraseColour(frame);
+  // The loop works on copies of the module variables: a plot stores a byte,
+  // which the compiler must assume may change any of them.
+  const float* px = PX;
+  const float* py = PY;
+  const float* pz = PZ;
+  const float offsetZ = OffsetZ;
+  std::int16_t* trailX = TrailX;
+  std::int16_t* trailY = TrailY;
+  int trailPos = TrailPos;
   for (int i = 1; i <= kParticles; ++i) {
-    float x = PX[i];
-    float y = PY[i];
+    float x = px[i];
+    float y = py[i];
     // d = OffsetZ + PZ[i] - 15 is not stored: it is formed afresh, extended, where used.
     float u = static_cast<Extended>(x) * cZ - static_cast<Extended>(y) * sZ;
     float v = static_cast<Extended>(x) * sZ + static_cast<Extended>(y) * cZ;
-    float w = static_cast<Extended>(v) * cX - (static_cast<Extended>(OffsetZ) + PZ[i] - 15) * sX;
-    float q = static_cast<Extended>(v) * sX + (static_cast<Extended>(OffsetZ) + PZ[i] - 15) * cX;
+    float w = static_cast<Extended>(v) * cX - (static_cast<Extended>(offsetZ) + pz[i] - 15) * sX;
+    float q = static_cast<Extended>(v) * sX + (static_cast<Extended>(offsetZ) + pz[i] - 15) * cX;
     float Xr = static_cast<Extended>(u) * cY - static_cast<Extended>(q) * sY;
     float Zr = static_cast<Extended>(u) * sY + static_cast<Extended>(q) * cY;
     Extended divisor = static_cast<Extended>(Zr) + 30;
     std::int16_t screenX = ProjectToScreen(Xr, divisor, 600, 320);
     std::int16_t screenY = ProjectToScreen(w, divisor, 500, 240);
     PlotPixel(screenX, screenY, head);
-    PlotPixel(TrailX[TrailPos], TrailY[TrailPos], erase);
-    TrailX[TrailPos] = screenX;
-    TrailY[TrailPos] = screenY;
-    TrailPos = (TrailPos + 1) % kTrailLength;
+    PlotPixel(trailX[trailPos], trailY[trailPos], erase);
+    trailX[trailPos] = screenX;
+    trailY[trailPos] = screenY;
+    if (++trailPos == kTrailLength) trailPos = 0;  // the ring's next entry
   }
+  TrailPos = trailPos;
   EndArithmetic();
 }
 

@@ -1,17 +1,23 @@
 // The built program in a real terminal: a pane of a private tmux server.
-// Every exit path must leave the terminal's settings (stty -g) as they were.
-// Skipped when tmux is not installed.
+// What only a terminal has: the automatic choice, a failed open, stop and
+// continue, a resize, and the picture's cells. How each way out ends on the
+// terminal is its column of the way-out table. Skipped when tmux is not
+// installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <regex>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/terminal/cell_geometry.h"
-#include "support/gif_reader.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 #include "support/tmux_pane.h"
@@ -105,12 +111,13 @@ class TerminalInTmux : public testing::Test {
   }
 
   std::string Tmux(const std::string& args) { return pane_.Tmux(args); }
-  void Start(int columns, int rows, const std::string& args, const std::string& program = VIMBA_BINARY) {
-    pane_.Start(columns, rows, args, program);
+  void Start(int columns, int rows, const std::string& args, const std::string& program = VIMBA_BINARY,
+             const std::string& errorFile = "") {
+    pane_.Start(columns, rows, args, program, "", errorFile);
   }
   PaneGrid Capture() { return ParseCapture(pane_.CaptureWithColours()); }
   std::string CaptureText() { return pane_.CaptureText(); }
-  int WaitForExit() { return pane_.WaitForExit(); }
+  int WaitForExit(std::chrono::milliseconds limit = std::chrono::seconds(15)) { return pane_.WaitForExit(limit); }
   void Signal(const std::string& name) { ASSERT_TRUE(pane_.Signal(name)); }
 
   testing::AssertionResult WaitForPicture() {
@@ -128,21 +135,18 @@ class TerminalInTmux : public testing::Test {
   std::string dir_;
 };
 
-TEST_F(TerminalInTmux, QuitKeysEndWithTheCreditsOnTheNormalScreen) {
-  // Without a desktop, the automatic choice is the terminal too.
-  const std::pair<const char*, const char*> cases[] = {
-      {"q", "--display terminal"}, {"Escape", "--display terminal"}, {"M-F10", "--display auto"}};
-  for (auto [key, display] : cases) {
-    SCOPED_TRACE(key);
-    Start(80, 24, std::string(display) + " --seed 11");
-    ASSERT_TRUE(WaitForPicture());
-    Tmux(std::string("send-keys -t t ") + key);
-    EXPECT_EQ(WaitForExit(), 0);
-    std::string screen = CaptureText();
-    EXPECT_NE(screen.find("Vimba says: Koppiekrauw!"), std::string::npos) << screen;
-    EXPECT_EQ(CountLit(Capture()), 0) << "the picture is still there";
-    ExpectSettingsRestored();
-  }
+// Without a desktop, the automatic choice is the terminal.
+TEST_F(TerminalInTmux, AutomaticChoiceWithoutADesktopIsTheTerminal) {
+  Start(80, 24, "--display auto --seed 11");
+  ASSERT_TRUE(WaitForPicture());
+  Tmux("send-keys -t t q");
+  EXPECT_EQ(WaitForExit(), 0);
+  // The seed of the run, below the credits, so that it can be repeated.
+  std::string screen = CaptureText();
+  std::size_t credits = screen.find("Vimba says: Koppiekrauw!");
+  EXPECT_NE(credits, std::string::npos) << screen;
+  EXPECT_NE(screen.find("\nvimba: seed 11\n", credits), std::string::npos) << screen;
+  ExpectSettingsRestored();
 }
 
 TEST_F(TerminalInTmux, AFailedOpenSaysWhyAndChangesNothing) {
@@ -163,43 +167,124 @@ TEST_F(TerminalInTmux, AFailedOpenSaysWhyAndChangesNothing) {
   }
 }
 
-TEST_F(TerminalInTmux, BreakKeyEndsWithCaretCAnd255) {
-  Start(80, 24, "--display terminal --seed 12");
+// The colours the picture is sent in follow the common convention: COLORTERM
+// for 24-bit colour, else what terminfo says of TERM. tmux keeps each
+// cell's colour as it was sent: 24-bit, a palette number or an ANSI colour.
+TEST_F(TerminalInTmux, ThePictureUsesTheColoursTheTerminalHas) {
+  struct Case {
+    const char* environment;
+    const char* used;       // a colour of this kind is in the picture
+    const char* forbidden;  // no colour of this kind is
+  };
+  const Case cases[] = {
+      {"COLORTERM=truecolor TERM=xterm-256color", "\\[[0-9;]*[34]8;2;[0-9]+;[0-9]+;[0-9]+", "[34]8;5;"},
+      {"COLORTERM=24bit TERM=linux", "\\[[0-9;]*[34]8;2;[0-9]+;[0-9]+;[0-9]+", "[34]8;5;"},
+      {"TERM=xterm-256color", "\\[[0-9;]*[34]8;5;[0-9]+", "[34]8;2;"},
+      {"TERM=no-such-terminal", "\\[[0-9;]*[34]8;5;[0-9]+", "[34]8;2;"},
+      {"TERM=linux", "\\[([0-9;]*;)?(3[0-7]|9[0-7]|4[0-7])[;m]", "[34]8;[25];"},
+      {"TERM=xterm", "\\[([0-9;]*;)?(3[0-7]|9[0-7]|4[0-7])[;m]", "[34]8;[25];"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment);
+    pane_.environment = c.environment;
+    Start(80, 24, "--display terminal --seed 17");
+    std::regex used(c.used), forbidden(c.forbidden);
+    std::string screen;
+    // Enough of the picture: a few dozen cells of comet.
+    EXPECT_TRUE(WaitFor([&] {
+      screen = pane_.CaptureWithColours();
+      auto begin = std::sregex_iterator(screen.begin(), screen.end(), used);
+      return std::distance(begin, std::sregex_iterator()) >= 20;
+    })) << screen;
+    EXPECT_FALSE(std::regex_search(screen, forbidden)) << screen;
+    Tmux("send-keys -t t q");
+    EXPECT_EQ(WaitForExit(), 0);
+    ExpectSettingsRestored();
+  }
+}
+
+// NO_COLOR asks for text without colours: the credits come as plain text;
+// the picture itself is still drawn in colour.
+TEST_F(TerminalInTmux, NoColorGivesPlainCredits) {
+  for (bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "NO_COLOR=1" : "without NO_COLOR");
+    pane_.environment = plain ? "COLORTERM=truecolor NO_COLOR=1" : "COLORTERM=truecolor";
+    Start(80, 24, "--display terminal --seed 21");
+    ASSERT_TRUE(WaitForPicture());
+    Tmux("send-keys -t t q");
+    EXPECT_EQ(WaitForExit(), 0);
+    std::string screen = pane_.CaptureWithColours();
+    EXPECT_NE(screen.find("Koppiekrauw!"), std::string::npos) << screen;
+    EXPECT_EQ(std::regex_search(screen, std::regex("\x1b\\[[0-9;]*m")), !plain) << screen;
+  }
+}
+
+// p holds the animation on its frame until the next key, which is
+// swallowed (here a q, so the run goes on until the second q).
+TEST_F(TerminalInTmux, PHoldsTheAnimationUntilTheNextKey) {
+  Start(80, 24, "--display terminal --seed 18");
   ASSERT_TRUE(WaitForPicture());
+  Tmux("send-keys -t t p");
+  std::string held;
+  // Once the hold has begun, the picture stays as it is.
+  ASSERT_TRUE(WaitFor([&] {
+    std::string before = pane_.CaptureWithColours();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    held = pane_.CaptureWithColours();
+    return before == held;
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_EQ(pane_.CaptureWithColours(), held) << "the picture moved during the hold";
+  Tmux("send-keys -t t q");  // ends the hold, swallowed
+  EXPECT_TRUE(WaitFor([&] { return pane_.CaptureWithColours() != held; })) << "still held";
+  EXPECT_EQ(WaitForExit(std::chrono::milliseconds(500)), -1) << "the q that ended the hold was read";
+  Tmux("send-keys -t t q");
+  EXPECT_EQ(WaitForExit(), 0);
+  ExpectSettingsRestored();
+}
+
+// Shrunk below 32 x 12 cells, the terminal shows why there is no picture,
+// centred, in the words of the start-up; grown again, the picture returns.
+TEST_F(TerminalInTmux, TooSmallATerminalSaysSoUntilItGrows) {
+  Start(80, 24, "--display terminal --seed 19");
+  ASSERT_TRUE(WaitForPicture());
+  Tmux("resize-window -t t -x 30 -y 10");
+  std::string screen;
+  EXPECT_TRUE(WaitFor([&] {
+    screen = CaptureText();
+    std::string words = std::regex_replace(screen, std::regex("\\s+"), " ");
+    return words.find("the terminal (30 x 10 cells) is too small for the picture; it needs at least 32 x 12 cells") !=
+           std::string::npos;
+  })) << screen;
+  EXPECT_EQ(CountLit(Capture()), 0);
+  // Centred: the first line of words is not at the top, nor at the left edge.
+  std::istringstream lines(screen);
+  std::string line;
+  int row = 0;
+  while (std::getline(lines, line) && line.find_first_not_of(' ') == std::string::npos) ++row;
+  EXPECT_GT(row, 0) << screen;
+  EXPECT_GT(line.find_first_not_of(' '), 0u) << screen;
+  Tmux("resize-window -t t -x 80 -y 24");
+  EXPECT_TRUE(WaitForPicture());
+  EXPECT_EQ(CaptureText().find("too small"), std::string::npos);
+  Tmux("send-keys -t t q");
+  EXPECT_EQ(WaitForExit(), 0);
+  ExpectSettingsRestored();
+}
+
+// Ctrl-C typed in a terminal that echoes it (a headless run leaves the
+// terminal as it is): ^C once, from the terminal, and the line end.
+TEST_F(TerminalInTmux, CtrlCOnAHeadlessRunShowsCaretCOnce) {
+  Start(80, 24, "--display none --seed 20", VIMBA_BINARY, dir_ + "/err");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Tmux("send-keys -t t C-c");
   EXPECT_EQ(WaitForExit(), 255);
   std::string screen = CaptureText();
-  EXPECT_NE(screen.find("^C"), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("Koppiekrauw"), std::string::npos);
+  std::size_t carets = 0;
+  for (std::size_t at = screen.find("^C"); at != std::string::npos; at = screen.find("^C", at + 2)) ++carets;
+  EXPECT_EQ(carets, 1u) << screen;
+  EXPECT_EQ(ReadWholeFile(dir_ + "/err"), "vimba: seed 20\n");
   ExpectSettingsRestored();
-}
-
-// vimba_fault is the program with an overflow planted for its second frame.
-TEST_F(TerminalInTmux, RunTimeErrorRestoresTheTerminalFinishesTheRecordingAndShowsItsLine) {
-  std::string recording = dir_ + "/run.gif";
-  Start(80, 24, "--display terminal --seed 15 --record " + recording, VIMBA_FAULT_BINARY);
-  EXPECT_EQ(WaitForExit(), 205);
-  std::string screen = CaptureText();
-  EXPECT_NE(screen.find("Runtime error 205 at "), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("Koppiekrauw"), std::string::npos);
-  EXPECT_EQ(CountLit(Capture()), 0) << "the alternate screen was not left";
-  ExpectSettingsRestored();
-  test::ReadGif gif = test::ReadGifFile(recording);
-  EXPECT_TRUE(gif.ok);
-  EXPECT_EQ(gif.frames.size(), 1u);  // the frame shown before the fault
-}
-
-TEST_F(TerminalInTmux, TerminationSignalsRestoreTheTerminal) {
-  const std::pair<const char*, int> cases[] = {{"TERM", 128 + 15}, {"HUP", 128 + 1}};
-  for (auto [name, status] : cases) {
-    SCOPED_TRACE(name);
-    Start(80, 24, "--display terminal --seed 13");
-    ASSERT_TRUE(WaitForPicture());
-    Signal(name);
-    EXPECT_EQ(WaitForExit(), status);
-    EXPECT_EQ(CountLit(Capture()), 0) << "the alternate screen was not left";
-    ExpectSettingsRestored();
-  }
 }
 
 TEST_F(TerminalInTmux, StopGivesTheTerminalBackAndContinueTakesItAgain) {

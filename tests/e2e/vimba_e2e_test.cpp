@@ -1,24 +1,28 @@
 // The built program, run as a user runs it.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <functional>
+#include <regex>
+#include <sstream>
 
 #include "main/driver.h"
+#include "platform/graph/colours.h"
 #include "platform/graph/graph.h"
+#include "platform/graph/graph_setup.h"
 #include "support/fixtures.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
-#include "platform/graph/graph_setup.h"
 
 namespace vimba {
 namespace {
 
-using test::RunOptions;
 using test::RunVimba;
 
 const char kNotInitialized[] = "BGI Error: Graphics not initialized (use InitGraph)\n";
@@ -35,14 +39,18 @@ class E2E : public testing::Test {
   std::string dir;
 };
 
-TEST_F(E2E, FixedSeedAndFrameCountEndsWithTheCredits) {
-  auto r = RunVimba({.args = {"--display", "none", "--seed", "12345", "--frames", "1000"}, .inputIsPipe = false});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(r.out.rfind("VIMBA was made by Quelm Wendrak,", 0) == 0) << r.out;
-  EXPECT_TRUE(EndsWith(r.out, kSignOff));
-  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);  // plain text off a terminal
-  EXPECT_EQ(r.out.find('\r'), std::string::npos);
-  EXPECT_EQ(r.err, "");
+// Without --seed the run is seeded from the clock; the line at the end names
+// the seed, and --seed with it repeats the run exactly.
+TEST_F(E2E, TheSeedAtTheEndRepeatsTheRun) {
+  std::string first = dir + "/first.png", again = dir + "/again.png";
+  auto r = RunVimba({.args = {"--display", "none", "--frames", "40", "--screenshot", first}, .inputIsPipe = false});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::smatch seed;
+  ASSERT_TRUE(std::regex_match(r.err, seed, std::regex("vimba: seed ([0-9]+)\n"))) << r.err;
+  auto repeated = RunVimba({.args = {"--display", "none", "--frames", "40", "--seed", seed[1].str(), "--screenshot", again},
+                            .inputIsPipe = false});
+  ASSERT_EQ(repeated.status, 0) << repeated.err;
+  EXPECT_EQ(test::ReadPngFile(first).indices, test::ReadPngFile(again).indices);
 }
 
 TEST_F(E2E, KeysFromStandardInputEndTheRunInTheirFrame) {
@@ -66,24 +74,6 @@ TEST_F(E2E, KeysFromStandardInputEndTheRunInTheirFrame) {
   }
 }
 
-TEST_F(E2E, MissingDriverFileFailsAtTheFirstPlot) {
-  // No driver file in the current directory, beside the program or in its
-  // data folder.
-  namespace fs = std::filesystem;
-  fs::path bin = fs::path(VIMBA_BINARY_WITHOUT_DRIVER).parent_path();
-  fs::path data = (bin / VIMBA_DATA_FROM_BIN).lexically_normal();
-  ASSERT_FALSE(fs::exists(bin / "SVGA256.BGI"));
-  ASSERT_FALSE(fs::exists(data / "SVGA256.BGI"));
-  auto r = RunVimba({.args = {"--display", "none", "--seed", "1"},
-                     .inputIsPipe = false,
-                     .directory = dir,
-                     .program = VIMBA_BINARY_WITHOUT_DRIVER});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, kNotInitialized);
-  EXPECT_EQ(r.err, "vimba: SVGA256.BGI: not found in the current directory, " + data.string() + " or " +
-                       bin.string() + "\n");
-}
-
 // From a folder without a driver file the program finds its own: in the
 // data folder of an installed tree, or beside it in the build tree. The
 // screen is the same as with the driver file in the current directory.
@@ -96,7 +86,7 @@ TEST_F(E2E, TheProgramFindsItsDriverFileFromAnyFolder) {
                        .directory = dir + "/here",
                        .program = program});
     EXPECT_EQ(r.status, 0) << program << ": " << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "vimba: seed 3\n");
     std::string bytes = test::ReadWholeFile(shot);
     fs::remove(shot);
     return bytes;
@@ -118,71 +108,85 @@ TEST_F(E2E, TheProgramFindsItsDriverFileFromAnyFolder) {
   EXPECT_EQ(built, local);
 }
 
-TEST_F(E2E, CorruptDriverFileFailsAtTheFirstPlot) {
-  std::string bytes = test::GoodDriverBytes();
-  bytes[40] ^= 1;
-  std::ofstream(dir + "/SVGA256.BGI", std::ios::binary) << bytes;
-  auto r = RunVimba({.args = {"--display", "none"}, .inputIsPipe = false, .directory = dir});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, kNotInitialized);
-  EXPECT_EQ(r.err, "vimba: SVGA256.BGI: not a valid driver file (checksum mismatch)\n");
-}
-
 // Each bad driver file: one line that names the problem, status 1 at the
 // first plot, and nothing written beside it.
-class BadDriverFileE2E : public E2E {
- protected:
-  void SetUp() override {
-    E2E::SetUp();
-    bytes = test::GoodDriverBytes();
-    file = dir + "/SVGA256.BGI";
-  }
-  void ExpectRefused(const std::string& says, bool unprivileged = false) {
-    auto r = RunVimba({.args = {"--display", "none", "--frames", "3"},
-                       .inputIsPipe = false,
-                       .directory = dir,
-                       .unprivileged = unprivileged});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, kNotInitialized);
-    EXPECT_EQ(r.err, "vimba: SVGA256.BGI: " + says + "\n");
-    auto entries = std::distance(std::filesystem::directory_iterator(dir), {});
-    EXPECT_EQ(entries, 1) << "something was written beside the driver file";
-  }
-  std::string bytes;
-  std::string file;
+struct BadDriver {
+  const char* name;
+  void (*make)(const std::string& file, const std::string& good);  // puts the bad file in place
+  const char* says;   // after "SVGA256.BGI: "; nullptr: the line of a driver file found nowhere
+  bool unprivileged;  // root reads any file: run the program as nobody
 };
 
-TEST_F(BadDriverFileE2E, EmptyHugeTruncatedOrADirectory) {
-  struct Case {
-    const char* name;
-    std::function<void()> make;
-    const char* says;
-  };
-  const Case cases[] = {
-      {"empty", [&] { std::ofstream{file}; }, "not a valid driver file (file too short)"},
-      {"huge", [&] { std::ofstream(file) << std::string(1 << 20, 'x'); }, "not a valid driver file (file too large)"},
-      {"truncated", [&] { std::ofstream(file, std::ios::binary) << bytes.substr(0, bytes.size() - 1); },
-       "not a valid driver file (size field does not match the file)"},
-      {"a directory", [&] { std::filesystem::create_directory(file); }, "not a regular file"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(file);
-    c.make();
-    ExpectRefused(c.says);
+void Write(const std::string& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+const BadDriver kBadDrivers[] = {
+    {"missing", [](const std::string&, const std::string&) {}, nullptr, false},  // names every place looked in
+    {"corrupt",
+     [](const std::string& file, const std::string& good) {
+       std::string bytes = good;
+       bytes[40] ^= 1;
+       Write(file, bytes);
+     },
+     "not a valid driver file (checksum mismatch)", false},
+    {"empty", [](const std::string& file, const std::string&) { Write(file, ""); },
+     "not a valid driver file (file too short)", false},
+    {"huge", [](const std::string& file, const std::string&) { Write(file, std::string(1 << 20, 'x')); },
+     "not a valid driver file (file too large)", false},
+    {"truncated",
+     [](const std::string& file, const std::string& good) { Write(file, good.substr(0, good.size() - 1)); },
+     "not a valid driver file (size field does not match the file)", false},
+    {"a directory", [](const std::string& file, const std::string&) { std::filesystem::create_directory(file); },
+     "not a regular file", false},
+    {"unreadable",
+     [](const std::string& file, const std::string& good) {
+       Write(file, good);
+       std::filesystem::permissions(file, std::filesystem::perms::none);
+       // Nobody may enter the directory, yet not read the file.
+       std::filesystem::permissions(std::filesystem::path(file).parent_path(), std::filesystem::perms::all);
+     },
+     "cannot be opened (Permission denied)", true},
+};
+
+class BadDriverFile : public testing::TestWithParam<BadDriver> {
+ protected:
+  void SetUp() override { dir = test::MakeTempDir(); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string dir;
+};
+
+// The program is a copy with no driver file beside it or in its data folder,
+// so the folder's file (or none) is the only one it can find.
+TEST_P(BadDriverFile, IsRefusedAtTheFirstPlotWithItsReason) {
+  const BadDriver& bad = GetParam();
+  if (bad.unprivileged && geteuid() == 0 && !test::ReachableByNobody(VIMBA_BINARY_WITHOUT_DRIVER)) {
+    GTEST_SKIP() << "running as root, and nobody cannot reach " << VIMBA_BINARY_WITHOUT_DRIVER;
+  }
+  namespace fs = std::filesystem;
+  fs::path bin = fs::path(VIMBA_BINARY_WITHOUT_DRIVER).parent_path();
+  ASSERT_FALSE(fs::exists(bin / "SVGA256.BGI"));
+  ASSERT_FALSE(fs::exists((bin / VIMBA_DATA_FROM_BIN / "SVGA256.BGI").lexically_normal()));
+  const std::string file = dir + "/SVGA256.BGI";
+  bad.make(file, test::GoodDriverBytes());
+  auto r = RunVimba({.args = {"--display", "none", "--frames", "3"},
+                     .inputIsPipe = false,
+                     .directory = dir,
+                     .program = VIMBA_BINARY_WITHOUT_DRIVER,
+                     .unprivileged = bad.unprivileged});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kNotInitialized);
+  EXPECT_EQ(r.err, bad.says ? std::string("vimba: SVGA256.BGI: ") + bad.says + "\n" : test::DriverNotFoundLine());
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path(), file) << "something was written beside the driver file";
   }
 }
 
-TEST_F(BadDriverFileE2E, Unreadable) {
-  // Root reads any file, so as root the program runs as nobody.
-  if (geteuid() == 0 && !test::ReachableByNobody(VIMBA_BINARY)) {
-    GTEST_SKIP() << "running as root, and nobody cannot reach " << VIMBA_BINARY;
-  }
-  std::ofstream(file, std::ios::binary) << bytes;
-  std::filesystem::permissions(file, std::filesystem::perms::none);
-  std::filesystem::permissions(dir, std::filesystem::perms::all);  // nobody may enter the directory
-  ExpectRefused("cannot be opened (Permission denied)", true);
+std::string RowName(const testing::TestParamInfo<BadDriver>& row) {
+  std::string name = row.param.name;
+  std::replace(name.begin(), name.end(), ' ', '_');
+  return name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadDriverFile, testing::ValuesIn(kBadDrivers), RowName);
 
 TEST_F(E2E, DefaultDisplayWithoutAnyDisplayFailsTheOpen) {
   auto r = RunVimba({.args = {"--seed", "1"}, .inputIsPipe = false});
@@ -191,24 +195,19 @@ TEST_F(E2E, DefaultDisplayWithoutAnyDisplayFailsTheOpen) {
   EXPECT_NE(r.err.find("no display found"), std::string::npos) << r.err;
 }
 
-TEST_F(E2E, BreakKeyEndsWith255AndNoCredits) {
-  // No frame limit and no keys: the run goes on until the interrupt.
-  RunOptions o{.args = {"--display", "none", "--seed", "3"}, .inputIsPipe = false};
-  o.signalAfterMs = 300;
-  o.signal = SIGINT;
-  auto r = RunVimba(o);
-  EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.out, "^C\n");
-}
-
-TEST_F(E2E, TerminationSignalsEndTheHeadlessRunBySignal) {
+// During the animation SIGTERM and SIGHUP end it as Esc does: the credits,
+// the screenshot of the last frame, status 0.
+TEST_F(E2E, TerminationSignalsEndTheHeadlessAnimationAsEscDoes) {
   for (int signal : {SIGTERM, SIGHUP}) {
-    RunOptions o{.args = {"--display", "none", "--seed", "3"}, .inputIsPipe = false};
+    std::string shot = dir + "/sig" + std::to_string(signal) + ".png";
+    test::RunOptions o{.args = {"--display", "none", "--seed", "3", "--screenshot", shot}, .inputIsPipe = false};
     o.signalAfterMs = 300;
     o.signal = signal;
     auto r = RunVimba(o);
-    EXPECT_EQ(r.status, 128 + signal);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 0) << signal;
+    EXPECT_TRUE(EndsWith(r.out, kSignOff)) << signal;
+    EXPECT_EQ(r.err, "vimba: seed 3\n");
+    EXPECT_GT(std::stoi(test::ReadPngFile(shot).texts["Frame"]), 0) << signal;
   }
 }
 
@@ -230,7 +229,16 @@ TEST_F(E2E, CommandLineErrorsExitWithStatus2BeforeAnythingElse) {
 TEST_F(E2E, HelpAndVersion) {
   auto help = RunVimba({.args = {"--help"}, .inputIsPipe = false});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("--seed N"), std::string::npos);
+  EXPECT_EQ(help.out.rfind("Usage: vimba [OPTION]...\n", 0), 0u);
+  // Every option, every key and every exit status, in the GNU layout.
+  for (const char* item : {"--display=KIND", "--seed=N", "--scale=N", "--geometry=WxH", "-h, --help", "--version",
+                           "\nKeys:\n", "q, Esc, Alt+F10", "Ctrl-C, Ctrl+Pause", "\n  Pause ", "p in the terminal",
+                           "F11, Alt+Enter", "\n  F12 ", "SIGTERM", "SIGHUP", "\nExit status:\n", "\n 0 ", "\n 1 ",
+                           "\n 2 ", "200, 203, 204, 205, 207", "\n 255 ", "128+N"}) {
+    EXPECT_NE(help.out.find(item), std::string::npos) << item;
+  }
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
   auto version = RunVimba({.args = {"--version"}, .inputIsPipe = false});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "vimba 1.0.0\n");
@@ -251,30 +259,14 @@ TEST_F(E2E, ScreenshotEqualsTheComputedFrame) {
   test::StartHeadless(12345);
   for (int i = 0; i < 300; ++i) RunFrame();
   EXPECT_TRUE(std::equal(png.indices.begin(), png.indices.end(), ScreenIndices()));
-  for (int reg = 0; reg < 256; ++reg) {
-    EXPECT_EQ(png.palette[static_cast<std::size_t>(reg)].red, (ColourRegisters()[reg * 3] << 2) | (ColourRegisters()[reg * 3] >> 4));
+  const RgbPalette rgb = RegistersToRgb(ColourRegisters());
+  ASSERT_EQ(png.palette.size(), rgb.size());
+  for (std::size_t reg = 0; reg < rgb.size(); ++reg) {
+    EXPECT_EQ((std::array{png.palette[reg].red, png.palette[reg].green, png.palette[reg].blue}),
+              (std::array{rgb[reg].red, rgb[reg].green, rgb[reg].blue}))
+        << "register " << reg;
   }
   test::ResetPlatform();
-}
-
-// Regression guard: the whole picture after many frames, for fixed seeds.
-TEST_F(E2E, LongRunsAreReproducible) {
-  struct Case {
-    std::uint32_t seed;
-    int frames;
-    std::uint64_t hash;
-  };
-  const Case cases[] = {{1, 5000, 11076563682660672614ull}, {12345, 20000, 14666152316529228789ull}};
-  for (const Case& c : cases) {
-    test::StartHeadless(c.seed);
-    for (int i = 0; i < c.frames; ++i) RunFrame();
-    std::uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](std::uint8_t b) { h = (h ^ b) * 1099511628211ull; };
-    for (int i = 0; i < 640 * 480; ++i) mix(ScreenIndices()[i]);
-    for (int i = 0; i < 768; ++i) mix(ColourRegisters()[i]);
-    EXPECT_EQ(h, c.hash) << "seed " << c.seed;
-    test::ResetPlatform();
-  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Every way out of the program, on every display this machine has, run as a
 // user runs it: the exit status, what is on standard output and standard
-// error, the terminal's settings before and after, no process left behind,
-// and a complete recording, as a GIF and as a video.
+// error, the terminal's settings before and after and the picture gone from
+// its screen, no process left behind (none working in the run's directory),
+// and a complete recording, as a GIF and as an MP4 video (which is only
+// playable once the encoder has finished it).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,7 +16,9 @@
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/record/video_recorder.h"
 #include "support/background_run.h"
@@ -30,33 +34,37 @@ namespace {
 
 enum class Display { Headless, Terminal, Window };
 enum class Driver { Good, Missing, Corrupt };
-enum class Shows { Credits, Caret, Nothing, RuntimeError, DriverError };
+enum class Shows { Credits, Caret, RuntimeError, DriverError };
 
 struct WayOut {
   const char* name;
   std::string inputKeys;   // headless: bytes on standard input
   const char* paneKeys;    // terminal: tmux key names
   const char* windowKeys;  // window: xdotool key names
+  const char* frames;      // --frames, for a run that ends by itself; nullptr: no limit
   int signal;              // sent where the display has no keys for it
   bool fault;              // the program with a planted run-time error
   Driver driver;
-  int status;
+  int status;              // the same on every display
   Shows shows;
-  int windowStatus;  // the window takes SIGTERM and SIGHUP as its close button
-  Shows windowShows;
+  int recorded;  // frames in the recording when the run ends at a known frame; 0: any, but some
 };
 
+// SIGTERM and SIGHUP follow one rule on every display: during the animation
+// they end it as Esc and a window's close button do.
 const WayOut kWaysOut[] = {
-    {"q", "q", "q", "q", 0, false, Driver::Good, 0, Shows::Credits, 0, Shows::Credits},
-    {"Esc", "\x1b", "Escape", "Escape", 0, false, Driver::Good, 0, Shows::Credits, 0, Shows::Credits},
-    {"Alt+F10", std::string("\0\x71", 2), "M-F10", "alt+F10", 0, false, Driver::Good, 0, Shows::Credits, 0,
-     Shows::Credits},
-    {"break", "", "C-c", "ctrl+Pause", SIGINT, false, Driver::Good, 255, Shows::Caret, 255, Shows::Caret},
-    {"SIGTERM", "", "", "", SIGTERM, false, Driver::Good, 128 + SIGTERM, Shows::Nothing, 0, Shows::Credits},
-    {"SIGHUP", "", "", "", SIGHUP, false, Driver::Good, 128 + SIGHUP, Shows::Nothing, 0, Shows::Credits},
-    {"run-time error", "", "", "", 0, true, Driver::Good, 205, Shows::RuntimeError, 205, Shows::RuntimeError},
-    {"missing driver", "", "", "", 0, false, Driver::Missing, 1, Shows::DriverError, 1, Shows::DriverError},
-    {"corrupt driver", "", "", "", 0, false, Driver::Corrupt, 1, Shows::DriverError, 1, Shows::DriverError},
+    {"q", "q", "q", "q", nullptr, 0, false, Driver::Good, 0, Shows::Credits, 0},
+    {"Esc", "\x1b", "Escape", "Escape", nullptr, 0, false, Driver::Good, 0, Shows::Credits, 0},
+    {"Alt+F10", std::string("\0\x71", 2), "M-F10", "alt+F10", nullptr, 0, false, Driver::Good, 0, Shows::Credits, 0},
+    {"frame limit", "", "", "", "30", 0, false, Driver::Good, 0, Shows::Credits, 30},
+    {"break", "", "C-c", "ctrl+Pause", nullptr, SIGINT, false, Driver::Good, 255, Shows::Caret, 0},
+    // SIGTERM and SIGHUP end the animation as Esc does, on every display.
+    {"SIGTERM", "", "", "", nullptr, SIGTERM, false, Driver::Good, 0, Shows::Credits, 0},
+    {"SIGHUP", "", "", "", nullptr, SIGHUP, false, Driver::Good, 0, Shows::Credits, 0},
+    // vimba_fault overflows in its second frame, after showing the first.
+    {"run-time error", "", "", "", nullptr, 0, true, Driver::Good, 205, Shows::RuntimeError, 1},
+    {"missing driver", "", "", "", nullptr, 0, false, Driver::Missing, 1, Shows::DriverError, 0},
+    {"corrupt driver", "", "", "", nullptr, 0, false, Driver::Corrupt, 1, Shows::DriverError, 0},
 };
 
 // What standard output holds, all of it, for each ending; and a mark of it
@@ -67,9 +75,11 @@ struct Output {
 };
 Output OutputFor(Shows shows) {
   switch (shows) {
-    case Shows::Credits: return {"VIMBA was made by[^]*Koppiekrauw! -----------\n", "Koppiekrauw! ----"};
+    // Plain text, off a terminal: no escape sequences, no carriage returns.
+    case Shows::Credits:
+      return {"VIMBA was made by Quelm Wendrak,[^\\x1b\\r]*---------- Vimba says: Koppiekrauw! -----------\n",
+              "Koppiekrauw! ----"};
     case Shows::Caret: return {"\\^C\n", "^C"};
-    case Shows::Nothing: return {"", nullptr};
     case Shows::RuntimeError: return {"Runtime error 205 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n", "Runtime error 205 at "};
     case Shows::DriverError:
       return {"BGI Error: Graphics not initialized \\(use InitGraph\\)\n",
@@ -88,31 +98,23 @@ struct Outcome {
   std::string out;  // standard output; on the terminal, the screen after the end
   std::string err;
   std::string settingsBefore, settingsAfter;  // of the terminal, where there is one
+  bool picture = false;  // 24-bit colours left on the terminal's screen
 };
 
 using Case = std::tuple<Display, WayOut, const char*>;  // display, way out, recording kind
 
-// The processes whose command line names `text` (for instance the path of a
-// recording that an encoder process writes).
-std::vector<std::string> ProcessesNaming(const std::string& text) {
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    std::string command((std::istreambuf_iterator<char>(in)), {});
-    if (command.find(text) != std::string::npos) found.push_back(entry.path().filename().string());
-  }
-  return found;
-}
-
-int VideoFrames(const std::string& file) {
+// The video's picture size, pixel format, rate and frames as ffprobe reads
+// them: "1280,960,yuv420p,60/1,N\n"; empty when it cannot read the file.
+std::string ProbeVideo(const std::string& file) {
   std::string probe = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-                      "stream=nb_read_frames -of csv=p=0 '" + file + "' 2>/dev/null";
+                      "stream=width,height,pix_fmt,r_frame_rate,nb_read_frames -of csv=p=0 '" + file +
+                      "' 2>/dev/null";
   std::FILE* p = popen(probe.c_str(), "r");
-  if (!p) return -1;
-  char buf[64] = {};
-  std::string frames = std::fgets(buf, sizeof buf, p) ? buf : "";
+  if (!p) return "";
+  char buf[128] = {};
+  std::string line = std::fgets(buf, sizeof buf, p) ? buf : "";
   pclose(p);
-  return std::atoi(frames.c_str());
+  return line;
 }
 
 class WaysOut : public testing::TestWithParam<Case> {
@@ -130,7 +132,7 @@ class WaysOut : public testing::TestWithParam<Case> {
 
   void SetUp() override {
     auto [display, way, kind] = GetParam();
-    if (std::string(kind) == "mkv" && !VideoEncoderInstalled()) GTEST_SKIP() << "ffmpeg is not installed";
+    if (std::string(kind) == "mp4" && !VideoEncoderInstalled()) GTEST_SKIP() << "ffmpeg is not installed";
     if (display == Display::Terminal) {
       pane = std::make_unique<test::TmuxPane>();
       if (!pane->available()) GTEST_SKIP() << "tmux is not installed";
@@ -165,10 +167,21 @@ class WaysOut : public testing::TestWithParam<Case> {
     return w.driver == Driver::Missing ? VIMBA_BINARY_WITHOUT_DRIVER : VIMBA_BINARY;
   }
   // The animation runs until the way out is taken (not a run that ends by itself).
-  static bool Animates(const WayOut& w) { return w.driver == Driver::Good && !w.fault; }
+  static bool Animates(const WayOut& w) { return w.driver == Driver::Good && !w.fault && !w.frames; }
+  std::vector<std::string> Args(const char* display, const WayOut& w) const {
+    std::vector<std::string> args{"--display", display, "--seed", "11", "--record", recording};
+    if (w.frames) args.insert(args.end(), {"--frames", w.frames});
+    return args;
+  }
+  // The same as shell words.
+  std::string Words(const char* display, const WayOut& w) const {
+    std::string words;
+    for (const std::string& a : Args(display, w)) words += (words.empty() ? "'" : " '") + a + "'";
+    return words;
+  }
 
   Outcome RunHeadless(const WayOut& w) {
-    test::RunOptions o{.args = {"--display", "none", "--seed", "11", "--record", recording},
+    test::RunOptions o{.args = Args("none", w),
                        .input = w.inputKeys,
                        .inputIsPipe = !w.inputKeys.empty(),
                        .directory = dir,
@@ -182,7 +195,7 @@ class WaysOut : public testing::TestWithParam<Case> {
   }
 
   Outcome RunInTerminal(const WayOut& w) {
-    pane->Start(80, 24, "--display terminal --seed 11 --record '" + recording + "'", Program(w), dir, dir + "/err");
+    pane->Start(80, 24, Words("terminal", w), Program(w), dir, dir + "/err");
     if (Animates(w)) {
       // The picture is drawn in 24-bit colours; text uses the terminal's own.
       bool drawn = test::WaitFor([&] { return pane->CaptureWithColours().find("8;2;") != std::string::npos; },
@@ -197,6 +210,7 @@ class WaysOut : public testing::TestWithParam<Case> {
     Outcome o;
     o.status = pane->WaitForExit(kPatience);
     o.out = pane->CaptureText();
+    o.picture = pane->CaptureWithColours().find("8;2;") != std::string::npos;
     o.err = test::ReadWholeFile(dir + "/err");
     o.settingsBefore = pane->SettingsBefore();
     o.settingsAfter = pane->SettingsAfter();
@@ -206,7 +220,7 @@ class WaysOut : public testing::TestWithParam<Case> {
   Outcome RunInWindow(const WayOut& w) {
     Outcome o;
 #if VIMBA_TEST_WINDOW
-    test::BackgroundRun run(dir, {"--display", "window", "--seed", "11", "--record", recording}, Program(w));
+    test::BackgroundRun run(dir, Args("window", w), Program(w));
     if (Animates(w)) {
       unsigned long window = test::FindWindow("vimba - seed 11", static_cast<int>(kPatience.count()));
       EXPECT_NE(window, 0u) << run.Err();
@@ -250,10 +264,9 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
   Outcome o = display == Display::Headless ? RunHeadless(w)
               : display == Display::Terminal ? RunInTerminal(w)
                                               : RunInWindow(w);
-  bool window = display == Display::Window;
-  EXPECT_EQ(o.status, window ? w.windowStatus : w.status) << o.err;
+  EXPECT_EQ(o.status, w.status) << o.err;
 
-  Shows shows = window ? w.windowShows : w.shows;
+  Shows shows = w.shows;
   if (display == Display::Terminal) {
     // The screen shows this ending's text and no other ending's.
     for (Shows other : {Shows::Credits, Shows::Caret, Shows::RuntimeError, Shows::DriverError}) {
@@ -263,26 +276,48 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
     }
     EXPECT_FALSE(o.settingsBefore.empty());
     EXPECT_EQ(o.settingsAfter, o.settingsBefore) << "the terminal's settings changed";
+    EXPECT_FALSE(o.picture) << "the picture is still on the screen";
   } else {
     EXPECT_TRUE(std::regex_match(o.out, std::regex(OutputFor(shows).all))) << o.out;
   }
 
+  // A headless GIF recording without an end warns first how fast GIF files grow.
+  if (display == Display::Headless && std::string(kind) == "gif" && !w.frames) {
+    const std::string warning = "vimba: '" + recording + "': GIF files grow by about ";
+    EXPECT_EQ(o.err.rfind(warning, 0), 0u) << o.err;
+    o.err.erase(0, o.err.find('\n') + 1);
+  }
   if (w.driver == Driver::Good) {
-    EXPECT_EQ(o.err, "");
+    // The terminal and headless runs name the seed at the end, however the
+    // animation ended; the window has it in its title.
+    EXPECT_EQ(o.err, display == Display::Window ? "" : "vimba: seed 11\n");
   } else {
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     EXPECT_EQ(o.err.rfind("vimba: SVGA256.BGI: ", 0), 0u) << o.err;
   }
 
-  EXPECT_EQ(ProcessesNaming(recording), std::vector<std::string>{}) << "a process outlived the program";
+  // The program and anything it started (the video encoder) work in `dir`.
+  bool alone = test::WaitFor([&] { return test::ProcessesWorkingIn(dir).empty(); }, std::chrono::seconds(5));
+  EXPECT_TRUE(alone) << "a process outlived the program";
   if (w.driver != Driver::Good) {
     EXPECT_FALSE(std::filesystem::exists(recording)) << "no frame shown, yet a recording was left";
   } else if (std::string(kind) == "gif") {
     test::ReadGif gif = test::ReadGifFile(recording);
     EXPECT_TRUE(gif.ok) << "the recording is not a complete GIF";
-    EXPECT_GT(gif.frames.size(), 0u);
+    if (w.recorded) {
+      EXPECT_EQ(gif.frames.size(), static_cast<std::size_t>(w.recorded));
+    } else {
+      EXPECT_GT(gif.frames.size(), 0u);
+    }
   } else {
-    EXPECT_GT(VideoFrames(recording), 0) << "not a complete video";
+    std::string probe = ProbeVideo(recording);
+    EXPECT_EQ(probe.rfind("1280,960,yuv420p,60/1,", 0), 0u) << "not a complete video: " << probe;
+    int frames = probe.empty() ? 0 : std::atoi(probe.substr(probe.rfind(',') + 1).c_str());
+    if (w.recorded) {
+      EXPECT_EQ(frames, w.recorded) << probe;
+    } else {
+      EXPECT_GT(frames, 0) << probe;
+    }
   }
 }
 
@@ -306,7 +341,7 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Exits, WaysOut,
                          testing::Combine(testing::Values(Display::Headless, Display::Terminal, Display::Window),
-                                          testing::ValuesIn(kWaysOut), testing::Values("gif", "mkv")),
+                                          testing::ValuesIn(kWaysOut), testing::Values("gif", "mp4")),
                          CaseName);
 
 }  // namespace

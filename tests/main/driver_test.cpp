@@ -62,7 +62,7 @@ TEST_F(DriverTest, StartUpStateBeforeTheFirstFrame) {
   EXPECT_EQ(Beta, 1.0f);
   EXPECT_EQ(AngleX, 0.0f);
   EXPECT_EQ(TrailPos, 0);
-  EXPECT_EQ(Phase, static_cast<float>(static_cast<long double>(Seeds[3]) * 100));
+  EXPECT_EQ(Phase, 73.0191879f);  // seed-table entry 3 (0.7301918878...) times 100
   EXPECT_EQ(GraphicsState(), GraphState::Open);
   // The table is reset; the registers still hold the random gradient.
   EXPECT_EQ(Palette[3], 63);
@@ -172,11 +172,31 @@ TEST_F(DriverTest, VeryLongRunStatesKeepTheAnimationGoing) {
   EXPECT_EQ(AngleX, 131072.0f);
   EXPECT_EQ(AngleY, 262144.0f);
   EXPECT_EQ(Frame, 74651);  // 2^31 + 3 less a multiple of 656700
-  EXPECT_EQ(HeadColour(Frame), 56 - static_cast<int>((2147483646LL + 5) % 55));
+  EXPECT_EQ(HeadColour(Frame), 40);  // the colour of frame 2^31 + 3 had it not wrapped
   // Still drawing: the newest points carry this frame's head colour.
   int heads = 0;
   for (int i = 0; i < 640 * 480; ++i) heads += ScreenIndices()[i] == HeadColour(Frame);
   EXPECT_GT(heads, 0);
+}
+
+// Regression guard: the whole picture and the registers after many frames,
+// for fixed seeds.
+TEST_F(DriverTest, LongRunsAreReproducible) {
+  struct Case {
+    std::uint32_t seed;
+    int frames;
+    std::uint64_t hash;  // FNV-1a of the 640 x 480 indices, then the 768 register values
+  };
+  const Case cases[] = {{1, 5000, 11076563682660672614ull}, {12345, 20000, 14666152316529228789ull}};
+  for (const Case& c : cases) {
+    test::StartHeadless(c.seed);
+    RunFrames(c.frames);
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint8_t b) { h = (h ^ b) * 1099511628211ull; };
+    for (int i = 0; i < 640 * 480; ++i) mix(ScreenIndices()[i]);
+    for (int i = 0; i < 768; ++i) mix(ColourRegisters()[i]);
+    EXPECT_EQ(h, c.hash) << "seed " << c.seed;
+  }
 }
 
 }  // namespace

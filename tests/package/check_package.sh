@@ -82,7 +82,7 @@ mkdir "$work/empty" "$work/reference"
 (cd "$work/empty" && "$program" --display none --seed 7 --frames 300 --screenshot x.png >"$work/out" 2>"$work/err")
 status=$?
 expect "the unpacked program ends with status 0 from an empty folder" "$status" 0
-expect "the unpacked program writes nothing on standard error" "$(cat "$work/err")" ""
+expect "the unpacked program writes only its seed on standard error" "$(cat "$work/err")" "vimba: seed 7"
 for reference in build-release/vimba build/vimba; do
   [[ -x $reference ]] || continue
   (cd "$work/reference" && "$repo/$reference" --display none --seed 7 --frames 300 --screenshot x.png >/dev/null 2>&1)

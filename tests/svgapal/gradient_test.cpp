@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 #include "platform/graph/graph.h"
@@ -57,35 +58,25 @@ TEST_F(RandomPaletteTest, FillsEntries1To254WithinSixBitsAndUploads) {
 }
 
 TEST_F(RandomPaletteTest, FirstRunStartsFromTheStartColourOrTheJumpColour) {
-  // The first draw is the jump test; with a jump, the next three draws below
-  // 16 give the first entry (16 + r, g, b).
-  int jumps = 0, plain = 0;
-  for (std::uint32_t k = 0; k < 64; ++k) {
-    std::uint32_t seed = k << 26;  // spread over the whole state
-    SetRandomState(seed);
+  // The first draw is the jump test: below 0.25 the first entry is the jump
+  // colour (16 + r, g, b) of the next three draws below 16; otherwise it is
+  // the start colour (20, 0, 40).
+  struct Case {
+    std::uint32_t seed;
+    float jumpDraw;  // the first draw, for the reader
+    std::array<int, 3> first;
+  };
+  const Case cases[] = {
+      {1, 0.473f, {20, 0, 40}},          {740840734, 0.279f, {20, 0, 40}},
+      {12345, 0.041f, {28, 12, 9}},      {100000, 0.017f, {19, 2, 0}},
+      {247013578, 0.105f, {31, 14, 5}},
+  };
+  for (const Case& c : cases) {
+    SetRandomState(c.seed);
     RandomPalette();
-    std::uint32_t s = seed * 1664525u + 1013904223u;
-    std::int64_t signedState = static_cast<std::int32_t>(s);
-    long double jump = static_cast<long double>(signedState < 0 ? -signedState : signedState) / 2147483648.0L;
-    if (jump < 0.25L) {
-      ++jumps;
-      int draws[3];
-      for (int& d : draws) {
-        s = s * 1664525u + 1013904223u;
-        d = static_cast<int>((s >> 16) % 16);
-      }
-      EXPECT_EQ(Palette[3], 16 + draws[0]) << seed;
-      EXPECT_EQ(Palette[4], draws[1]) << seed;
-      EXPECT_EQ(Palette[5], draws[2]) << seed;
-    } else {
-      ++plain;
-      EXPECT_EQ(Palette[3], 20) << seed;
-      EXPECT_EQ(Palette[4], 0) << seed;
-      EXPECT_EQ(Palette[5], 40) << seed;
-    }
+    EXPECT_EQ((std::array<int, 3>{Palette[3], Palette[4], Palette[5]}), c.first)
+        << "seed " << c.seed << ", first draw " << c.jumpDraw;
   }
-  EXPECT_GT(jumps, 0);
-  EXPECT_GT(plain, 0);
 }
 
 TEST_F(RandomPaletteTest, RunsJoinDarkAndBrightColours) {

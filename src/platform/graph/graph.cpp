@@ -205,6 +205,13 @@ bool OpenDisplay(RegisteredDriver& chosen, std::int16_t mode, const std::string&
   ExitProgram(1);
 }
 
+// The library's error line for a plot while no display is open.
+[[noreturn, gnu::cold, gnu::noinline]] void PlotWithoutDisplay() {
+  GraphicsError(state == GraphState::NeverOpened
+                    ? "BGI Error: Graphics not initialized (use InitGraph)"
+                    : "BGI Error:  Not in graphics mode");
+}
+
 }  // namespace
 
 std::int16_t RegisterDriver(std::string_view name, DetectFunction detect) {
@@ -247,15 +254,12 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path) 
 }
 
 void PlotPixel(std::int16_t x, std::int16_t y, int colour) {
-  if (state != GraphState::Open) {
-    GraphicsError(state == GraphState::NeverOpened
-                      ? "BGI Error: Graphics not initialized (use InitGraph)"
-                      : "BGI Error:  Not in graphics mode");
-  }
+  if (state != GraphState::Open) [[unlikely]] PlotWithoutDisplay();
   plottedSinceOpen = true;
-  if (x < 0 || y < 0 || x >= screenWidth || y >= screenHeight) return;
-  screen[static_cast<std::size_t>(y) * static_cast<std::size_t>(screenWidth) +
-         static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(colour);
+  // One unsigned comparison per axis also refuses negative coordinates.
+  const auto ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
+  if (ux >= static_cast<unsigned>(screenWidth) || uy >= static_cast<unsigned>(screenHeight)) return;
+  screen[uy * static_cast<std::size_t>(screenWidth) + ux] = static_cast<std::uint8_t>(colour);
 }
 
 void CloseDisplay() {
@@ -264,13 +268,14 @@ void CloseDisplay() {
 }
 
 void LoadColourRegisters(int first, int count, const std::uint8_t* table) {
-  for (int k = 0; k < count; ++k) {
-    int reg = first + k;
-    if (reg < 0 || reg > 255) continue;
-    for (int c = 0; c < 3; ++c) {
-      registers[static_cast<std::size_t>(reg) * 3 + static_cast<std::size_t>(c)] =
-          table[k * 3 + c] & 0x3F;
-    }
+  // Only the registers 0..255 exist: the range is clipped once, then each
+  // component keeps the DAC's six bits.
+  const int from = std::max(first, 0);
+  const int to = std::min(first + std::max(count, 0), 256);
+  if (from < to) {
+    const std::uint8_t* source = table + 3 * (from - first);
+    std::uint8_t* target = registers.data() + 3 * from;
+    for (int k = 0; k < 3 * (to - from); ++k) target[k] = source[k] & 0x3F;
   }
   if (state != GraphState::Open || !plottedSinceOpen) return;
   ++framesShown;

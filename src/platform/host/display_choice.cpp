@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include "platform/headless/headless_display.h"
-#include "platform/host/interrupts.h"
-#include "platform/services/key_buffer.h"
+#include "platform/host/seed_note.h"
 #include "platform/terminal/terminal_display.h"
+#include "platform/terminal/terminal_keys.h"
 #include "platform/window/window_display.h"
 
 namespace vimba {
@@ -14,10 +14,22 @@ namespace vimba {
 namespace {
 
 std::unique_ptr<Display> Window(const Options& options, std::string& reason) {
-  std::unique_ptr<Display> window = MakeWindowDisplay({options.fps, options.fullscreen}, reason);
-  // A window's close button asks to quit; SIGTERM and SIGHUP ask the same.
-  if (window) SetClosingEndsAnimation(PushQuitKey);
-  return window;
+  return MakeWindowDisplay({options.fps, options.fullscreen, {options.scale, options.width, options.height}},
+                           reason);
+}
+
+// The terminal and headless runs write the seed when the program ends; the
+// window has it in its title.
+std::unique_ptr<Display> Terminal(const Options& options) {
+  NoteSeedAtExit();
+  return MakeTerminalDisplay(options.fps);
+}
+
+// Typed in a terminal, a headless run reads its keys from there.
+std::unique_ptr<Display> Headless() {
+  NoteSeedAtExit();
+  return std::make_unique<HeadlessDisplay>(STDIN_FILENO,
+                                           isatty(STDIN_FILENO) ? MakeTerminalKeys() : nullptr);
 }
 
 }  // namespace
@@ -26,14 +38,14 @@ DisplayFactory MakeDisplayFactory(const Options& options) {
   return [options](std::string& reason) -> std::unique_ptr<Display> {
     switch (options.display) {
       case DisplayKind::None:
-        return std::make_unique<HeadlessDisplay>(STDIN_FILENO);
+        return Headless();
       case DisplayKind::Window:
         return Window(options, reason);
       case DisplayKind::Terminal:
-        return MakeTerminalDisplay(options.fps);
+        return Terminal(options);
       case DisplayKind::Auto:
         if (DesktopReachable()) return Window(options, reason);
-        if (TerminalUsable()) return MakeTerminalDisplay(options.fps);
+        if (TerminalUsable()) return Terminal(options);
         break;
     }
     reason = "no display found: no desktop and no terminal (try --display none for a headless run)";

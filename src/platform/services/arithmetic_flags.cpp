@@ -5,7 +5,12 @@
 
 namespace vimba {
 
-void BeginArithmetic() { std::feclearexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }
+// Testing the flags is cheap; clearing them saves and reloads the whole x87
+// environment, so they are cleared only when one is set.
+void BeginArithmetic() {
+  constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+  if (std::fetestexcept(kFaults) != 0) std::feclearexcept(kFaults);
+}
 
 void EndArithmetic(CodeLocation where) {
   int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);

@@ -20,6 +20,7 @@
 // routines record the same three faults from their operands and results.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -52,11 +53,32 @@ std::int32_t TruncToInt32(Extended v);
 
 // Rounds to nearest, ties to even; false (and nothing stored) when the result
 // would leave the signed 32-bit range or `v` is not a number.
-bool TryRoundToInt32(Extended v, std::int32_t& out);
+inline bool TryRoundToInt32(Extended v, std::int32_t& out) {
+  // Current mode, to nearest with ties to even. rintl may raise the inexact
+  // flag, which the number rules ignore; nearbyintl would save and restore
+  // the whole x87 environment on every call.
+  constexpr Extended kTwo31 = 2147483648.0L;
+  Extended r = std::rintl(v);
+  if (!(r >= -kTwo31 && r < kTwo31)) return false;
+  out = static_cast<std::int32_t>(r);
+  return true;
+}
 
-// Sine and cosine in radians, extended in and out. An argument of magnitude
-// 2^63 or more cannot be reduced: run-time error 207.
-Extended Sine(Extended x, CodeLocation where = Here());
-Extended Cosine(Extended x, CodeLocation where = Here());
+// An argument of magnitude 2^63 or more cannot be reduced: run-time error 207.
+inline void CheckReducible(Extended x, const CodeLocation& where) {
+  constexpr Extended kTwo63 = 9223372036854775808.0L;
+  if (!(std::fabs(x) < kTwo63)) RunTimeError(207, where);
+}
+
+// Sine and cosine in radians, extended in and out. They are inline, so that a
+// sine and a cosine of the same angle are computed together (sincosl).
+inline Extended Sine(Extended x, CodeLocation where = Here()) {
+  CheckReducible(x, where);
+  return ::sinl(x);
+}
+inline Extended Cosine(Extended x, CodeLocation where = Here()) {
+  CheckReducible(x, where);
+  return ::cosl(x);
+}
 
 }  // namespace vimba

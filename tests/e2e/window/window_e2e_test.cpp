@@ -1,4 +1,6 @@
-// The demo in a real window on a private X server, driven as a user drives it.
+// The demo in a real window on a private X server, driven as a user drives it:
+// what only the window has. How each way out ends in the window is its column
+// of the way-out table.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,10 +15,12 @@
 #include <thread>
 
 #include "e2e/window/desktop.h"
+#include "platform/graph/brightest.h"
 #include "platform/record/screenshot.h"
 #include "support/background_run.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/tmux_pane.h"
 
 namespace vimba {
 namespace {
@@ -66,16 +70,6 @@ void ExpectCreditsAndStatus0(Demo& demo, const std::string& what) {
   EXPECT_TRUE(EndsWith(out, kSignOff)) << what;
 }
 
-TEST_F(WindowE2E, QuitKeysEndTheAnimationWithTheCredits) {
-  for (const char* key : {"q", "Escape", "alt+F10"}) {
-    Demo demo(dir, {"--display", "window", "--seed", "21"});
-    unsigned long window = StartWindow(demo, "21");
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(test::SendKeys(window, {key}));
-    ExpectCreditsAndStatus0(demo, key);
-  }
-}
-
 // Keys the program reads and ignores, and the window's own keys (fullscreen
 // toggled twice), leave the animation running until q.
 TEST_F(WindowE2E, OtherKeysAndWindowKeysDoNotEndIt) {
@@ -88,19 +82,16 @@ TEST_F(WindowE2E, OtherKeysAndWindowKeysDoNotEndIt) {
   ExpectCreditsAndStatus0(demo, "q after the others");
 }
 
-TEST_F(WindowE2E, ClosingTheWindowOrSigtermEndsLikeEscEvenWhenHeld) {
+// The close button ends like Esc, also while Pause holds the animation.
+// (SIGTERM and SIGHUP, which the window takes as its close button, are rows
+// of the way-out table.)
+TEST_F(WindowE2E, ClosingTheWindowEndsLikeEscEvenWhenHeld) {
   {
     Demo demo(dir, {"--display", "window", "--seed", "23"});
     unsigned long window = StartWindow(demo, "23");
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(test::AskWindowToClose(window));
     ExpectCreditsAndStatus0(demo, "close button");
-  }
-  {
-    Demo demo(dir, {"--display", "window", "--seed", "24"});
-    ASSERT_NE(StartWindow(demo, "24"), 0u);
-    demo.Signal(SIGTERM);
-    ExpectCreditsAndStatus0(demo, "SIGTERM");
   }
   {
     Demo demo(dir, {"--display", "window", "--seed", "29"});
@@ -140,22 +131,13 @@ TEST_F(WindowE2E, TheWindowShowsTheProgramsIcon) {
   ExpectCreditsAndStatus0(demo, "q");
 }
 
-TEST_F(WindowE2E, CtrlPauseAndSigintAreTheBreakKey) {
-  {
-    Demo demo(dir, {"--display", "window", "--seed", "25"});
-    unsigned long window = StartWindow(demo, "25");
-    ASSERT_NE(window, 0u);
-    ASSERT_TRUE(test::SendKeys(window, {"ctrl+Pause"}));
-    EXPECT_EQ(demo.Wait(), 255);
-    EXPECT_EQ(demo.Out(), "^C\n");
-  }
-  {
-    Demo demo(dir, {"--display", "window", "--seed", "26"});
-    ASSERT_NE(StartWindow(demo, "26"), 0u);
-    demo.Signal(SIGINT);
-    EXPECT_EQ(demo.Wait(), 255);
-    EXPECT_EQ(demo.Out(), "^C\n");
-  }
+// SIGINT is the break key too, as Ctrl+Pause is (a row of the way-out table).
+TEST_F(WindowE2E, SigintIsTheBreakKeyToo) {
+  Demo demo(dir, {"--display", "window", "--seed", "26"});
+  ASSERT_NE(StartWindow(demo, "26"), 0u);
+  demo.Signal(SIGINT);
+  EXPECT_EQ(demo.Wait(), 255);
+  EXPECT_EQ(demo.Out(), "^C\n");
 }
 
 // Pause holds the animation on one frame; F12 saves that frame; the window's
@@ -247,6 +229,135 @@ TEST_F(HeldFrame, WindowShowsExactlyTheComputedFrameScaled) {
     SCOPED_TRACE(std::string("--fps ") + fps);
     Check(fps, fps[0] == '0' ? "270" : "27");
     if (HasFatalFailure()) return;
+  }
+}
+
+// A window smaller than the picture shows it reduced, each pixel the
+// brightest of its block: exactly the held frame's screenshot, reduced so.
+TEST_F(WindowE2E, ASmallWindowShowsTheBrightestPixelOfEachBlock) {
+  Demo demo(dir, {"--display", "window", "--seed", "33", "--geometry", "320x240"});
+  unsigned long window = StartWindow(demo, "33");
+  ASSERT_NE(window, 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Capture capture = test::CaptureWindow(window);
+  ASSERT_TRUE(test::SendKeys(window, {"F12"}));
+  std::string shot;
+  ASSERT_TRUE(test::WaitFor([&] {
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.path().extension() == ".png") shot = e.path();
+    }
+    return !shot.empty();
+  })) << demo.Err();
+  ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));
+  ExpectCreditsAndStatus0(demo, "after the hold");
+
+  ASSERT_EQ(capture.width, 320);
+  ASSERT_EQ(capture.height, 240);
+  test::ReadPng png = test::ReadPngFile(shot);
+  ASSERT_EQ(png.width, 640);
+  std::vector<std::uint8_t> registers(768);
+  for (std::size_t i = 0; i < 256; ++i) {
+    registers[3 * i] = static_cast<std::uint8_t>(png.palette[i].red >> 2);
+    registers[3 * i + 1] = static_cast<std::uint8_t>(png.palette[i].green >> 2);
+    registers[3 * i + 2] = static_cast<std::uint8_t>(png.palette[i].blue >> 2);
+  }
+  std::vector<std::uint8_t> reduced;
+  ReduceToBrightest({640, 480, png.indices.data(), registers.data()}, 320, 240, reduced);
+  int wrong = 0, lit = 0;
+  for (std::size_t i = 0; i < reduced.size(); ++i) {
+    const png_color& c = png.palette[reduced[i]];
+    std::uint32_t want = (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+    lit += want != 0;
+    wrong += capture.pixels[i] != want;
+  }
+  EXPECT_GT(lit, 0);
+  EXPECT_EQ(wrong, 0) << "of " << reduced.size() << " pixels";
+}
+
+// Ctrl-C in the terminal the window was started from: the terminal echoes
+// ^C, and the program adds only the line end.
+TEST_F(WindowE2E, CtrlCInTheLaunchingTerminalShowsCaretCOnce) {
+  test::TmuxPane pane;
+  if (!pane.available()) GTEST_SKIP() << "tmux is not installed";
+  pane.environment = "DISPLAY=" + desktop->display();
+  pane.Start(80, 24, "--display window --seed 34", VIMBA_BINARY, dir);
+  ASSERT_NE(test::FindWindow("vimba - seed 34", 10000), 0u) << pane.CaptureText();
+  pane.SendKeys("C-c");
+  EXPECT_EQ(pane.WaitForExit(), 255);
+  std::string screen = pane.CaptureText();
+  std::size_t carets = 0;
+  for (std::size_t at = screen.find("^C"); at != std::string::npos; at = screen.find("^C", at + 2)) ++carets;
+  EXPECT_EQ(carets, 1u) << screen;
+  EXPECT_EQ(pane.SettingsAfter(), pane.SettingsBefore());
+}
+
+// On a 2560 x 1440 desktop whose window manager (openbox) draws a title bar,
+// 3x would run off the screen: the window opens at 2x, frame and all on the
+// desktop. --scale and --geometry are taken as asked.
+class WindowOnALargeDesktop : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    desktop = std::make_unique<PrivateDesktop>(2560, 1440);
+    managed = desktop->available() && desktop->StartWindowManager();
+  }
+  static void TearDownTestSuite() { desktop.reset(); }
+  void SetUp() override {
+    if (!desktop->available()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!managed) GTEST_SKIP() << "openbox is not installed";
+    dir = test::MakeTempDir();
+    fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+  // The window's areas once its size has settled.
+  void Open(const std::vector<std::string>& size, test::ScreenArea& inner, test::ScreenArea& outer) {
+    std::vector<std::string> args{"--display", "window", "--seed", "35"};
+    args.insert(args.end(), size.begin(), size.end());
+    Demo demo(dir, args);
+    unsigned long window = test::FindWindow("vimba - seed 35", 10000);
+    ASSERT_NE(window, 0u) << demo.Err();
+    test::WaitFor([&] {
+      test::ScreenArea before = test::InnerArea(window);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      inner = test::InnerArea(window);
+      return inner.w == before.w && inner.h == before.h && inner.x == before.x && inner.y == before.y;
+    });
+    outer = test::OuterArea(window);
+    ASSERT_TRUE(test::SendKeys(window, {"q"}));
+    EXPECT_EQ(demo.Wait(), 0) << demo.Err();
+  }
+  static std::unique_ptr<PrivateDesktop> desktop;
+  static bool managed;
+  std::string dir;
+};
+
+std::unique_ptr<PrivateDesktop> WindowOnALargeDesktop::desktop;
+bool WindowOnALargeDesktop::managed = false;
+
+TEST_F(WindowOnALargeDesktop, TheWholeWindowFitsWithItsFrame) {
+  test::ScreenArea inner, outer;
+  Open({}, inner, outer);
+  EXPECT_EQ(inner.w, 1280);
+  EXPECT_EQ(inner.h, 960);
+  EXPECT_GT(outer.h, inner.h) << "no title bar: is the window manager running?";
+  EXPECT_GE(outer.x, 0);
+  EXPECT_GE(outer.y, 0);
+  EXPECT_LE(outer.x + outer.w, 2560);
+  EXPECT_LE(outer.y + outer.h, 1440);
+}
+
+TEST_F(WindowOnALargeDesktop, ScaleAndGeometryAreTakenAsAsked) {
+  const std::pair<std::vector<std::string>, std::pair<int, int>> cases[] = {
+      {{"--scale", "1"}, {640, 480}}, {{"--scale=3"}, {1920, 1440}}, {{"--geometry", "1000x700"}, {1000, 700}}};
+  for (const auto& [args, size] : cases) {
+    SCOPED_TRACE(args[0]);
+    test::ScreenArea inner, outer;
+    Open(args, inner, outer);
+    EXPECT_EQ(inner.w, size.first);
+    EXPECT_EQ(inner.h, size.second);
   }
 }
 

@@ -6,6 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/graph/driver_file.h"
 #include "platform/services/keyboard.h"
@@ -68,7 +72,7 @@ TEST_F(GraphTest, RegisterLoadsKeepSixBitsAndLeaveOtherRegistersAlone) {
   EXPECT_EQ(ColourRegisters()[3], 0);
   EXPECT_EQ(ColourRegisters()[4], 1);
   EXPECT_EQ(ColourRegisters()[3 + 64], 0);  // 64 & 63
-  EXPECT_EQ(ColourRegisters()[255 * 3 + 2], (254 * 3 + 2) & 63);
+  EXPECT_EQ(ColourRegisters()[255 * 3 + 2], 60);  // the byte 252, six bits of it
 }
 
 TEST_F(GraphTest, OnlyUploadsAfterAPlotAreFrames) {
@@ -82,43 +86,42 @@ TEST_F(GraphTest, OnlyUploadsAfterAPlotAreFrames) {
   EXPECT_EQ(FramesShown(), 2u);
 }
 
+// Every bad driver file is a failed open with the library's code for it.
 TEST_F(GraphTest, BadDriverFilesAreAFailedOpen) {
-  std::string dir = test::MakeTempDir();
-  std::vector<std::uint8_t> good = BuildDriverFile(Svga256Description());
+  const std::string dir = test::MakeTempDir();
+  const std::string file = dir + "/SVGA256.BGI";
+  const std::vector<std::uint8_t> good = BuildDriverFile(Svga256Description());
+  auto write = [&](std::string_view bytes) { std::ofstream(file, std::ios::binary) << bytes; };
   struct Case {
     const char* what;
-    std::string content;
+    std::function<void()> make;  // puts the bad file in place
     std::int16_t code;
   };
-  std::string truncated(good.begin(), good.begin() + 30);
-  std::string wrongName(good.begin(), good.end());
   const Case cases[] = {
-      {"missing", "", kGrFileNotFound},
-      {"empty", "\x01", kGrInvalidDriver},
-      {"truncated", truncated, kGrInvalidDriver},
-      {"huge", std::string(1 << 20, 'x'), kGrInvalidDriver},
+      {"missing", [] {}, kGrFileNotFound},
+      {"empty", [&] { write(""); }, kGrInvalidDriver},
+      {"truncated", [&] { write(std::string(good.begin(), good.begin() + 30)); }, kGrInvalidDriver},
+      {"huge", [&] { write(std::string(1 << 20, 'x')); }, kGrInvalidDriver},
+      {"corrupt",
+       [&] {
+         std::string bytes(good.begin(), good.end());
+         bytes[40] ^= 1;
+         write(bytes);
+       },
+       kGrInvalidDriver},
+      {"a directory", [&] { std::filesystem::create_directory(file); }, kGrInvalidDriver},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     test::ResetPlatform();
-    std::string file = dir + "/SVGA256.BGI";
-    std::remove(file.c_str());
-    if (!c.content.empty()) {
-      std::ofstream(file, std::ios::binary) << (c.content == "\x01" ? "" : c.content);
-    }
+    std::filesystem::remove_all(file);
+    c.make();
     RegisterDriver("svga256", DetectMode2);
     std::int16_t driver = 0, mode = 0;
     InitGraph(driver, mode, dir);
-    EXPECT_EQ(GraphicsState(), GraphState::NeverOpened) << c.what;
-    EXPECT_EQ(driver, c.code) << c.what;
+    EXPECT_EQ(GraphicsState(), GraphState::NeverOpened);
+    EXPECT_EQ(driver, c.code);
   }
-  // A directory in the driver file's place.
-  test::ResetPlatform();
-  std::remove((dir + "/SVGA256.BGI").c_str());
-  std::filesystem::create_directory(dir + "/SVGA256.BGI");
-  RegisterDriver("svga256", DetectMode2);
-  std::int16_t driver = 0, mode = 0;
-  InitGraph(driver, mode, dir);
-  EXPECT_EQ(driver, kGrInvalidDriver);
   std::filesystem::remove_all(dir);
 }
 

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "platform/graph/graph.h"
 #include "platform/host/run_setup.h"
 #include "platform/services/console.h"
 #include "platform/services/console_sink.h"
@@ -85,6 +86,44 @@ TEST(Interrupts, TerminationBecomesTheQuitKeyWhileClosingEndsTheAnimation) {
   EXPECT_EQ(NextKey(), kKeyEscape);
   EXPECT_FALSE(InterruptPending());
   test::ResetPlatform();
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGHUP, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+}
+
+// One rule for every display: while the display is open (the animation
+// runs) a termination signal becomes the quit key; a second one while it
+// still runs, and any before it opens or after it closed, ends the program.
+TEST_F(InterruptsDeathTest, TerminationEndsTheAnimationOnlyWhileItRuns) {
+  test::StartHeadless(1);
+  InstallInterruptHandlers();
+  std::raise(SIGTERM);
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(NextKey(), kKeyEscape);
+  EXPECT_EXIT(
+      {
+        std::raise(SIGHUP);  // again, and the animation has not ended yet
+        KeyWaiting();
+        std::_Exit(0);
+      },
+      testing::KilledBySignal(SIGHUP), "");
+  EXPECT_EXIT(
+      {
+        CloseDisplay();  // the animation is over: the credits are being written
+        std::raise(SIGTERM);
+        KeyWaiting();
+        std::_Exit(0);
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  test::ResetPlatform();
+  EXPECT_EXIT(
+      {
+        InstallInterruptHandlers();  // connected, not yet open
+        std::raise(SIGTERM);
+        KeyWaiting();
+        std::_Exit(0);
+      },
+      testing::KilledBySignal(SIGTERM), "");
   std::signal(SIGTERM, SIG_DFL);
   std::signal(SIGHUP, SIG_DFL);
   std::signal(SIGINT, SIG_DFL);

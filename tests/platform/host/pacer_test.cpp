@@ -35,10 +35,14 @@ TEST(Pacer, SixtyFramesTakeOneSecondOfScheduleWithoutDrift) {
   EXPECT_EQ(due, start + 60 * kPeriod);
 }
 
-TEST(Pacer, ZeroMeansUnpaced) {
-  Pacer pacer(0);
-  EXPECT_EQ(pacer.PeriodNs(), 0);
-  pacer.WaitForNextFrame();  // returns at once
+// A period of 0 is what makes a wait return at once; any positive rate gets
+// a period, truncated to whole nanoseconds.
+TEST(Pacer, ZeroOrLessMeansUnpaced) {
+  EXPECT_EQ(Pacer(0).PeriodNs(), 0);
+  EXPECT_EQ(Pacer(-1).PeriodNs(), 0);
+  EXPECT_EQ(Pacer(1).PeriodNs(), 1'000'000'000);
+  EXPECT_EQ(Pacer(60).PeriodNs(), 16'666'666);
+  EXPECT_EQ(Pacer(1000).PeriodNs(), 1'000'000);
 }
 
 }  // namespace

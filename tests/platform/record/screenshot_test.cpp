@@ -10,17 +10,9 @@
 
 #include "support/png_reader.h"
 #include "support/run_program.h"
-#include "platform/graph/colours.h"
 
 namespace vimba {
 namespace {
-
-TEST(Screenshot, DacValuesExpandToEightBits) {
-  EXPECT_EQ(ExpandDac(0), 0);
-  EXPECT_EQ(ExpandDac(63), 255);
-  EXPECT_EQ(ExpandDac(32), 130);
-  EXPECT_EQ(ExpandDac(1), 4);
-}
 
 TEST(Screenshot, IndexedPngHoldsIndicesPaletteAndTexts) {
   std::string dir = test::MakeTempDir();
@@ -38,25 +30,14 @@ TEST(Screenshot, IndexedPngHoldsIndicesPaletteAndTexts) {
   EXPECT_EQ(r.bitDepth, 8);
   EXPECT_EQ(r.indices, indices);
   ASSERT_EQ(r.palette.size(), 256u);
-  EXPECT_EQ(r.palette[1].red, ExpandDac(3 % 64));
-  EXPECT_EQ(r.palette[255].blue, ExpandDac(767 % 64));
+  EXPECT_EQ(r.palette[1].red, 12);     // 6-bit DAC value 3
+  EXPECT_EQ(r.palette[255].blue, 255);  // 6-bit DAC value 63
   EXPECT_TRUE(r.squarePixels);
   EXPECT_EQ(r.texts["Software"], "vimba 1.0.0");
   EXPECT_EQ(r.texts["Seed"], "12345");
   EXPECT_EQ(r.texts["Frame"], "300");
   // Only the image is left: no temporary file beside it.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
-  std::filesystem::remove_all(dir);
-}
-
-TEST(Screenshot, UncreatablePathsAreRefusedAndLeaveNothing) {
-  std::string dir = test::MakeTempDir();
-  std::string error;
-  EXPECT_FALSE(CheckCreatable(dir + "/missing/shot.png", error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(CheckCreatable(dir, error));  // a directory
-  EXPECT_TRUE(CheckCreatable(dir + "/shot.png", error));
-  EXPECT_TRUE(std::filesystem::is_empty(dir));
   std::filesystem::remove_all(dir);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/services/termination.h"
 
@@ -87,13 +88,19 @@ TEST_F(NumbersDeathTest, FaultsEndTheProgramWithTheirRunTimeErrors) {
       testing::ExitedWithCode(205), "");
 }
 
-TEST(Numbers, UnderflowAndInexactPassSilently) {
-  volatile Extended tiny = 1e-40L;
-  BeginArithmetic();
-  volatile float r = tiny / 3;  // a denormal single
-  (void)r;
-  EndArithmetic();  // returns
-  SUCCEED();
+// Underflow and an inexact result are no faults: the program goes on past
+// EndArithmetic (a fault would end it with 200, 205 or 207), with the
+// denormal single the division gave.
+TEST_F(NumbersDeathTest, UnderflowAndInexactPassSilently) {
+  EXPECT_EXIT(
+      {
+        volatile Extended tiny = 1e-40L;
+        BeginArithmetic();
+        volatile float r = tiny / 3;  // 3.3e-41: below the smallest normal single
+        EndArithmetic();
+        std::exit(std::fpclassify(r) == FP_SUBNORMAL ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -16,13 +16,13 @@ TEST(RandomSource, StepIsTheLinearCongruentialGenerator) {
   SetRandomState(0);
   EXPECT_EQ(RandomBelow(1), 0);
   EXPECT_EQ(RandomState(), 1013904223u);
-  EXPECT_EQ(RandomBelow(1000), (((1013904223u * 1664525u + 1013904223u) >> 16) % 1000));
+  EXPECT_EQ(RandomBelow(1000), 256);  // state 1196435762: bits 16..31 are 18256
 }
 
 TEST(RandomSource, RandomBelowZeroGivesZeroAndStillSteps) {
   SetRandomState(12345);
   EXPECT_EQ(RandomBelow(0), 0);
-  EXPECT_EQ(RandomState(), 12345u * 1664525u + 1013904223u);
+  EXPECT_EQ(RandomState(), 87628868u);
   EXPECT_EQ(RandomBelow(1), 0);
 }
 
@@ -38,7 +38,7 @@ TEST(RandomSource, RandomRealEndpoints) {
 TEST(RandomSource, ClockReadingAndFixedSeed) {
   EXPECT_EQ(ClockSeedValue(0, 0, 0, 0), 0u);
   EXPECT_EQ(ClockSeedValue(23, 59, 59, 99), 8639999u);
-  EXPECT_EQ(ClockSeedValue(1, 2, 3, 4), ((1u * 60 + 2) * 60 + 3) * 100 + 4);
+  EXPECT_EQ(ClockSeedValue(1, 2, 3, 4), 372304u);  // 1:02:03.04 is 3723.04 seconds
   FixClockSeed(4294967295u);
   SeedFromClock();
   SeedFromClock();  // a second call sets the same state
