@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmark suite and prints a Markdown table of the results.
 # Usage: bench/run.sh [BUILD_DIR]   (default: build-release, built here)
-# Needs hyperfine and GNU time (scripts/install-deps.sh installs them).
+# Needs hyperfine and GNU time (scripts/install-deps.sh --tests installs them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-release}

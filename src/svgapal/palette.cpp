@@ -15,6 +15,7 @@ void CopyEntry(int to, int from) { std::memmove(Palette + 3 * to, Palette + 3 * 
 }  // namespace
 
 void SetRGB(int index, int r, int g, int b) {
+  if (index < 0 || index > 255) return;  // outside the contract: no such entry
   std::uint8_t* entry = Palette + 3 * index;
   entry[0] = static_cast<std::uint8_t>(r);
   entry[1] = static_cast<std::uint8_t>(g);
@@ -38,29 +39,34 @@ void RotatePalette(std::int16_t first, std::int16_t last, std::int16_t step) {
   if (step == 0) return;  // outside the contract: a stride needs a step
   int s = step > 0 ? step : -step;
   int end = first + ((last - first) / s) * s;  // last member of the stride
+  // Outside the contract, members below 0 or above 255 name no entry: the
+  // rotation moves the members within the table only.
+  int low = first;
+  if (low < 0) low += (-low + s - 1) / s * s;
+  if (end > 255) end -= (end - 255 + s - 1) / s * s;
+  if (end <= low) return;  // one member or none: nothing moves
   std::uint8_t save[3];
   if (s == 1) {
     // A stride of one is a single block move of the entries between the ends.
-    if (end <= first) return;
-    const std::size_t span = 3 * static_cast<std::size_t>(end - first);
+    const std::size_t span = 3 * static_cast<std::size_t>(end - low);
     if (step > 0) {
-      std::memcpy(save, Palette + 3 * first, 3);
-      std::memmove(Palette + 3 * first, Palette + 3 * first + 3, span);
+      std::memcpy(save, Palette + 3 * low, 3);
+      std::memmove(Palette + 3 * low, Palette + 3 * low + 3, span);
       std::memcpy(Palette + 3 * end, save, 3);
     } else {
       std::memcpy(save, Palette + 3 * end, 3);
-      std::memmove(Palette + 3 * first + 3, Palette + 3 * first, span);
-      std::memcpy(Palette + 3 * first, save, 3);
+      std::memmove(Palette + 3 * low + 3, Palette + 3 * low, span);
+      std::memcpy(Palette + 3 * low, save, 3);
     }
   } else if (step > 0) {
-    std::memcpy(save, Palette + 3 * first, 3);
-    int e = first;
+    std::memcpy(save, Palette + 3 * low, 3);
+    int e = low;
     for (; e < end; e += s) CopyEntry(e, e + s);
     std::memcpy(Palette + 3 * e, save, 3);
   } else {
     std::memcpy(save, Palette + 3 * end, 3);
     int e = end;
-    for (; e > first; e -= s) CopyEntry(e, e - s);
+    for (; e > low; e -= s) CopyEntry(e, e - s);
     std::memcpy(Palette + 3 * e, save, 3);
   }
 }

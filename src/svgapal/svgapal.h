@@ -25,7 +25,8 @@ void InitSvga(std::int16_t mode);
 // 0..63. Entry i lies at bytes 3i..3i+2, the layout the register load reads.
 extern std::uint8_t Palette[256 * 3];
 
-// Stores the low 8 bits of r, g, b as entry `index`.
+// Stores the low 8 bits of r, g, b as entry `index`; an index outside 0..255
+// names no entry and changes nothing.
 void SetRGB(int index, int r, int g, int b);
 
 // Loads colour registers 1..255 from the table at byte (offset mod 256):
@@ -35,7 +36,7 @@ void UploadPalette(int offset);
 // Moves the colours of the entries first, first + |step|, ... up to last by
 // one place: toward lower indices for a positive step, toward higher indices
 // for a negative one. The last member of the stride takes the first's colour
-// (or the reverse).
+// (or the reverse). Members below 0 or above 255 are left out.
 void RotatePalette(std::int16_t first, std::int16_t last, std::int16_t step);
 
 // Black everywhere, with the 16 greys 63, 59, ..., 3 at entries 1..16. No upload.

@@ -5,9 +5,16 @@
 // installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <regex>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/terminal/cell_geometry.h"
@@ -104,12 +111,13 @@ class TerminalInTmux : public testing::Test {
   }
 
   std::string Tmux(const std::string& args) { return pane_.Tmux(args); }
-  void Start(int columns, int rows, const std::string& args, const std::string& program = VIMBA_BINARY) {
-    pane_.Start(columns, rows, args, program);
+  void Start(int columns, int rows, const std::string& args, const std::string& program = VIMBA_BINARY,
+             const std::string& errorFile = "") {
+    pane_.Start(columns, rows, args, program, "", errorFile);
   }
   PaneGrid Capture() { return ParseCapture(pane_.CaptureWithColours()); }
   std::string CaptureText() { return pane_.CaptureText(); }
-  int WaitForExit() { return pane_.WaitForExit(); }
+  int WaitForExit(std::chrono::milliseconds limit = std::chrono::seconds(15)) { return pane_.WaitForExit(limit); }
   void Signal(const std::string& name) { ASSERT_TRUE(pane_.Signal(name)); }
 
   testing::AssertionResult WaitForPicture() {
@@ -133,6 +141,11 @@ TEST_F(TerminalInTmux, AutomaticChoiceWithoutADesktopIsTheTerminal) {
   ASSERT_TRUE(WaitForPicture());
   Tmux("send-keys -t t q");
   EXPECT_EQ(WaitForExit(), 0);
+  // The seed of the run, below the credits, so that it can be repeated.
+  std::string screen = CaptureText();
+  std::size_t credits = screen.find("Vimba says: Koppiekrauw!");
+  EXPECT_NE(credits, std::string::npos) << screen;
+  EXPECT_NE(screen.find("\nvimba: seed 11\n", credits), std::string::npos) << screen;
   ExpectSettingsRestored();
 }
 
@@ -152,6 +165,126 @@ TEST_F(TerminalInTmux, AFailedOpenSaysWhyAndChangesNothing) {
     EXPECT_NE(screen.find("BGI Error: Graphics not initialized (use InitGraph)"), std::string::npos) << screen;
     ExpectSettingsRestored();
   }
+}
+
+// The colours the picture is sent in follow the common convention: COLORTERM
+// for 24-bit colour, else what terminfo says of TERM. tmux keeps each
+// cell's colour as it was sent: 24-bit, a palette number or an ANSI colour.
+TEST_F(TerminalInTmux, ThePictureUsesTheColoursTheTerminalHas) {
+  struct Case {
+    const char* environment;
+    const char* used;       // a colour of this kind is in the picture
+    const char* forbidden;  // no colour of this kind is
+  };
+  const Case cases[] = {
+      {"COLORTERM=truecolor TERM=xterm-256color", "\\[[0-9;]*[34]8;2;[0-9]+;[0-9]+;[0-9]+", "[34]8;5;"},
+      {"COLORTERM=24bit TERM=linux", "\\[[0-9;]*[34]8;2;[0-9]+;[0-9]+;[0-9]+", "[34]8;5;"},
+      {"TERM=xterm-256color", "\\[[0-9;]*[34]8;5;[0-9]+", "[34]8;2;"},
+      {"TERM=no-such-terminal", "\\[[0-9;]*[34]8;5;[0-9]+", "[34]8;2;"},
+      {"TERM=linux", "\\[([0-9;]*;)?(3[0-7]|9[0-7]|4[0-7])[;m]", "[34]8;[25];"},
+      {"TERM=xterm", "\\[([0-9;]*;)?(3[0-7]|9[0-7]|4[0-7])[;m]", "[34]8;[25];"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment);
+    pane_.environment = c.environment;
+    Start(80, 24, "--display terminal --seed 17");
+    std::regex used(c.used), forbidden(c.forbidden);
+    std::string screen;
+    // Enough of the picture: a few dozen cells of comet.
+    EXPECT_TRUE(WaitFor([&] {
+      screen = pane_.CaptureWithColours();
+      auto begin = std::sregex_iterator(screen.begin(), screen.end(), used);
+      return std::distance(begin, std::sregex_iterator()) >= 20;
+    })) << screen;
+    EXPECT_FALSE(std::regex_search(screen, forbidden)) << screen;
+    Tmux("send-keys -t t q");
+    EXPECT_EQ(WaitForExit(), 0);
+    ExpectSettingsRestored();
+  }
+}
+
+// NO_COLOR asks for text without colours: the credits come as plain text;
+// the picture itself is still drawn in colour.
+TEST_F(TerminalInTmux, NoColorGivesPlainCredits) {
+  for (bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "NO_COLOR=1" : "without NO_COLOR");
+    pane_.environment = plain ? "COLORTERM=truecolor NO_COLOR=1" : "COLORTERM=truecolor";
+    Start(80, 24, "--display terminal --seed 21");
+    ASSERT_TRUE(WaitForPicture());
+    Tmux("send-keys -t t q");
+    EXPECT_EQ(WaitForExit(), 0);
+    std::string screen = pane_.CaptureWithColours();
+    EXPECT_NE(screen.find("Koppiekrauw!"), std::string::npos) << screen;
+    EXPECT_EQ(std::regex_search(screen, std::regex("\x1b\\[[0-9;]*m")), !plain) << screen;
+  }
+}
+
+// p holds the animation on its frame until the next key, which is
+// swallowed (here a q, so the run goes on until the second q).
+TEST_F(TerminalInTmux, PHoldsTheAnimationUntilTheNextKey) {
+  Start(80, 24, "--display terminal --seed 18");
+  ASSERT_TRUE(WaitForPicture());
+  Tmux("send-keys -t t p");
+  std::string held;
+  // Once the hold has begun, the picture stays as it is.
+  ASSERT_TRUE(WaitFor([&] {
+    std::string before = pane_.CaptureWithColours();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    held = pane_.CaptureWithColours();
+    return before == held;
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_EQ(pane_.CaptureWithColours(), held) << "the picture moved during the hold";
+  Tmux("send-keys -t t q");  // ends the hold, swallowed
+  EXPECT_TRUE(WaitFor([&] { return pane_.CaptureWithColours() != held; })) << "still held";
+  EXPECT_EQ(WaitForExit(std::chrono::milliseconds(500)), -1) << "the q that ended the hold was read";
+  Tmux("send-keys -t t q");
+  EXPECT_EQ(WaitForExit(), 0);
+  ExpectSettingsRestored();
+}
+
+// Shrunk below 32 x 12 cells, the terminal shows why there is no picture,
+// centred, in the words of the start-up; grown again, the picture returns.
+TEST_F(TerminalInTmux, TooSmallATerminalSaysSoUntilItGrows) {
+  Start(80, 24, "--display terminal --seed 19");
+  ASSERT_TRUE(WaitForPicture());
+  Tmux("resize-window -t t -x 30 -y 10");
+  std::string screen;
+  EXPECT_TRUE(WaitFor([&] {
+    screen = CaptureText();
+    std::string words = std::regex_replace(screen, std::regex("\\s+"), " ");
+    return words.find("the terminal (30 x 10 cells) is too small for the picture; it needs at least 32 x 12 cells") !=
+           std::string::npos;
+  })) << screen;
+  EXPECT_EQ(CountLit(Capture()), 0);
+  // Centred: the first line of words is not at the top, nor at the left edge.
+  std::istringstream lines(screen);
+  std::string line;
+  int row = 0;
+  while (std::getline(lines, line) && line.find_first_not_of(' ') == std::string::npos) ++row;
+  EXPECT_GT(row, 0) << screen;
+  EXPECT_GT(line.find_first_not_of(' '), 0u) << screen;
+  Tmux("resize-window -t t -x 80 -y 24");
+  EXPECT_TRUE(WaitForPicture());
+  EXPECT_EQ(CaptureText().find("too small"), std::string::npos);
+  Tmux("send-keys -t t q");
+  EXPECT_EQ(WaitForExit(), 0);
+  ExpectSettingsRestored();
+}
+
+// Ctrl-C typed in a terminal that echoes it (a headless run leaves the
+// terminal as it is): ^C once, from the terminal, and the line end.
+TEST_F(TerminalInTmux, CtrlCOnAHeadlessRunShowsCaretCOnce) {
+  Start(80, 24, "--display none --seed 20", VIMBA_BINARY, dir_ + "/err");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Tmux("send-keys -t t C-c");
+  EXPECT_EQ(WaitForExit(), 255);
+  std::string screen = CaptureText();
+  std::size_t carets = 0;
+  for (std::size_t at = screen.find("^C"); at != std::string::npos; at = screen.find("^C", at + 2)) ++carets;
+  EXPECT_EQ(carets, 1u) << screen;
+  EXPECT_EQ(ReadWholeFile(dir_ + "/err"), "vimba: seed 20\n");
+  ExpectSettingsRestored();
 }
 
 TEST_F(TerminalInTmux, StopGivesTheTerminalBackAndContinueTakesItAgain) {

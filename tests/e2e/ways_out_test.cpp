@@ -1,8 +1,9 @@
 // Every way out of the program, on every display this machine has, run as a
 // user runs it: the exit status, what is on standard output and standard
 // error, the terminal's settings before and after and the picture gone from
-// its screen, no process left behind, and a complete recording, as a GIF and
-// as an MP4 video (which is only playable once the encoder has finished it).
+// its screen, no process left behind (none working in the run's directory),
+// and a complete recording, as a GIF and as an MP4 video (which is only
+// playable once the encoder has finished it).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -33,7 +34,7 @@ namespace {
 
 enum class Display { Headless, Terminal, Window };
 enum class Driver { Good, Missing, Corrupt };
-enum class Shows { Credits, Caret, Nothing, RuntimeError, DriverError };
+enum class Shows { Credits, Caret, RuntimeError, DriverError };
 
 struct WayOut {
   const char* name;
@@ -44,27 +45,26 @@ struct WayOut {
   int signal;              // sent where the display has no keys for it
   bool fault;              // the program with a planted run-time error
   Driver driver;
-  int status;
+  int status;              // the same on every display
   Shows shows;
-  int windowStatus;  // the window takes SIGTERM and SIGHUP as its close button
-  Shows windowShows;
   int recorded;  // frames in the recording when the run ends at a known frame; 0: any, but some
 };
 
+// SIGTERM and SIGHUP follow one rule on every display: during the animation
+// they end it as Esc and a window's close button do.
 const WayOut kWaysOut[] = {
-    {"q", "q", "q", "q", nullptr, 0, false, Driver::Good, 0, Shows::Credits, 0, Shows::Credits, 0},
-    {"Esc", "\x1b", "Escape", "Escape", nullptr, 0, false, Driver::Good, 0, Shows::Credits, 0, Shows::Credits, 0},
-    {"Alt+F10", std::string("\0\x71", 2), "M-F10", "alt+F10", nullptr, 0, false, Driver::Good, 0, Shows::Credits, 0,
-     Shows::Credits, 0},
-    {"frame limit", "", "", "", "30", 0, false, Driver::Good, 0, Shows::Credits, 0, Shows::Credits, 30},
-    {"break", "", "C-c", "ctrl+Pause", nullptr, SIGINT, false, Driver::Good, 255, Shows::Caret, 255, Shows::Caret, 0},
-    {"SIGTERM", "", "", "", nullptr, SIGTERM, false, Driver::Good, 128 + SIGTERM, Shows::Nothing, 0, Shows::Credits, 0},
-    {"SIGHUP", "", "", "", nullptr, SIGHUP, false, Driver::Good, 128 + SIGHUP, Shows::Nothing, 0, Shows::Credits, 0},
+    {"q", "q", "q", "q", nullptr, 0, false, Driver::Good, 0, Shows::Credits, 0},
+    {"Esc", "\x1b", "Escape", "Escape", nullptr, 0, false, Driver::Good, 0, Shows::Credits, 0},
+    {"Alt+F10", std::string("\0\x71", 2), "M-F10", "alt+F10", nullptr, 0, false, Driver::Good, 0, Shows::Credits, 0},
+    {"frame limit", "", "", "", "30", 0, false, Driver::Good, 0, Shows::Credits, 30},
+    {"break", "", "C-c", "ctrl+Pause", nullptr, SIGINT, false, Driver::Good, 255, Shows::Caret, 0},
+    // SIGTERM and SIGHUP end the animation as Esc does, on every display.
+    {"SIGTERM", "", "", "", nullptr, SIGTERM, false, Driver::Good, 0, Shows::Credits, 0},
+    {"SIGHUP", "", "", "", nullptr, SIGHUP, false, Driver::Good, 0, Shows::Credits, 0},
     // vimba_fault overflows in its second frame, after showing the first.
-    {"run-time error", "", "", "", nullptr, 0, true, Driver::Good, 205, Shows::RuntimeError, 205, Shows::RuntimeError,
-     1},
-    {"missing driver", "", "", "", nullptr, 0, false, Driver::Missing, 1, Shows::DriverError, 1, Shows::DriverError, 0},
-    {"corrupt driver", "", "", "", nullptr, 0, false, Driver::Corrupt, 1, Shows::DriverError, 1, Shows::DriverError, 0},
+    {"run-time error", "", "", "", nullptr, 0, true, Driver::Good, 205, Shows::RuntimeError, 1},
+    {"missing driver", "", "", "", nullptr, 0, false, Driver::Missing, 1, Shows::DriverError, 0},
+    {"corrupt driver", "", "", "", nullptr, 0, false, Driver::Corrupt, 1, Shows::DriverError, 0},
 };
 
 // What standard output holds, all of it, for each ending; and a mark of it
@@ -80,7 +80,6 @@ Output OutputFor(Shows shows) {
       return {"VIMBA was made by Quelm Wendrak,[^\\x1b\\r]*---------- Vimba says: Koppiekrauw! -----------\n",
               "Koppiekrauw! ----"};
     case Shows::Caret: return {"\\^C\n", "^C"};
-    case Shows::Nothing: return {"", nullptr};
     case Shows::RuntimeError: return {"Runtime error 205 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n", "Runtime error 205 at "};
     case Shows::DriverError:
       return {"BGI Error: Graphics not initialized \\(use InitGraph\\)\n",
@@ -103,18 +102,6 @@ struct Outcome {
 };
 
 using Case = std::tuple<Display, WayOut, const char*>;  // display, way out, recording kind
-
-// The processes whose command line names `text` (for instance the path of a
-// recording that an encoder process writes).
-std::vector<std::string> ProcessesNaming(const std::string& text) {
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    std::string command((std::istreambuf_iterator<char>(in)), {});
-    if (command.find(text) != std::string::npos) found.push_back(entry.path().filename().string());
-  }
-  return found;
-}
 
 // The video's picture size, pixel format, rate and frames as ffprobe reads
 // them: "1280,960,yuv420p,60/1,N\n"; empty when it cannot read the file.
@@ -173,7 +160,12 @@ class WaysOut : public testing::TestWithParam<Case> {
     std::ofstream(dir + "/SVGA256.BGI", std::ios::binary) << bytes;
   }
 
-  static std::string Program(const WayOut& w) { return w.fault ? VIMBA_FAULT_BINARY : VIMBA_BINARY; }
+  // Without a driver file the program is a copy that has none beside it or
+  // in its data folder either.
+  static std::string Program(const WayOut& w) {
+    if (w.fault) return VIMBA_FAULT_BINARY;
+    return w.driver == Driver::Missing ? VIMBA_BINARY_WITHOUT_DRIVER : VIMBA_BINARY;
+  }
   // The animation runs until the way out is taken (not a run that ends by itself).
   static bool Animates(const WayOut& w) { return w.driver == Driver::Good && !w.fault && !w.frames; }
   std::vector<std::string> Args(const char* display, const WayOut& w) const {
@@ -272,10 +264,9 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
   Outcome o = display == Display::Headless ? RunHeadless(w)
               : display == Display::Terminal ? RunInTerminal(w)
                                               : RunInWindow(w);
-  bool window = display == Display::Window;
-  EXPECT_EQ(o.status, window ? w.windowStatus : w.status) << o.err;
+  EXPECT_EQ(o.status, w.status) << o.err;
 
-  Shows shows = window ? w.windowShows : w.shows;
+  Shows shows = w.shows;
   if (display == Display::Terminal) {
     // The screen shows this ending's text and no other ending's.
     for (Shows other : {Shows::Credits, Shows::Caret, Shows::RuntimeError, Shows::DriverError}) {
@@ -290,14 +281,24 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
     EXPECT_TRUE(std::regex_match(o.out, std::regex(OutputFor(shows).all))) << o.out;
   }
 
+  // A headless GIF recording without an end warns first how fast GIF files grow.
+  if (display == Display::Headless && std::string(kind) == "gif" && !w.frames) {
+    const std::string warning = "vimba: '" + recording + "': GIF files grow by about ";
+    EXPECT_EQ(o.err.rfind(warning, 0), 0u) << o.err;
+    o.err.erase(0, o.err.find('\n') + 1);
+  }
   if (w.driver == Driver::Good) {
-    EXPECT_EQ(o.err, "");
+    // The terminal and headless runs name the seed at the end, however the
+    // animation ended; the window has it in its title.
+    EXPECT_EQ(o.err, display == Display::Window ? "" : "vimba: seed 11\n");
   } else {
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     EXPECT_EQ(o.err.rfind("vimba: SVGA256.BGI: ", 0), 0u) << o.err;
   }
 
-  EXPECT_EQ(ProcessesNaming(recording), std::vector<std::string>{}) << "a process outlived the program";
+  // The program and anything it started (the video encoder) work in `dir`.
+  bool alone = test::WaitFor([&] { return test::ProcessesWorkingIn(dir).empty(); }, std::chrono::seconds(5));
+  EXPECT_TRUE(alone) << "a process outlived the program";
   if (w.driver != Driver::Good) {
     EXPECT_FALSE(std::filesystem::exists(recording)) << "no frame shown, yet a recording was left";
   } else if (std::string(kind) == "gif") {

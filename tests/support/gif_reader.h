@@ -9,9 +9,15 @@
 namespace vimba::test {
 
 struct GifFrame {
-  std::vector<std::uint8_t> indices;
+  int left = 0, top = 0, width = 0, height = 0;      // the image's rectangle
+  int transparent = -1;                              // its transparent index, or -1
+  std::vector<std::uint8_t> indices;                 // the image's own indices
   std::vector<std::array<std::uint8_t, 3>> colours;  // the local colour table
   int delay = -1;                                    // hundredths of a second
+  // The whole picture shown with this frame, one 0xRRGGBB per pixel: the
+  // image drawn over what the frames before it left (outside its rectangle
+  // and under its transparent pixels).
+  std::vector<std::uint32_t> shown;
 };
 
 struct ReadGif {
@@ -22,5 +28,9 @@ struct ReadGif {
 };
 
 ReadGif ReadGifFile(const std::string& path);
+
+// `indices` shown through 256 triples of 6-bit DAC values, as `shown` above.
+std::vector<std::uint32_t> ShownPicture(const std::uint8_t* indices, std::size_t count,
+                                        const std::uint8_t* registers);
 
 }  // namespace vimba::test

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <stdexcept>
 #include <thread>
 
@@ -52,6 +53,26 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return condition();
+}
+
+std::vector<int> ProcessesWorkingIn(const std::string& dir) {
+  std::vector<int> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code gone;  // the process may end meanwhile; a zombie has no directory
+    std::string cwd = std::filesystem::read_symlink(entry.path() / "cwd", gone).string();
+    if (!gone && (cwd == dir || cwd.rfind(dir + "/", 0) == 0)) found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+std::string DriverNotFoundLine() {
+  std::filesystem::path bin = std::filesystem::path(VIMBA_BINARY_WITHOUT_DRIVER).parent_path();
+  std::filesystem::path data = (bin / VIMBA_DATA_FROM_BIN).lexically_normal();
+  return "vimba: SVGA256.BGI: not found in the current directory, " + data.string() + " or " + bin.string() +
+         "\n";
 }
 
 bool ReachableByNobody(const std::string& path) {
@@ -123,6 +144,10 @@ RunResult RunVimba(const RunOptions& options) {
   waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+std::string WithoutSeedLine(const std::string& err) {
+  return std::regex_replace(err, std::regex("(^|\n)vimba: seed [0-9]+\n"), "$1");
 }
 
 }  // namespace vimba::test

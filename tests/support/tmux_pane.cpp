@@ -45,7 +45,7 @@ void TmuxPane::Start(int columns, int rows, const std::string& args, const std::
       << "trap : INT\n"
       << "cd '" << (directory.empty() ? std::string(VIMBA_BUILD_DIR) : directory) << "'\n"
       << "stty -g > '" << dir_ << "/before'\n"
-      << "env -u DISPLAY -u WAYLAND_DISPLAY sh -c 'echo $$ > \"" << dir_
+      << "env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM -u NO_COLOR " << environment << " sh -c 'echo $$ > \"" << dir_
       << "/pid\"; exec \"$0\" \"$@\"" << (errorFile.empty() ? "" : " 2> \"" + errorFile + "\"") << "' '"
       << program << "' " << args << "\n"
       << "status=$?\n"

@@ -16,11 +16,15 @@ class TmuxPane {
   TmuxPane& operator=(const TmuxPane&) = delete;
   bool available() const { return !dir_.empty(); }
 
+  // Variables the program runs with (env's NAME=VALUE words). tmux says
+  // TERM=screen, a 16-colour terminal; its 24-bit colours are asked for.
+  std::string environment = "COLORTERM=truecolor";
+
   // Runs `program` with `args` (shell words, redirections allowed) in a new
   // pane of `columns` x `rows`, from `directory` (the build directory when
-  // empty), without a desktop, its standard error into `errorFile` if given
-  // (the shell's own messages stay on the pane). The shell script around it
-  // outlives Ctrl-C to report the status.
+  // empty), without a desktop, with `environment` set, its standard error
+  // into `errorFile` if given (the shell's own messages stay on the pane).
+  // The shell script around it outlives Ctrl-C to report the status.
   void Start(int columns, int rows, const std::string& args, const std::string& program = VIMBA_BINARY,
              const std::string& directory = "", const std::string& errorFile = "");
 

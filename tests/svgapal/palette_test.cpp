@@ -88,6 +88,36 @@ TEST_F(PaletteTest, SetRgbStoresLowEightBitsUnclamped) {
   EXPECT_EQ(Entry(3), (std::array<int, 3>{64, 44, 63}));  // 300 is 0x12C
 }
 
+// Out of the contract: entries outside 0..255 are ignored, and nothing
+// beyond the 768-byte table is read or written (AddressSanitizer watches).
+TEST_F(PaletteTest, EntriesOutsideTheTableAreIgnored) {
+  Number();
+  std::uint8_t before[768];
+  std::memcpy(before, Palette, sizeof before);
+  for (int index : {256, -1, 1000}) SetRGB(index, 1, 2, 3);
+  EXPECT_EQ(std::memcmp(before, Palette, sizeof before), 0);
+
+  RotatePalette(250, 260, 1);  // members 250..255 move, 256..260 are left out
+  EXPECT_EQ(Entry(250)[0], 251);
+  EXPECT_EQ(Entry(254)[0], 255);
+  EXPECT_EQ(Entry(255)[0], 250);
+  Number();
+  RotatePalette(-6, 9, -4);  // members -6, -2, 2, 6: only 2 and 6 move
+  EXPECT_EQ(Entry(6)[0], 2);
+  EXPECT_EQ(Entry(2)[0], 6);
+  for (int i : {0, 1, 3, 4, 5, 7, 8, 9}) EXPECT_EQ(Entry(i)[0], i);
+  Number();
+  std::memcpy(before, Palette, sizeof before);
+  struct Args {
+    std::int16_t first, last, step;
+  };
+  // At most one member within the table.
+  for (Args a : {Args{255, 300, 1}, {255, 300, -1}, {300, 400, 1}, {-10, 0, 5}, {-10, -1, -1}}) {
+    RotatePalette(a.first, a.last, a.step);
+    EXPECT_EQ(std::memcmp(before, Palette, sizeof before), 0) << a.first << "," << a.last << "," << a.step;
+  }
+}
+
 TEST_F(PaletteTest, UploadSendsEntryIToRegisterIPlusOne) {
   Number();
   SetRGB(255, 9, 9, 9);

@@ -3,7 +3,9 @@
 // the native program's screen; q, Esc and Alt+F10 end the animation and the
 // credits panel shows the native program's texts in their colours; other keys
 // are ignored; a bad address option ends the program as a bad command line
-// does. The frame rate reached is reported, not asserted.
+// does, and an unknown one too; the screen fills the window at whole-number
+// scales; the address names the seed; Pause, a click and a long press work.
+// The frame rate reached is reported, not asserted.
 //
 //   node browser_test.mjs --site DIR --native PATH/vimba --chromium PATH --work DIR
 import {spawnSync} from 'node:child_process';
@@ -258,15 +260,130 @@ try {
     await page.close();
   }
 
-  // A bad option in the address is a bad command line: status 2, the reason shown.
-  {
-    const {page} = await openPage('?seed=abc');
+  // A bad option in the address is a bad command line: status 2, the reason
+  // shown in words for a page (no --help to point to); so is an unknown one.
+  for (const [query, says] of [
+    ['?seed=abc', "vimba: parameter 'seed' in the address needs a whole number from 0 to 4294967295, not 'abc'\n"],
+    ['?foo=1', "vimba: unknown parameter 'foo' in the address; known: seed, fps, frames\n"],
+    ['?seed=5&display=none', "vimba: unknown parameter 'display' in the address; known: seed, fps, frames\n"],
+  ]) {
+    const {page} = await openPage(query);
     await waitFor(page, () => vimbaPage.state().exitStatus !== null, 'the end of the program', 10000);
     const end = await state(page);
     const message = await page.evaluate(() => document.getElementById('messages').textContent);
-    check('?seed=abc ends with status 2 and says why',
-          end.exitStatus === 2 && message.includes('--seed needs a whole number')
+    check(`${query} ends with status 2 and says why`,
+          end.exitStatus === 2 && message === says && !end.graphics
             ? [] : [`status ${end.exitStatus}, message ${JSON.stringify(message)}`]);
+    await page.close();
+  }
+
+  // The screen fills the window: the largest whole-number scale that fits,
+  // a sharp fit below 1x, re-fitted when the window changes size.
+  {
+    const {page, errors} = await openPage('?seed=8');
+    await waitFor(page, () => vimbaPage.state().framesDrawn > 5, 'the animation');
+    const findings = [];
+    for (const [width, height, want] of [[1920, 960, [1280, 960]], [1000, 700, [640, 480]],
+                                         [2560, 1440, [1920, 1440]], [400, 600, [400, 300]]]) {
+      await page.setViewportSize({width, height});
+      await page.waitForTimeout(100);
+      const shown = await page.evaluate(() => {
+        const box = document.getElementById('graphics').getBoundingClientRect();
+        return {width: box.width, height: box.height, left: box.left, top: box.top,
+                rendering: getComputedStyle(document.getElementById('graphics')).imageRendering};
+      });
+      if (shown.width !== want[0] || shown.height !== want[1]) {
+        findings.push(`${width} x ${height}: the canvas is ${shown.width} x ${shown.height}, not ${want.join(' x ')}`);
+      }
+      if (Math.abs(shown.left - (width - shown.width) / 2) > 1 || Math.abs(shown.top - (height - shown.height) / 2) > 1) {
+        findings.push(`${width} x ${height}: not centred (${shown.left}, ${shown.top})`);
+      }
+      if (shown.rendering !== 'pixelated') findings.push(`image-rendering is ${shown.rendering}`);
+    }
+    check('the canvas fills the window at the largest whole scale, sharp', findings);
+    const fullscreen = await page.evaluate(() => !!document.getElementById('fullscreen'));
+    check('the Fullscreen button is there', fullscreen ? [] : ['no Fullscreen button']);
+    check('fitting: no page errors', errors);
+    await page.setViewportSize({width: 1280, height: 720});
+    await page.close();
+  }
+
+  // The address names the seed of the run once it starts, so that it can
+  // be shared and repeats the run; the page shows the seed too.
+  {
+    const {page, errors} = await openPage('?fps=30');
+    await waitFor(page, () => vimbaPage.state().framesDrawn > 1, 'the animation');
+    const shown = await page.evaluate(() => ({
+      search: location.search, seed: vimbaPage.state().seed, text: document.getElementById('seed').textContent,
+      title: document.title,
+    }));
+    check('the address after the start is ?fps=30&seed=N with the run\'s seed',
+          Number.isInteger(shown.seed) && shown.search === `?fps=30&seed=${shown.seed}` &&
+          shown.text === `seed ${shown.seed}` && shown.title === `vimba - seed ${shown.seed}`
+            ? [] : [JSON.stringify(shown)]);
+    check('the address: no page errors', errors);
+    await page.close();
+  }
+
+  // A click on the screen holds the animation and another lets it go on;
+  // Pause holds it until the next key, which is swallowed.
+  {
+    const {page, errors} = await openPage('?seed=9');
+    await waitFor(page, () => vimbaPage.state().framesDrawn > 5, 'the animation');
+    const findings = [];
+    const framesAfter = async ms => {
+      const before = (await state(page)).framesDrawn;
+      await page.waitForTimeout(ms);
+      return (await state(page)).framesDrawn - before;
+    };
+    await page.click('#graphics');
+    let s1 = await state(page);
+    await page.waitForTimeout(200);  // the frame being drawn when the click came
+    const whileHeld = await framesAfter(700);
+    if (!s1.paused || whileHeld !== 0) findings.push(`a click: paused ${s1.paused}, ${whileHeld} frames while held`);
+    await page.click('#graphics');
+    s1 = await state(page);
+    const afterSecond = await framesAfter(700);
+    if (s1.paused || afterSecond === 0) findings.push(`a second click: paused ${s1.paused}, ${afterSecond} frames`);
+    check('a click on the screen holds the animation, another lets it go on', findings);
+
+    const pause = [];
+    await page.keyboard.press('Pause');
+    await page.waitForTimeout(200);
+    const heldByKey = await framesAfter(700);
+    if (!(await state(page)).paused || heldByKey !== 0) pause.push(`Pause: ${heldByKey} frames while held`);
+    await page.keyboard.press('q');  // ends the hold and is swallowed
+    const afterQ = await framesAfter(700);
+    const goesOn = await state(page);
+    if (goesOn.paused || afterQ === 0 || goesOn.exitStatus !== null) {
+      pause.push(`after q: ${JSON.stringify(goesOn)}, ${afterQ} frames`);
+    }
+    await page.keyboard.press('q');
+    await waitFor(page, () => vimbaPage.state().exitStatus !== null, 'the end of the program', 10000);
+    if ((await state(page)).exitStatus !== 0) pause.push(`status ${(await state(page)).exitStatus}`);
+    check('Pause holds the animation until the next key, which is swallowed', pause);
+    check('holding: no page errors', errors);
+    await page.close();
+  }
+
+  // A long press on the screen, and the End button, end the animation as q does.
+  for (const how of ['a long press', 'the End button']) {
+    const {page, errors} = await openPage('?seed=10');
+    await waitFor(page, () => vimbaPage.state().framesDrawn > 5, 'the animation');
+    if (how === 'the End button') {
+      await page.click('#end');
+    } else {
+      const box = await page.locator('#graphics').boundingBox();
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await page.mouse.down();
+      await page.waitForTimeout(1000);
+      await page.mouse.up();
+    }
+    await waitFor(page, () => vimbaPage.state().exitStatus !== null, 'the end of the program', 10000);
+    const end = await state(page);
+    check(`${how} ends the animation with exit status 0`, end.exitStatus === 0 ? [] : [JSON.stringify(end)]);
+    check(`${how}: the credits panel`, await creditsFindings(page));
+    check(`${how}: no page errors`, errors);
     await page.close();
   }
 } catch (error) {

@@ -18,19 +18,18 @@ int KeyStream(int fd) {
 
 }  // namespace
 
-HeadlessDisplay::HeadlessDisplay(int keyFd) : keyFd_(KeyStream(keyFd)) {}
+HeadlessDisplay::HeadlessDisplay(int keyFd, std::unique_ptr<KeySource> liveKeys)
+    : keyFd_(liveKeys ? -1 : KeyStream(keyFd)), liveKeys_(std::move(liveKeys)) {}
 
 bool HeadlessDisplay::Open(int, int, std::string&) { return true; }
 
 void HeadlessDisplay::Show(const Picture&) {}
 
-void HeadlessDisplay::Close() {}
+void HeadlessDisplay::Close() { liveKeys_.reset(); }
 
-// The stream is read as if every byte were already waiting: a poll blocks
-// until the next byte or the end of the input, so a run with the same input
-// reads the same keys in the same frames.
-bool HeadlessDisplay::PumpKeys(bool) {
-  if (keyFd_ < 0) return false;
+// A read waits for the next bytes or the end of the input, so the keys do
+// not depend on when they were written.
+bool HeadlessDisplay::ReadStream() {
   std::uint8_t bytes[64];
   // A signal (the break key) interrupts the read; the caller then acts on it.
   ssize_t n = read(keyFd_, bytes, sizeof bytes);
@@ -42,14 +41,22 @@ bool HeadlessDisplay::PumpKeys(bool) {
     std::uint8_t b = bytes[i];
     if (pendingZero_) {
       pendingZero_ = false;
-      PushKey(0, b);
+      queued_.push_back({0, b});
     } else if (b == 0) {
       pendingZero_ = true;
     } else {
-      PushKey(b, 0);
+      queued_.push_back({b, 0});
     }
   }
   return true;
+}
+
+bool HeadlessDisplay::PumpKeys(bool wait) {
+  if (liveKeys_) return liveKeys_->PumpKeys(wait);
+  // The stream is read once every key read before has been taken.
+  if (queued_.empty() && KeyBufferEmpty() && keyFd_ >= 0 && !ReadStream()) return !queued_.empty();
+  while (!queued_.empty() && PushKey(queued_.front().character, queued_.front().scan)) queued_.pop_front();
+  return keyFd_ >= 0 || !queued_.empty();
 }
 
 }  // namespace vimba

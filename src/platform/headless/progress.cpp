@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/host/clock.h"
+#include "platform/services/random.h"
 
 namespace vimba {
 
@@ -20,22 +21,30 @@ void WriteError(const std::string& text) {
 }  // namespace
 
 ProgressLine::ProgressLine(std::uint64_t total, bool enabled)
-    : total_(total), enabled_(enabled && total > 0), start_(NowNs()) {}
+    : total_(total), enabled_(enabled), start_(NowNs()) {}
 
 ProgressLine::~ProgressLine() { Clear(); }
 
-std::string ProgressLine::Format(std::uint64_t done, std::uint64_t total, double fps) {
-  char buf[96];
+std::string ProgressLine::Format(std::uint32_t seed, std::uint64_t done, std::uint64_t total,
+                                 double fps, std::optional<std::uint64_t> bytes) {
+  char buf[64];
+  std::string line = "vimba: seed " + std::to_string(seed) + ", frame " + std::to_string(done);
+  if (total > 0) line += "/" + std::to_string(total);
   if (fps > 0) {
-    auto left = static_cast<std::uint64_t>(std::llround(static_cast<double>(total - done) / fps));
-    std::snprintf(buf, sizeof buf, "vimba: frame %llu/%llu, %.0f fps, %llu:%02llu left",
-                  static_cast<unsigned long long>(done), static_cast<unsigned long long>(total), fps,
-                  static_cast<unsigned long long>(left / 60), static_cast<unsigned long long>(left % 60));
-  } else {
-    std::snprintf(buf, sizeof buf, "vimba: frame %llu/%llu", static_cast<unsigned long long>(done),
-                  static_cast<unsigned long long>(total));
+    std::snprintf(buf, sizeof buf, ", %.0f fps", fps);
+    line += buf;
   }
-  return buf;
+  if (bytes) {
+    std::snprintf(buf, sizeof buf, ", %.1f MB", static_cast<double>(*bytes) / 1e6);
+    line += buf;
+  }
+  if (fps > 0 && total > done) {
+    auto left = static_cast<std::uint64_t>(std::llround(static_cast<double>(total - done) / fps));
+    std::snprintf(buf, sizeof buf, ", %llu:%02llu left", static_cast<unsigned long long>(left / 60),
+                  static_cast<unsigned long long>(left % 60));
+    line += buf;
+  }
+  return line;
 }
 
 void ProgressLine::Update(std::uint64_t done) {
@@ -45,7 +54,9 @@ void ProgressLine::Update(std::uint64_t done) {
   lastUpdate_ = now;
   double seconds = static_cast<double>(now - start_) / 1e9;
   double fps = seconds > 0 ? static_cast<double>(done) / seconds : 0;
-  WriteError("\r" + Format(done, total_, fps) + "\x1b[K");
+  std::optional<std::uint64_t> bytes;
+  if (bytes_) bytes = bytes_();
+  WriteError("\r" + Format(RunSeed(), done, total_, fps, bytes) + "\x1b[K");
   shown_ = true;
 }
 

@@ -41,6 +41,20 @@ std::string_view HackSpelling(std::string_view arg) {
   return arg;
 }
 
+// WIDTHxHEIGHT, as X11 programs take --geometry (the position part is
+// not taken: the window opens centred).
+bool ParseGeometry(std::string_view text, int& width, int& height) {
+  std::size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return false;
+  std::uint64_t w = 0, h = 0;
+  if (!ParseNumber(text.substr(0, x), 160, 16384, w) || !ParseNumber(text.substr(x + 1), 120, 16384, h)) {
+    return false;
+  }
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
 }  // namespace
 
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out,
@@ -115,6 +129,21 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out
         return ParseOutcome::Error;
       }
       s.fullscreen = true;
+    } else if (name == "scale") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (!ParseNumber(v, 1, 16, number)) {
+        error = "--scale needs a whole number from 1 to 16, not " + Quoted(v);
+        return ParseOutcome::Error;
+      }
+      s.scale = static_cast<int>(number);
+      s.width = s.height = 0;
+    } else if (name == "geometry") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (!ParseGeometry(v, s.width, s.height)) {
+        error = "--geometry needs WIDTHxHEIGHT in pixels, from 160x120 to 16384x16384, not " + Quoted(v);
+        return ParseOutcome::Error;
+      }
+      s.scale = 0;
     } else if (name == "root") {
       if (value) {
         error = "option '--root' takes no value";
@@ -156,51 +185,88 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out
 std::string UsageText() {
   return R"(Usage: vimba [OPTION]...
 Watch 300 particles follow a chaotic flow through a tumbling 3D view,
-640 x 480 with 256 colours. Press q or Esc to leave; the credits follow.
+640 x 480 with 256 colours, in a window, in the terminal or headless.
+Press q or Esc to leave; the credits follow.
 
 Options:
-  --display KIND      where to show the demo:
-                        auto      a window on a desktop, else the terminal
-                                  (the default)
-                        window    a desktop window
-                        terminal  the terminal the program runs in
-                        none      headless: nothing is shown and nothing
-                                  paces; keys are read from standard input
-                                  when it is a pipe or a file, one byte per
-                                  key, an extended key as 0 and its scan code
-  --fps N             frames per second of a shown display (default 60, the
-                      refresh of the 640 x 480 VGA mode); 0 runs as fast as
-                      the machine computes, as the original did
-  --fullscreen        start the window in desktop fullscreen
-  --seed N            start the random source from N (0..4294967295) instead
-                      of the time of day, so that a run can be repeated
-  --frames N          end after frame N, as if q had been pressed
-  --screenshot FILE   when the animation ends, save the screen as an indexed
-                      PNG (the real colour indices and colour registers)
-  --record FILE       record every frame, as shown, into FILE:
-                        .gif              an animated GIF, each frame with its
-                                          own 256 colours; GIF delays are in
-                                          hundredths of a second and at least
-                                          2, so a 60 fps run plays at 50 fps
-                        .mp4 .mkv .webm   a video made by ffmpeg (which must
-                                          be installed), scaled up 2x so that
-                                          single pixels stay sharp, at the
-                                          run's --fps (60 when unpaced)
-                      the file is complete however the run ends
-  --root, -root       run as a screensaver: draw on the window named by
-                      XSCREENSAVER_WINDOW, or else on the root window; no
-                      keys are read, SIGTERM ends the run quietly
-  --window-id ID      the same in the X window ID (decimal or 0x hex), as a
-  -window-id ID       screensaver's settings preview does
-  -h, --help          show this help and exit
-  --version           show the version and exit
+      --display=KIND     where to show the demo:
+                           auto      a window on a desktop, else the terminal
+                                     (the default)
+                           window    a desktop window
+                           terminal  the terminal the program runs in
+                           none      headless: nothing is shown and nothing
+                                     paces; keys are read from standard
+                                     input: typed, when it is a terminal;
+                                     from a pipe or a file, one byte per key,
+                                     an extended key as 0 and its scan code
+      --fps=N            frames per second of a shown display (default 60,
+                         the refresh of the 640 x 480 VGA mode); 0 runs as
+                         fast as the machine computes, as the original did
+      --fullscreen       start the window in desktop fullscreen
+      --scale=N          open the window at N times 640 x 480 (1 to 16);
+                         without it, the largest that fits the desktop
+      --geometry=WxH     open the window at W x H pixels (160x120 and up)
+      --seed=N           start the random source from N (0..4294967295)
+                         instead of the time of day, so that a run can be
+                         repeated; every display shows the seed of its run
+      --frames=N         end after frame N, as if q had been pressed
+      --screenshot=FILE  when the animation ends, save the screen as an
+                         indexed PNG (the real colour indices and registers)
+      --record=FILE      record every frame, as shown, into FILE:
+                           .gif             an animated GIF, each frame with
+                                            its own 256 colours; GIF delays
+                                            are in hundredths of a second and
+                                            at least 2, so a 60 fps run plays
+                                            at 50 fps; about 22 MB per minute
+                                            of demo
+                           .mp4 .mkv .webm  a video made by ffmpeg (which must
+                                            be installed), scaled up 2x so
+                                            that single pixels stay sharp, at
+                                            the run's --fps (60 when
+                                            unpaced); an .mp4 is about 24 MB
+                                            per minute
+                         the file is complete however the run ends, and an
+                         existing file is replaced only by a complete one
+      --root             run as a screensaver (also -root): draw on the window
+                         named by XSCREENSAVER_WINDOW, else on the root
+                         window; no keys are read, and SIGTERM ends the run
+                         quietly with status 0, without the credits
+      --window-id=ID     the same in the X window ID, decimal or 0x hex
+                         (also -window-id ID), as a screensaver's settings
+                         preview does
+  -h, --help             display this help and exit
+      --version          output version information and exit
 
-The driver file SVGA256.BGI must be in the current directory.
+Keys:
+  q, Esc, Alt+F10        leave the animation; the credits follow
+  Ctrl-C, Ctrl+Pause     the break key: end at once, without the credits
+  Pause                  hold the animation until the next key, which is
+                         swallowed (p in the terminal, where terminals send
+                         nothing for Pause)
+  F11, Alt+Enter         the window: fullscreen on and off
+  F12                    the window: save the screen as an indexed PNG in the
+                         current directory, named by date, time and frame
+Closing the window, SIGTERM and SIGHUP end the animation as Esc does. Before
+and after the animation SIGTERM and SIGHUP end the program at once, as does
+a second one; a screensaver (--root, --window-id) then ends with status 0.
 
-Exit status: 0 after the credits; 1 when graphics could not be opened;
-2 for a bad command line or an output file that cannot be written;
-255 after Ctrl-C (the break key); 200, 203, 204, 205 or 207 after a
-run-time error.
+The driver file SVGA256.BGI is read from the current directory, else from
+the program's data folder or the folder the program itself is in.
+
+Exit status:
+ 0    after the credits: q, Esc, Alt+F10, --frames, the window closed, or
+      SIGTERM or SIGHUP during the animation; a screensaver's end by SIGTERM
+      or SIGHUP, or when its window goes away
+ 1    graphics could not be opened
+ 2    a bad command line, an output file that cannot be written, or
+      standard output that cannot be written
+ 200, 203, 204, 205, 207
+      a run-time error
+ 255  the break key
+ 128+N  killed by signal N: SIGTERM (143) or SIGHUP (129) before or after
+      the animation, or a second one during it; any other signal that ends
+      a program (SIGQUIT, SIGUSR1, a crash...) after the terminal and the
+      recording are put in order
 )";
 }
 

@@ -19,6 +19,8 @@ struct Options {
   std::string screenshot;             // --screenshot: indexed PNG at the end
   int fps = 60;                       // --fps: frames per second of a shown display; 0: unpaced
   bool fullscreen = false;            // --fullscreen: start the window in desktop fullscreen
+  int scale = 0;                      // --scale: the window at this multiple of the screen; 0: fitted
+  int width = 0, height = 0;          // --geometry: the window's inner size; 0: not chosen
   std::string record;                 // --record: GIF or video of every frame
   std::uint64_t windowId = 0;         // --window-id; 0 with --root: the screensaver's or root window
 };

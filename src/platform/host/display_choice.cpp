@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include "platform/headless/headless_display.h"
-#include "platform/host/interrupts.h"
-#include "platform/services/key_buffer.h"
+#include "platform/host/seed_note.h"
 #include "platform/terminal/terminal_display.h"
+#include "platform/terminal/terminal_keys.h"
 #include "platform/window/given_window.h"
 #include "platform/window/window_display.h"
 
@@ -16,18 +16,22 @@ namespace vimba {
 namespace {
 
 std::unique_ptr<Display> Window(const Options& options, std::string& reason) {
-  std::unique_ptr<Display> window = MakeWindowDisplay({options.fps, options.fullscreen}, reason);
-  // A window's close button asks to quit; SIGTERM and SIGHUP ask the same.
-  if (window) SetClosingEndsAnimation(PushQuitKey);
-  return window;
+  return MakeWindowDisplay({options.fps, options.fullscreen, {options.scale, options.width, options.height}},
+                           reason);
 }
 
-// A screensaver's window: SIGTERM, the daemon's way to stop its hack, ends
-// the animation as the window's disappearance does.
-std::unique_ptr<Display> GivenWindow(const Options& options, std::string& reason) {
-  std::unique_ptr<Display> window = MakeGivenWindow(options.windowId, options.fps, reason);
-  if (window) SetClosingEndsAnimation(PushQuitKey);
-  return window;
+// The terminal and headless runs write the seed when the program ends; the
+// window has it in its title.
+std::unique_ptr<Display> Terminal(const Options& options) {
+  NoteSeedAtExit();
+  return MakeTerminalDisplay(options.fps);
+}
+
+// Typed in a terminal, a headless run reads its keys from there.
+std::unique_ptr<Display> Headless() {
+  NoteSeedAtExit();
+  return std::make_unique<HeadlessDisplay>(STDIN_FILENO,
+                                           isatty(STDIN_FILENO) ? MakeTerminalKeys() : nullptr);
 }
 
 }  // namespace
@@ -36,16 +40,17 @@ DisplayFactory MakeDisplayFactory(const Options& options) {
   return [options](std::string& reason) -> std::unique_ptr<Display> {
     switch (options.display) {
       case DisplayKind::None:
-        return std::make_unique<HeadlessDisplay>(STDIN_FILENO);
+        return Headless();
       case DisplayKind::Window:
         return Window(options, reason);
       case DisplayKind::Terminal:
-        return MakeTerminalDisplay(options.fps);
+        return Terminal(options);
       case DisplayKind::GivenWindow:
-        return GivenWindow(options, reason);
+        // A screensaver's: no seed line, its standard error is the daemon's log.
+        return MakeGivenWindow(options.windowId, options.fps, reason);
       case DisplayKind::Auto:
         if (DesktopReachable()) return Window(options, reason);
-        if (TerminalUsable()) return MakeTerminalDisplay(options.fps);
+        if (TerminalUsable()) return Terminal(options);
         break;
     }
     reason = "no display found: no desktop and no terminal (try --display none for a headless run)";

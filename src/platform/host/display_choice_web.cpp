@@ -3,6 +3,7 @@
 
 #include "platform/headless/headless_display.h"
 #include "platform/host/display_choice.h"
+#include "platform/host/seed_note.h"
 #include "platform/web/web_display.h"
 
 namespace vimba {
@@ -11,6 +12,7 @@ DisplayFactory MakeDisplayFactory(const Options& options) {
   return [options](std::string& reason) -> std::unique_ptr<Display> {
     switch (options.display) {
       case DisplayKind::None:
+        NoteSeedAtExit();  // as a native headless run, the seed at the end
         return std::make_unique<HeadlessDisplay>(STDIN_FILENO);
       case DisplayKind::Auto:
       case DisplayKind::Window:

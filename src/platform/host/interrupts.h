@@ -1,5 +1,6 @@
-// Interrupts: the break key (Ctrl-Break on the PC; SIGINT here) and the
-// termination signals (SIGTERM, SIGHUP).
+// Interrupts: the break key (Ctrl-Break on the PC; SIGINT here), the
+// termination signals (SIGTERM, SIGHUP) and the other signals whose default
+// action ends the process (SIGQUIT, SIGUSR1, SIGALRM, ...).
 //
 // Their handlers only raise flags. ActOnInterrupts, the one polling call,
 // acts on them; the keyboard calls it after every read and the console after
@@ -7,10 +8,20 @@
 //
 // - The break key runs the break action registered at start-up (empty the
 //   keyboard, write "^C" and a line end, exit with status 255).
-// - A termination signal ends the program through the exit prelude and then
-//   by the same signal, so its parent sees the usual status; or, while
-//   closing ends the animation (a desktop window, whose close button is such
-//   a request), it runs the quit action instead.
+// - While the animation runs, a termination signal ends it as Esc or a
+//   window's close button does: it runs the quit action, which queues the
+//   quit key, so the credits follow, the screenshot is written, the
+//   recording is finished and the status is 0. Outside the animation, or
+//   when a second one comes before the first was acted on, it ends the
+//   program through the exit prelude and then by the same signal, so its
+//   parent sees the usual status (a screensaver hack ends with status 0
+//   instead: SetTerminationEndsQuietly).
+// - Any other ending signal routed here ends the program through the exit
+//   prelude and then by the same signal, on every display.
+//
+// Waits for the program's peers (the video encoder, a terminal that takes no
+// output) look at ExitIsUrgent, so that no peer keeps the program from
+// acting on a signal.
 #pragma once
 
 namespace vimba {
@@ -21,19 +32,39 @@ using InterruptAction = void (*)();
 // flag. The handlers interrupt blocking reads (no SA_RESTART).
 void InstallInterruptHandlers();
 
+// Routes `signal` to the ending flag: at the next poll the program ends
+// through the exit prelude and then by that signal, on every display.
+void RouteEndingSignal(int signal);
+
 // Raises the break flag. Safe to call from a signal handler.
 void RaiseBreak();
 bool BreakRaised();
 
+// True when the break came as Ctrl-C typed in a terminal that echoes it:
+// the terminal has already written "^C" on standard output's screen.
+bool BreakEchoedByTerminal();
+
 // True when a break or a termination signal waits to be acted on.
 bool InterruptPending();
+
+// True when an interrupt waits or the program is already ending because of
+// one: output that a peer does not take is then given up, and a peer gets a
+// short grace period to finish. Safe to call from a signal handler.
+bool ExitIsUrgent();
 
 // The break action; it does not return.
 void SetBreakAction(InterruptAction action);
 
 // Whether a termination signal ends the animation (runs `quit`, which queues
-// the quit key) instead of the program. Null: it ends the program.
+// the quit key) instead of the program. Null: it ends the program. A second
+// termination signal always ends the program.
 void SetClosingEndsAnimation(InterruptAction quit);
+
+// Whether a termination signal that does not end the animation (one outside
+// it, or a second one) ends the program through the exit prelude with status
+// 0 instead of by the signal: a screensaver hack, which its daemon stops with
+// SIGTERM at any moment and whose end is no failure.
+void SetTerminationEndsQuietly(bool quietly);
 
 // Acts on a raised break flag or a pending termination signal; nothing when
 // neither is there.
@@ -45,6 +76,10 @@ int PendingTerminationSignal();
 // Raises `signal` with its default action (ending or stopping the process),
 // unblocked. Safe to call from a signal handler.
 void RaiseWithDefaultAction(int signal);
+
+// From now on ExitIsUrgent is true: the process is ending at once (a crash).
+// Safe to call from a signal handler.
+void MarkExitUrgent();
 
 // Runs the exit prelude, then ends the process by `signal`.
 [[noreturn]] void EndBySignal(int signal);

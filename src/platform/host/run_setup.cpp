@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cfenv>
 #include <optional>
 
 #include "platform/graph/graph_setup.h"
@@ -11,17 +12,26 @@
 #include "platform/services/console.h"
 #include "platform/services/exit_hooks.h"
 #include "platform/services/key_buffer.h"
+#include "platform/services/random.h"
 #include "platform/services/termination.h"
 
 namespace vimba {
 
 namespace {
 
-// The open display is the keyboard's key source while it is open.
+// The open display is the keyboard's key source while it is open, and while
+// it is open (the animation runs) a termination signal ends the animation
+// as the quit key does, on every display alike.
 class KeySourceLink final : public FrameObserver {
  public:
-  void OnOpen(Display& display) override { SetKeySource(&display); }
-  void OnClose(const Picture&, std::uint64_t, bool) override { SetKeySource(nullptr); }
+  void OnOpen(Display& display) override {
+    SetKeySource(&display);
+    SetClosingEndsAnimation(PushQuitKey);
+  }
+  void OnClose(const Picture&, std::uint64_t, bool) override {
+    SetKeySource(nullptr);
+    SetClosingEndsAnimation(nullptr);
+  }
 };
 
 // --frames N: from frame N on, the keyboard poll reads q.
@@ -39,12 +49,23 @@ std::optional<ProgressLine> progress;
 
 }  // namespace
 
+void ShowFileSizeInProgress(std::uint64_t (*bytes)()) {
+  if (progress) progress->SetFileSize(bytes);
+}
+
 void BreakTheProgram() {
   FlushKeyboard();
   RestoreTextScreen();
-  ConsoleWrite("^C");
+  // Ctrl-C typed in an echoing terminal already shows "^C" there.
+  if (!BreakEchoedByTerminal()) ConsoleWrite("^C");
   ConsoleWriteLine();
   ExitProgram(255);
+}
+
+void SetArithmeticAndSeed(const Options& options) {
+  if (options.seed) FixClockSeed(*options.seed);
+  std::fesetround(FE_TONEAREST);
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 void ConnectRun(const Options& options) {
@@ -53,7 +74,7 @@ void ConnectRun(const Options& options) {
   frameLimit.limit = options.frames;
   AddFrameObserver(&frameLimit);
   if (options.display == DisplayKind::None) {
-    // Headless runs show how far they are instead of a picture.
+    // Headless runs show how far they are instead of a picture, on a terminal.
     progress.emplace(options.frames, isatty(STDERR_FILENO) == 1);
     AddFrameObserver(&*progress);
   }

@@ -4,14 +4,26 @@
 // the benchmarks use it alike.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/host/command_line.h"
 
 namespace vimba {
 
 void ConnectRun(const Options& options);
 
+// The settings both start-ups make last: the fixed seed (--seed), and the
+// floating-point settings: round to nearest, no traps (faults are read from
+// the status flags), all flags clear.
+void SetArithmeticAndSeed(const Options& options);
+
+// The progress line (of a headless run) shows the size of the file being
+// written, as `bytes` tells it.
+void ShowFileSizeInProgress(std::uint64_t (*bytes)());
+
 // The break key's action: empties the keyboard, gives the text screen back,
-// writes "^C" and a line end on the console and ends with status 255.
+// writes "^C" (unless the terminal has echoed Ctrl-C itself) and a line end
+// on the console and ends with status 255.
 [[noreturn]] void BreakTheProgram();
 
 }  // namespace vimba

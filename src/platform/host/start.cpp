@@ -3,19 +3,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cfenv>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/graph/graph_setup.h"
 #include "platform/host/command_line.h"
+#include "platform/host/fatal_signals.h"
 #include "platform/host/interrupts.h"
+#include "platform/host/program_folders.h"
 #include "platform/host/run_setup.h"
+#include "platform/record/output_file.h"
+#include "platform/record/recording_kind.h"
 #include "platform/record/run_recording.h"
 #include "platform/record/run_screenshot.h"
 #include "platform/services/console_sink.h"
-#include "platform/services/key_buffer.h"
-#include "platform/services/random.h"
 #include "platform/services/termination.h"
 
 namespace vimba {
@@ -38,6 +41,12 @@ void KeepStandardStreamsOpen() {
 // The files the command line names, checked and opened before the animation.
 void ArrangeOutputs(const Options& options) {
   std::string error;
+  if (!options.screenshot.empty() && !options.record.empty() &&
+      SameOutputTarget(options.screenshot, options.record)) {
+    std::fprintf(stderr, "vimba: %s: --record and --screenshot name the same file\n",
+                 Quoted(options.record).c_str());
+    ExitProgram(2);
+  }
   if (!options.screenshot.empty() && !ArrangeScreenshot(options.screenshot, error)) {
     std::fprintf(stderr, "vimba: %s: cannot create the screenshot: %s\n",
                  Quoted(options.screenshot).c_str(), error.c_str());
@@ -47,6 +56,15 @@ void ArrangeOutputs(const Options& options) {
     std::fprintf(stderr, "vimba: %s: cannot record: %s\n", Quoted(options.record).c_str(),
                  error.c_str());
     ExitProgram(2);
+  }
+  // A headless run without an end records as fast as it computes, and a GIF
+  // (measured: 31 MB for the first 5000 frames, 83 s of demo) fills a disk.
+  if (options.display == DisplayKind::None && options.frames == 0 &&
+      RecordingKindFor(options.record) == RecordingKind::Gif) {
+    std::fprintf(stderr,
+                 "vimba: %s: GIF files grow by about 0.4 MB per second of demo; "
+                 "--frames N ends the run, or record an .mp4 video\n",
+                 Quoted(options.record).c_str());
   }
 }
 
@@ -65,20 +83,23 @@ class SilentConsole final : public ConsoleSink {
 
 void StartRunTime(int argc, char** argv) {
   KeepStandardStreamsOpen();
+  // A reader that goes away (a closed pipe) shows as a failed write, which
+  // is reported, instead of ending the program in the middle of a recording.
+  std::signal(SIGPIPE, SIG_IGN);
   const Options options = ParseOptionsOrExit(std::vector<std::string>(argv + 1, argv + argc));
   ArrangeOutputs(options);
+  // The driver file: the current directory first, as the program asks, then
+  // the installed program's own folders.
+  SetDriverFolders(InstalledProgramFolders());
   ConnectRun(options);
+  if (!options.record.empty()) ShowFileSizeInProgress(RecordingBytes);
   InstallInterruptHandlers();
-  // A screensaver daemon may stop its hack with SIGTERM at any moment, even
-  // before the window is open: that too is a quiet end with status 0.
-  if (options.display == DisplayKind::GivenWindow) SetClosingEndsAnimation(PushQuitKey);
-  if (options.seed) FixClockSeed(*options.seed);
-
-  // Floating-point settings: round to nearest, no traps (faults are read from
-  // the status flags), all flags clear.
-  std::fesetround(FE_TONEAREST);
-  std::feclearexcept(FE_ALL_EXCEPT);
-
+  InstallFatalSignalHandlers();
+  // A screensaver daemon stops its hack with SIGTERM whenever the screen
+  // wakes, even before the window is open or after the animation: every time
+  // that is a quiet end with status 0.
+  if (options.display == DisplayKind::GivenWindow) SetTerminationEndsQuietly(true);
+  SetArithmeticAndSeed(options);
   InitConsole();
   if (options.display == DisplayKind::GivenWindow) {
     static SilentConsole silent;

@@ -6,15 +6,13 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/record/gif_lzw.h"
-
 namespace vimba {
 
 // Six frames per worker: a frame that is slow to compress (or a slow write)
 // holds back only its own slot while the others keep every processor busy.
 // Measured on two processors: 4 per worker is 8 % slower, 2 per worker 25 %.
 GifPipeline::GifPipeline(int workers, std::function<bool(const CompressedFrame&)> write)
-    : write_(std::move(write)), slots_(static_cast<std::size_t>(std::max(1, workers)) * 6 + 1) {
+    : write_(std::move(write)), slots_(static_cast<std::size_t>(std::max(1, workers)) * 6 + 2) {
   for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this] { Work(); });
 }
 
@@ -23,15 +21,18 @@ GifPipeline::~GifPipeline() { Drain(); }
 void GifPipeline::Work() {
   // Signals (the break key, SIGTERM, a terminal's resize) go to the main
   // thread, where the program acts on them and where a blocking read of keys
-  // must wake up.
+  // must wake up. A fault of this thread still reaches the crash handler.
   sigset_t all;
   sigfillset(&all);
+  for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigdelset(&all, crash);
   pthread_sigmask(SIG_BLOCK, &all, nullptr);
-  GifLzwEncoder encoder;
+  Encoder encoder;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    if (Slot* next = OldestQueued()) {
+    Slot* next = failed_ ? nullptr : OldestQueued();
+    if (next) {
       Encode(lock, *next, encoder);
+      WriteReady(lock);
     } else if (stopping_) {
       return;
     } else {
@@ -49,55 +50,74 @@ GifPipeline::Slot* GifPipeline::OldestQueued() {
   return oldest;
 }
 
-void GifPipeline::Encode(std::unique_lock<std::mutex>& lock, Slot& slot, GifLzwEncoder& encoder) {
+void GifPipeline::Encode(std::unique_lock<std::mutex>& lock, Slot& slot, Encoder& encoder) {
   slot.state = SlotState::Encoding;
+  // The previous frame's slot is not refilled before this frame is written
+  // (see Add), so it is safe to read unlocked.
+  const Slot& previous = slots_[(slot.frame + slots_.size() - 1) % slots_.size()];
   lock.unlock();
+  Picture now{slot.width, slot.height, slot.indices.data(), slot.registers.data()};
+  if (slot.frame == 0 || previous.width != slot.width || previous.height != slot.height) {
+    WholeImage(now, encoder.image);
+  } else {
+    ChangeImage({previous.width, previous.height, previous.indices.data(), previous.registers.data()}, now,
+                encoder.image);
+  }
   CompressedFrame& data = slot.data;
-  encoder.Encode(data.indices.data(), data.indices.size(), data.blocks);
+  const GifImage& image = encoder.image;
+  data.left = image.left;
+  data.top = image.top;
+  data.width = image.width;
+  data.height = image.height;
+  data.transparent = image.transparent;
+  data.registers = slot.registers;
+  encoder.lzw.Encode(image.indices.data(), image.indices.size(), data.blocks);
   lock.lock();
   slot.state = SlotState::Done;
-  changed_.notify_all();
 }
 
-bool GifPipeline::WriteReady(std::unique_lock<std::mutex>& lock, std::uint64_t waitFor) {
+void GifPipeline::WriteReady(std::unique_lock<std::mutex>& lock) {
+  if (writing_) {  // the writing worker sees this frame before it stops writing
+    changed_.notify_all();
+    return;
+  }
+  writing_ = true;
   for (;;) {
     Slot& slot = slots_[written_ % slots_.size()];
-    bool ready = written_ < added_ && slot.state == SlotState::Done && slot.frame == written_;
-    if (ready) {
-      // Only this thread writes and refills slots, so the slot is safe to read unlocked.
-      lock.unlock();
-      bool ok = !failed_ && write_(slot.data);
-      lock.lock();
-      failed_ = failed_ || !ok;
+    if (failed_ || written_ >= added_ || slot.state != SlotState::Done || slot.frame != written_) break;
+    // Only the writing worker reads a done slot; the caller of Add refills it
+    // only once it is freed.
+    lock.unlock();
+    bool ok = write_(slot.data);
+    lock.lock();
+    failed_ = !ok;
+    if (ok) {
       slot.state = SlotState::Free;
       ++written_;
-      continue;
-    }
-    if (written_ >= waitFor) return !failed_;
-    // Rather than wait for a worker, compress a frame here.
-    if (Slot* queued = OldestQueued()) {
-      Encode(lock, *queued, ownEncoder_);
-    } else {
-      changed_.wait(lock);
     }
   }
+  writing_ = false;
+  changed_.notify_all();
 }
 
 bool GifPipeline::Add(const Picture& picture) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (stopping_) return false;
-  // The slot of this frame is free once the frame a full round earlier is written.
+  // This frame's slot last held the frame a full round earlier, which the
+  // frame after it reads while it is compressed: both must be written.
   std::uint64_t frame = added_;
-  std::uint64_t needWritten = frame + 1 > slots_.size() ? frame + 1 - slots_.size() : 0;
-  if (!WriteReady(lock, needWritten)) return false;
+  std::uint64_t needWritten = frame + 2 > slots_.size() ? frame + 2 - slots_.size() : 0;
+  changed_.wait(lock, [&] { return failed_ || written_ >= needWritten; });
+  if (failed_) return false;
   Slot& slot = slots_[frame % slots_.size()];
-  CompressedFrame& data = slot.data;
   std::size_t pixels = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
-  data.width = picture.width;
-  data.height = picture.height;
-  data.indices.resize(pixels);  // sized once; the same size every frame
-  std::memcpy(data.indices.data(), picture.indices, pixels);
-  std::memcpy(data.registers.data(), picture.registers, data.registers.size());
+  lock.unlock();  // the slot is free: no worker reads it now
+  slot.width = picture.width;
+  slot.height = picture.height;
+  slot.indices.resize(pixels);  // sized once; the same size every frame
+  std::memcpy(slot.indices.data(), picture.indices, pixels);
+  std::memcpy(slot.registers.data(), picture.registers, slot.registers.size());
+  lock.lock();
   slot.frame = frame;
   slot.state = SlotState::Queued;
   ++added_;
@@ -106,17 +126,16 @@ bool GifPipeline::Add(const Picture& picture) {
 }
 
 bool GifPipeline::Drain() {
-  bool ok = true;
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!stopping_) ok = WriteReady(lock, added_);
+    changed_.wait(lock, [&] { return stopping_ || failed_ || written_ >= added_; });
     stopping_ = true;
     changed_.notify_all();
   }
   for (std::thread& worker : workers_) {
     if (worker.joinable()) worker.join();
   }
-  return ok && !failed_;
+  return !failed_;
 }
 
 }  // namespace vimba

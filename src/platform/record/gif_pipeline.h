@@ -1,7 +1,7 @@
-// Compresses GIF frames on worker threads, one LZW encoder each (and on the
-// calling thread when it would otherwise wait), and hands them back in frame
-// order. Frames wait in a fixed set of slots, so nothing
-// is allocated per frame once the slots are sized.
+// Compresses GIF frames on worker threads, one LZW encoder each, and writes
+// them in frame order from whichever worker finishes the next one; the
+// calling thread only hands frames over. Frames wait in a fixed set of
+// slots, so nothing is allocated per frame once the slots are sized.
 #pragma once
 
 #include <array>
@@ -13,31 +13,36 @@
 #include <vector>
 
 #include "platform/graph/display.h"
+#include "platform/record/gif_change.h"
 #include "platform/record/gif_lzw.h"
 
 namespace vimba {
 
-// One compressed frame: its size, registers and LZW data sub-blocks.
+// One compressed frame: its image (a rectangle of the screen, perhaps with
+// a transparent index), the registers for its colour table, the LZW data
+// sub-blocks of its indices.
 struct CompressedFrame {
+  int left = 0;
+  int top = 0;
   int width = 0;
   int height = 0;
+  int transparent = -1;
   std::array<std::uint8_t, 768> registers{};  // 6-bit DAC values
-  std::vector<std::uint8_t> indices;          // the frame's colour indices
   std::vector<std::uint8_t> blocks;           // the LZW data sub-blocks
 };
 
 class GifPipeline {
  public:
-  // `workers` threads (at least 1); frames come back through `write`, in the
-  // order they were added, on the thread that calls Add or Drain.
+  // `workers` threads (at least 1); frames go to `write`, one at a time and
+  // in the order they were added, on a worker thread.
   GifPipeline(int workers, std::function<bool(const CompressedFrame&)> write);
   ~GifPipeline();
 
-  // Queues a frame, first writing any frames ready in order. Waits only when
-  // every slot is taken. False once a write has failed.
+  // Queues a frame. Waits only when every slot is taken. False once a write
+  // has failed.
   bool Add(const Picture& picture);
 
-  // Writes every queued frame, in order, and stops the workers.
+  // Waits until every queued frame is written, and stops the workers.
   bool Drain();
 
  private:
@@ -45,24 +50,33 @@ class GifPipeline {
   struct Slot {
     SlotState state = SlotState::Free;
     std::uint64_t frame = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> indices;           // the screen as handed over
+    std::array<std::uint8_t, 768> registers{};
     CompressedFrame data;
+  };
+  // A worker's own buffers.
+  struct Encoder {
+    GifImage image;
+    GifLzwEncoder lzw;
   };
 
   void Work();
   Slot* OldestQueued();
   // Compresses one queued frame with the lock released.
-  void Encode(std::unique_lock<std::mutex>& lock, Slot& slot, GifLzwEncoder& encoder);
-  // Writes ready frames in order; with `waitFor`, waits until that frame is written.
-  bool WriteReady(std::unique_lock<std::mutex>& lock, std::uint64_t waitFor);
+  void Encode(std::unique_lock<std::mutex>& lock, Slot& slot, Encoder& encoder);
+  // Writes the frames ready in order, unless another worker is writing.
+  void WriteReady(std::unique_lock<std::mutex>& lock);
 
   std::function<bool(const CompressedFrame&)> write_;
   std::vector<Slot> slots_;
   std::vector<std::thread> workers_;
-  GifLzwEncoder ownEncoder_;  // for the calling thread, when it would wait
   std::mutex mutex_;
   std::condition_variable changed_;
   std::uint64_t added_ = 0;    // frames added so far
   std::uint64_t written_ = 0;  // frames written so far
+  bool writing_ = false;       // a worker is writing
   bool stopping_ = false;
   bool failed_ = false;
 };

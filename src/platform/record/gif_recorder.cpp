@@ -1,6 +1,5 @@
 #include "platform/record/gif_recorder.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
 #include <unistd.h>
 
@@ -13,8 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/record/gif_pipeline.h"
 #include "platform/graph/colours.h"
+#include "platform/record/gif_pipeline.h"
+#include "platform/record/output_file.h"
 
 namespace vimba {
 
@@ -22,13 +22,13 @@ namespace {
 
 // The file behind giflib. Its output (a length byte and up to 255 bytes at a
 // time) is gathered here and written a megabyte at a time, so a frame costs
-// one system call or none rather than dozens.
+// one system call or none rather than dozens. The file itself is the
+// recording's hidden output file.
 class FileSink {
  public:
-  explicit FileSink(int fd) : fd_(fd) { buffer_.reserve(kSize); }
+  explicit FileSink(OutputFile& file) : file_(file) { buffer_.reserve(kSize); }
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
-  ~FileSink() { Close(); }
 
   // giflib's output function; a short count tells giflib the write failed.
   static int Write(GifFileType* gif, const GifByteType* data, int length) {
@@ -36,33 +36,12 @@ class FileSink {
     return sink->Append(data, static_cast<std::size_t>(length)) ? length : 0;
   }
 
-  // Writes what is gathered and closes the file. False (with the reason)
-  // when any write or the close failed.
-  bool Close() {
-    if (fd_ < 0) return error_.empty();
-    Flush();
-    if (close(fd_) != 0 && error_.empty()) error_ = std::strerror(errno);
-    fd_ = -1;
-    return error_.empty();
-  }
-
-  const std::string& error() const { return error_; }
-
- private:
-  static constexpr std::size_t kSize = 1 << 20;
-
-  bool Append(const std::uint8_t* data, std::size_t length) {
-    if (!error_.empty() || fd_ < 0) return false;
-    if (buffer_.size() + length > kSize && !Flush()) return false;
-    buffer_.insert(buffer_.end(), data, data + length);
-    return true;
-  }
-
+  // Writes what is gathered. False (with the reason) when any write failed.
   bool Flush() {
     const std::uint8_t* at = buffer_.data();
     std::size_t left = buffer_.size();
     while (left > 0 && error_.empty()) {
-      ssize_t written = write(fd_, at, left);
+      ssize_t written = write(file_.Descriptor(), at, left);
       if (written < 0 && errno == EINTR) continue;
       if (written <= 0) {
         error_ = written < 0 ? std::strerror(errno) : "cannot write the file";
@@ -75,22 +54,34 @@ class FileSink {
     return error_.empty();
   }
 
-  int fd_;
+  const std::string& error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kSize = 1 << 20;
+
+  bool Append(const std::uint8_t* data, std::size_t length) {
+    if (!error_.empty() || file_.Descriptor() < 0) return false;
+    if (buffer_.size() + length > kSize && !Flush()) return false;
+    buffer_.insert(buffer_.end(), data, data + length);
+    return true;
+  }
+
+  OutputFile& file_;
   std::vector<std::uint8_t> buffer_;
   std::string error_;
 };
 
 class GifRecorder final : public Recorder {
  public:
-  GifRecorder(std::unique_ptr<FileSink> sink, GifFileType* gif, int delay)
-      : sink_(std::move(sink)),
+  GifRecorder(std::unique_ptr<OutputFile> file, std::unique_ptr<FileSink> sink, GifFileType* gif, int delay)
+      : file_(std::move(file)),
+        sink_(std::move(sink)),
         gif_(gif),
         colours_(GifMakeMapObject(256, nullptr)),
         delay_(delay),
         pipeline_(Workers(), [this](const CompressedFrame& frame) { return WriteFrame(frame); }) {}
   ~GifRecorder() override {
-    std::string ignored;
-    Finish(ignored);
+    Discard();
     GifFreeMapObject(colours_);
   }
 
@@ -102,25 +93,40 @@ class GifRecorder final : public Recorder {
   }
 
   bool Finish(std::string& error) override {
-    if (!gif_) return true;
+    if (!gif_) return false;
     bool ok = pipeline_.Drain();  // every frame made so far goes into the file
     if (!ok) error = writeError_;
     int code = 0;
     bool closed = EGifCloseFile(gif_, &code) == GIF_OK;  // writes the trailer
     gif_ = nullptr;
-    bool written = sink_->Close();  // the rest of the buffer; the file is closed
+    bool written = sink_->Flush();  // the rest of the buffer
     if (ok && !written) {
       error = sink_->error();
     } else if (ok && !closed) {
       error = GifErrorString(code);
     }
-    return ok && closed && written;
+    ok = ok && closed && written && file_->Commit(error);
+    file_->Discard();
+    return ok;
   }
 
+  void Discard() override {
+    if (gif_) {
+      pipeline_.Drain();  // the workers stop; what they write goes nowhere
+      int code = 0;
+      EGifCloseFile(gif_, &code);
+      gif_ = nullptr;
+    }
+    file_->Discard();
+  }
+
+  std::uint64_t Bytes() const override { return file_->Size(); }
+  bool ReplacesAFile() const override { return file_->ReplacesAFile(); }
+
  private:
-  // One compressing worker per processor. The program's own thread
-  // computes frames, writes the compressed ones, and compresses too when it
-  // would otherwise wait for a worker.
+  // One compressing worker per processor; the workers also write the
+  // compressed frames. The program's own thread only computes frames and
+  // hands them over.
   static int Workers() {
     unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : static_cast<int>(std::min(n, 8u));
@@ -144,9 +150,12 @@ class GifRecorder final : public Recorder {
     return true;
   }
 
-  // Writes one compressed frame: its delay, its colour table, its image.
+  // Writes one compressed frame: its delay, its transparent index, its
+  // colour table, its image. The image stays when the next one is drawn
+  // over it, so the next frame's rectangle and transparent pixels show it.
   bool WriteFrame(const CompressedFrame& frame) {
-    GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_, NO_TRANSPARENT_COLOR};
+    GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_,
+                                 frame.transparent >= 0 ? frame.transparent : NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
     size_t length = EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK) {
@@ -155,7 +164,7 @@ class GifRecorder final : public Recorder {
     // The frame's colour registers, 6-bit DAC values expanded to 8 bits.
     const RgbPalette rgb = RegistersToRgb(frame.registers.data());
     for (std::size_t i = 0; i < rgb.size(); ++i) colours_->Colors[i] = {rgb[i].red, rgb[i].green, rgb[i].blue};
-    if (EGifPutImageDesc(gif_, 0, 0, frame.width, frame.height, false, colours_) != GIF_OK) {
+    if (EGifPutImageDesc(gif_, frame.left, frame.top, frame.width, frame.height, false, colours_) != GIF_OK) {
       return WriteFailure();
     }
     // giflib has written the image descriptor, the colour table and the
@@ -182,6 +191,7 @@ class GifRecorder final : public Recorder {
     return false;
   }
 
+  std::unique_ptr<OutputFile> file_;
   std::unique_ptr<FileSink> sink_;
   GifFileType* gif_;
   ColorMapObject* colours_;
@@ -194,19 +204,16 @@ class GifRecorder final : public Recorder {
 }  // namespace
 
 std::unique_ptr<Recorder> OpenGifRecorder(const std::string& path, int delay, std::string& error) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return nullptr;
-  }
-  auto sink = std::make_unique<FileSink>(fd);
+  auto file = std::make_unique<OutputFile>();
+  if (!file->Create(path, error)) return nullptr;
+  auto sink = std::make_unique<FileSink>(*file);
   int code = 0;
   GifFileType* gif = EGifOpen(sink.get(), FileSink::Write, &code);
   if (!gif) {
     error = GifErrorString(code);
     return nullptr;
   }
-  return std::make_unique<GifRecorder>(std::move(sink), gif, delay);
+  return std::make_unique<GifRecorder>(std::move(file), std::move(sink), gif, delay);
 }
 
 }  // namespace vimba

@@ -15,14 +15,18 @@ namespace {
 std::unique_ptr<Recorder> recorder;
 std::string recordingPath;
 std::uint64_t framesRecorded = 0;
+std::uint64_t bytesRecorded = 0;  // kept when the recorder goes
 
-void Report(const std::string& error) {
-  std::fprintf(stderr, "vimba: %s: recording failed: %s\n", recordingPath.c_str(), error.c_str());
+// Says why the recording failed and what is left under its name; the exit
+// status becomes 2 instead of 0.
+void Report(const std::string& error, bool replaced) {
+  std::fprintf(stderr, "vimba: %s: recording failed: %s; %s\n", recordingPath.c_str(), error.c_str(),
+               replaced ? "the file that was there is left as it was" : "no file was made");
   MarkOutputFailed();
 }
 
-// Records each shown frame. A failure is reported once on standard error, the
-// recording stops, and the program's exit status becomes 2 instead of 0.
+// Records each shown frame. A failure is reported once on standard error and
+// the recording stops.
 class RecordingObserver final : public FrameObserver {
  public:
   void OnFrame(const Picture& picture, std::uint64_t) override {
@@ -30,10 +34,10 @@ class RecordingObserver final : public FrameObserver {
     std::string error;
     ++framesRecorded;
     if (!recorder->AddFrame(picture, error)) {
-      Report(error);
-      std::string ignored;
-      recorder->Finish(ignored);
+      bool replaced = recorder->ReplacesAFile();
+      recorder->Discard();
       recorder.reset();
+      Report(error, replaced);
     }
   }
 };
@@ -53,16 +57,21 @@ bool StartRecording(const std::string& path, int fps, std::string& error) {
 
 void FinishRecording() {
   if (!recorder) return;
-  std::string error;
-  bool finished = recorder->Finish(error);
-  recorder.reset();
+  bytesRecorded = recorder->Bytes();
   if (framesRecorded == 0) {
-    // No frame was shown (graphics never opened): no file is better than an
-    // empty one that players refuse.
-    std::remove(recordingPath.c_str());
+    // No frame was shown (graphics never opened): whatever had the name keeps
+    // it, and a new name stays free; no file is better than an empty one.
+    recorder->Discard();
+    recorder.reset();
     return;
   }
-  if (!finished) Report(error);
+  std::string error;
+  bool replaced = recorder->ReplacesAFile();
+  bool finished = recorder->Finish(error);
+  recorder.reset();
+  if (!finished) Report(error, replaced);
 }
+
+std::uint64_t RecordingBytes() { return recorder ? recorder->Bytes() : bytesRecorded; }
 
 }  // namespace vimba

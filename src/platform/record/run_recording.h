@@ -1,9 +1,12 @@
 // The run's recording (--record): opened before the animation starts, fed
 // every frame the graphics library shows (a frame observer), and finished on
-// every way out, normal or fatal, so the file is always complete with the
-// frames made so far. A run that shows no frame at all leaves no file.
+// every way out that the exit prelude sees, normal or fatal, so the file is
+// always complete with the frames made so far. Until then it has no name:
+// a run that shows no frame, a failed recording and a killed or crashed
+// process leave whatever had the name as it was.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vimba {
@@ -14,5 +17,8 @@ bool StartRecording(const std::string& path, int fps, std::string& error);
 
 // Completes the file. Runs as an exit hook; later calls do nothing.
 void FinishRecording();
+
+// The bytes recorded so far (for the progress line).
+std::uint64_t RecordingBytes();
 
 }  // namespace vimba

@@ -1,6 +1,7 @@
 #include "platform/record/run_screenshot.h"
 
 #include "platform/graph/graph_setup.h"
+#include "platform/record/output_file.h"
 #include "platform/record/screenshot.h"
 
 namespace vimba {
@@ -20,7 +21,7 @@ ScreenshotAtClose observer;
 }  // namespace
 
 bool ArrangeScreenshot(const std::string& path, std::string& error) {
-  if (!CheckCreatable(path, error)) return false;
+  if (!CheckOutputFile(path, error)) return false;
   observer.path = path;
   AddFrameObserver(&observer);
   return true;

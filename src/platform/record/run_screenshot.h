@@ -7,8 +7,9 @@
 
 namespace vimba {
 
-// Checks that `path` can be written and registers the close observer that
-// writes it. False with a reason when the file cannot be made.
+// Checks that a file can be made for `path` (record/output_file.h) and
+// registers the close observer that writes it. False with a reason when it
+// cannot.
 bool ArrangeScreenshot(const std::string& path, std::string& error);
 
 }  // namespace vimba

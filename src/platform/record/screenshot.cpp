@@ -1,47 +1,22 @@
 #include "platform/record/screenshot.h"
 
+#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "platform/graph/colours.h"
+#include "platform/record/output_file.h"
 #include "platform/services/exit_hooks.h"
 #include "platform/services/random.h"
 
 namespace vimba {
 
 namespace {
-
-std::string Directory(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A new, empty temporary file in the directory of `path`.
-int MakeTemporary(const std::string& path, std::string& tempName, std::string& error) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    error = "is a directory";
-    return -1;
-  }
-  std::string pattern = Directory(path) + "/.vimba-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return -1;
-  }
-  tempName = name.data();
-  return fd;
-}
 
 struct PngWriter {
   png_structp png = nullptr;
@@ -84,46 +59,27 @@ bool EncodePng(std::FILE* file, const Picture& picture, std::uint32_t seed, std:
 
 }  // namespace
 
-bool CheckCreatable(const std::string& path, std::string& error) {
-  std::string temp;
-  int fd = MakeTemporary(path, temp, error);
-  if (fd < 0) return false;
-  close(fd);
-  unlink(temp.c_str());
-  return true;
-}
-
 bool WriteIndexedPng(const std::string& path, const Picture& picture, std::uint32_t seed,
                      std::uint64_t frame, std::string& error) {
-  std::string temp;
-  int fd = MakeTemporary(path, temp, error);
-  if (fd < 0) return false;
-  std::FILE* file = fdopen(fd, "wb");
+  OutputFile output;
+  if (!output.Create(path, error)) return false;
+  // libpng writes through a stream of its own on a copy of the descriptor.
+  int copy = fcntl(output.Descriptor(), F_DUPFD_CLOEXEC, 0);
+  std::FILE* file = copy >= 0 ? fdopen(copy, "wb") : nullptr;
   if (!file) {
     error = std::strerror(errno);
-    close(fd);
-    unlink(temp.c_str());
+    if (copy >= 0) close(copy);
     return false;
   }
+  errno = 0;
   bool ok = EncodePng(file, picture, seed, frame);
   ok = (std::fflush(file) == 0) && ok;
-  ok = (fsync(fileno(file)) == 0) && ok;
   if (std::fclose(file) != 0) ok = false;
   if (!ok) {
     error = errno ? std::strerror(errno) : "cannot write the image";
-    unlink(temp.c_str());
     return false;
   }
-  // mkstemp made the file 0600; give it the permissions a new file gets.
-  mode_t mask = umask(0);
-  umask(mask);
-  chmod(temp.c_str(), 0666 & ~mask);
-  if (rename(temp.c_str(), path.c_str()) != 0) {
-    error = std::strerror(errno);
-    unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  return output.Commit(error);
 }
 
 void SaveScreenshot(const std::string& path, const Picture& picture, std::uint64_t frame) {

@@ -9,16 +9,12 @@
 
 namespace vimba {
 
-// Writes `picture` to `path` through a temporary file beside it that is
-// renamed into place, so a failure never leaves a partial file. Text chunks
-// name the program, the seed and the frame. On failure returns false with
-// the reason in `error`.
+// Writes `picture` to `path` as an output file (record/output_file.h): the
+// image takes the name only once it is complete, and a failure leaves what
+// had the name as it was. Text chunks name the program, the seed and the
+// frame. On failure returns false with the reason in `error`.
 bool WriteIndexedPng(const std::string& path, const Picture& picture, std::uint32_t seed,
                      std::uint64_t frame, std::string& error);
-
-// Checks that `path` can be created: a temporary file beside it is made and
-// removed again. On failure returns false with the reason in `error`.
-bool CheckCreatable(const std::string& path, std::string& error);
 
 // Writes the screenshot of this run; a failure is reported on standard error
 // and makes the program's exit status 2 instead of 0.

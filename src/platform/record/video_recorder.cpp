@@ -1,7 +1,8 @@
 #include "platform/record/video_recorder.h"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,8 +11,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/graph/colours.h"
+#include "platform/host/clock.h"
+#include "platform/host/interrupts.h"
+#include "platform/record/output_file.h"
 
 extern char** environ;
 
@@ -19,30 +24,84 @@ namespace vimba {
 
 namespace {
 
-constexpr int kPaletteBytes = 1024;
+constexpr int kPaletteBytes = 1024;  // 256 entries of 32 bits, as ffmpeg's pal8 frames carry them
 constexpr int kWidth = 640;
-constexpr int kHeight = 480;  // 256 entries of 32 bits, as ffmpeg's pal8 frames carry them
+constexpr int kHeight = 480;
+constexpr int kEncoderOutput = 3;  // the encoder's descriptor for the hidden file
+// How long the encoder may still take, once the program must end, to take
+// the frame being written and to finish the file.
+constexpr std::int64_t kGraceNs = 5'000'000'000;
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
+// The path of the `ffmpeg` that the PATH leads to; empty when there is none.
+std::string FindEncoder() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string dir = dirs.substr(start, end - start);
+    std::string candidate = (dir.empty() ? "." : dir) + "/ffmpeg";
+    struct stat info {};
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    start = end + 1;
   }
-  return true;
+  return {};
 }
 
-// The ffmpeg process and the write end of its input pipe.
+// Starts `program` in a process group of its own, its standard input the
+// pipe's `input`, its descriptor 3 the file `output`, to die with this
+// process. The child runs async-signal-safe calls only (the process may have
+// threads).
+pid_t StartEncoder(const std::string& program, std::vector<std::string>& args, int input, int output,
+                   std::string& error) {
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t parent = getpid();
+  pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);  // the program died before the line above
+    // Out of the way first, so that neither lands on the other's number.
+    int in = fcntl(input, F_DUPFD, 10);
+    int out = fcntl(output, F_DUPFD, 10);
+    if (in < 0 || out < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, kEncoderOutput) < 0) _exit(127);
+    close(in);
+    close(out);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &standard, nullptr);  // the program ignores it; the encoder need not
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(program.c_str(), argv.data(), environ);
+    _exit(127);
+  }
+  if (pid < 0) {
+    error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+    return -1;
+  }
+  setpgid(pid, pid);  // from this side too, so the group exists from now on
+  return pid;
+}
+
+void Sleep10Ms() {
+  timespec pause{0, 10'000'000};
+  nanosleep(&pause, nullptr);  // a signal may cut it short
+}
+
+// The ffmpeg process, the write end of its input pipe and the file it writes.
 class VideoRecorder final : public Recorder {
  public:
-  VideoRecorder(pid_t pid, int input, std::string path)
-      : pid_(pid), input_(input), path_(std::move(path)) {}
-  ~VideoRecorder() override {
-    std::string ignored;
-    Finish(ignored);
-  }
+  VideoRecorder(std::unique_ptr<OutputFile> file, pid_t pid, int input)
+      : file_(std::move(file)), pid_(pid), input_(input) {}
+  ~VideoRecorder() override { Discard(); }
 
   bool AddFrame(const Picture& picture, std::string& error) override {
     if (input_ < 0) {
@@ -65,7 +124,7 @@ class VideoRecorder final : public Recorder {
       palette[i * 4 + 2] = rgb[i].red;
       palette[i * 4 + 3] = 0xFF;
     }
-    if (!WriteAll(input_, frame_.data(), frame_.size())) {
+    if (!Feed(frame_.data(), frame_.size())) {
       error = "the video encoder stopped taking frames";
       return false;
     }
@@ -73,47 +132,104 @@ class VideoRecorder final : public Recorder {
   }
 
   bool Finish(std::string& error) override {
-    if (input_ < 0) return true;
+    if (input_ < 0) return false;
     close(input_);  // the end of the encoder's input
     input_ = -1;
     int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    if (!WaitForEncoder(status)) {
+      error = "the video encoder did not finish in time";
+      file_->Discard();
+      return false;
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    error = "ffmpeg could not write " + path_;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      error = "ffmpeg could not make the video";
+      file_->Discard();
+      return false;
+    }
+    return file_->Commit(error);
+  }
+
+  void Discard() override {
+    if (input_ >= 0) close(input_);
+    input_ = -1;
+    EndEncoder();
+    file_->Discard();
+  }
+
+  std::uint64_t Bytes() const override { return file_->Size(); }
+  bool ReplacesAFile() const override { return file_->ReplacesAFile(); }
+
+ private:
+  // True while the encoder may still be waited for: always, until the
+  // program must end; from then on for the grace period.
+  bool WithinGrace() {
+    if (!ExitIsUrgent()) return true;
+    std::int64_t now = NowNs();
+    if (graceEnd_ == 0) graceEnd_ = now + kGraceNs;
+    return now < graceEnd_;
+  }
+
+  // Writes all of `data` to the encoder, which may take its time, but not
+  // past the grace period once the program must end.
+  bool Feed(const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+      ssize_t n = write(input_, data, size);
+      if (n > 0) {
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno != EAGAIN && errno != EINTR) return false;  // the encoder is gone
+      if (!WithinGrace()) return false;
+      pollfd room{input_, POLLOUT, 0};
+      poll(&room, 1, 100);  // a signal ends the wait early
+    }
+    return true;
+  }
+
+  // Waits for the encoder to exit; false when it had to be killed.
+  bool WaitForEncoder(int& status) {
+    bool exited = false;
+    while (pid_ > 0 && !exited) {
+      pid_t done = waitpid(pid_, &status, WNOHANG);
+      if (done == pid_ || (done < 0 && errno != EINTR)) {
+        exited = done == pid_;
+        break;
+      }
+      if (!WithinGrace()) break;
+      Sleep10Ms();
+    }
+    if (exited) {
+      kill(-pid_, SIGKILL);  // anything it left in its group
+      pid_ = -1;
+      return true;
+    }
+    EndEncoder();
     return false;
   }
 
- private:
+  // Kills the encoder's process group and reaps the encoder.
+  void EndEncoder() {
+    if (pid_ <= 0) return;
+    kill(-pid_, SIGKILL);
+    int ignored = 0;
+    while (waitpid(pid_, &ignored, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+  }
+
+  std::unique_ptr<OutputFile> file_;
   pid_t pid_;
   int input_;
-  std::string path_;
+  std::int64_t graceEnd_ = 0;
   std::vector<std::uint8_t> frame_;  // reused for every frame
 };
 
 }  // namespace
 
-bool VideoEncoderInstalled() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::string dir = dirs.substr(start, end - start);
-    std::string candidate = (dir.empty() ? "." : dir) + "/ffmpeg";
-    struct stat info {};
-    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        access(candidate.c_str(), X_OK) == 0) {
-      return true;
-    }
-    start = end + 1;
-  }
-  return false;
-}
+bool VideoEncoderInstalled() { return !FindEncoder().empty(); }
 
-std::vector<std::string> VideoEncoderArguments(const std::string& path, RecordingKind kind,
-                                               int width, int height, int rate) {
+std::vector<std::string> VideoEncoderArguments(RecordingKind kind, int width, int height, int rate) {
   std::string size = std::to_string(width) + "x" + std::to_string(height);
   std::vector<std::string> args = {
       "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
@@ -129,67 +245,41 @@ std::vector<std::string> VideoEncoderArguments(const std::string& path, Recordin
     args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "12", "-tune",
                              "animation", "-pix_fmt", "yuv420p"});
   }
-  // The container is named, not guessed from the name; "file:" keeps a name
-  // such as "-x.mp4" or "pipe:1.mp4" a plain file name.
+  // The container is named, not guessed from a name. The file is the one
+  // behind descriptor 3, opened anew so ffmpeg can seek in it (an MP4's
+  // index is written last).
   const char* container = kind == RecordingKind::WebM       ? "webm"
                           : kind == RecordingKind::Matroska ? "matroska"
                                                             : "mp4";
-  args.insert(args.end(), {"-f", container, "file:" + path});
+  args.insert(args.end(), {"-f", container, "file:/proc/self/fd/" + std::to_string(kEncoderOutput)});
   return args;
 }
 
 std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, RecordingKind kind, int rate,
                                             std::string& error) {
-  if (!VideoEncoderInstalled()) {
+  std::string encoder = FindEncoder();
+  if (encoder.empty()) {
     error = "ffmpeg is not installed (it is needed to record video; a .gif needs nothing)";
     return nullptr;
   }
-  // Make sure the file can be created before the encoder starts.
-  int probe = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (probe < 0) {
-    error = std::strerror(errno);
-    return nullptr;
-  }
-  close(probe);
+  auto file = std::make_unique<OutputFile>();
+  if (!file->Create(path, error)) return nullptr;
 
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) {
     error = std::strerror(errno);
     return nullptr;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[0], STDIN_FILENO);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  // Its own process group: the break key typed in the terminal reaches the
-  // program, which then finishes the recording; the encoder sees only the
-  // end of its input.
-  posix_spawnattr_setpgroup(&attributes, 0);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
-
-  std::vector<std::string> args = VideoEncoderArguments(path, kind, kWidth, kHeight, rate);
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int spawned = posix_spawnp(&pid, "ffmpeg", &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  std::vector<std::string> args = VideoEncoderArguments(kind, kWidth, kHeight, rate);
+  pid_t pid = StartEncoder(encoder, args, pipeFds[0], file->Descriptor(), error);
   close(pipeFds[0]);
-  if (spawned != 0) {
+  if (pid < 0) {
     close(pipeFds[1]);
-    error = std::string("cannot start ffmpeg: ") + std::strerror(spawned);
     return nullptr;
   }
-  // A stopped encoder shows as a failed write, not as a fatal signal.
-  std::signal(SIGPIPE, SIG_IGN);
-  return std::make_unique<VideoRecorder>(pid, pipeFds[1], path);
+  // The program's end never blocks: an encoder that stops reading is noticed.
+  fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
+  return std::make_unique<VideoRecorder>(std::move(file), pid, pipeFds[1]);
 }
 
 }  // namespace vimba

@@ -1,5 +1,13 @@
 // Video through an ffmpeg process that the program starts itself (an
 // argument vector, never a shell), fed raw frames through a pipe.
+//
+// The encoder writes the recording's hidden output file through a
+// descriptor it inherits, so the video takes its name only once the encoder
+// has finished it. It runs in a process group of its own (the break key typed
+// in a terminal reaches only the program) and dies with the program, even
+// when the program is killed (a parent-death signal). An encoder that stops
+// taking frames or never exits holds the program only until an interrupt
+// comes: it then gets a short grace period, and its process group is killed.
 #pragma once
 
 #include <string>
@@ -13,13 +21,12 @@ namespace vimba {
 // True when an executable `ffmpeg` is on the PATH.
 bool VideoEncoderInstalled();
 
-// The encoder's arguments for `path`, a file of the video `kind`, at `rate`
-// frames per second. Frames
-// arrive as 640 x 480 colour indices followed by their palette; the encoder
-// scales them up 2x with nearest-neighbour sampling, so single pixels survive
-// 4:2:0 chroma subsampling.
-std::vector<std::string> VideoEncoderArguments(const std::string& path, RecordingKind kind,
-                                               int width, int height, int rate);
+// The encoder's arguments for a video of `kind` at `rate` frames per second,
+// written to its descriptor 3. Frames arrive as 640 x 480 colour indices
+// followed by their palette; the encoder scales them up 2x with
+// nearest-neighbour sampling, so single pixels survive 4:2:0 chroma
+// subsampling.
+std::vector<std::string> VideoEncoderArguments(RecordingKind kind, int width, int height, int rate);
 
 std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, RecordingKind kind, int rate,
                                             std::string& error);

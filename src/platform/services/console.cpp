@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/host/interrupts.h"
@@ -45,9 +46,12 @@ class TerminalSink final : public ConsoleSink {
     out += "\x1b[2J\x1b[H";
     WriteAll(out);
   }
-  void Flush() override { std::fflush(stdout); }
+  void Flush() override { FlushStandardOutput(); }
 
-  static void Reset() { WriteAll("\x1b[0m"); std::fflush(stdout); }
+  static void Reset() {
+    WriteAll("\x1b[0m");
+    FlushStandardOutput();
+  }
 
  private:
   void Select(std::uint8_t attribute, std::string& out) {
@@ -74,7 +78,7 @@ class PlainSink final : public ConsoleSink {
   void CarriageReturn() override {}
   void LineFeed(std::uint8_t) override { WriteAll("\n"); }
   void Clear(std::uint8_t) override {}
-  void Flush() override { std::fflush(stdout); }
+  void Flush() override { FlushStandardOutput(); }
 };
 
 TerminalSink terminalSink;
@@ -132,21 +136,27 @@ void ResetTerminalColours() {
   if (terminalUsed) TerminalSink::Reset();
 }
 
+// NO_COLOR set to anything but "" asks for text without colours
+// (https://no-color.org).
+bool ColoursRefused() {
+  const char* noColor = std::getenv("NO_COLOR");
+  return noColor && *noColor;
+}
+
 }  // namespace
 
 void InitConsole() {
-  if (isatty(STDOUT_FILENO)) {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-      width = size.ws_col;
-      height = size.ws_row;
-    }
-    sink = &terminalSink;
-    terminalUsed = true;
-    AddExitHook(ResetTerminalColours);
-  } else {
-    sink = &plainSink;
+  sink = &plainSink;
+  if (!isatty(STDOUT_FILENO)) return;
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    width = size.ws_col;
+    height = size.ws_row;
   }
+  if (ColoursRefused()) return;
+  sink = &terminalSink;
+  terminalUsed = true;
+  AddExitHook(ResetTerminalColours);
 }
 
 void UseConsoleSink(ConsoleSink* newSink, int newWidth, int newHeight) {

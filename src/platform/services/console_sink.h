@@ -27,8 +27,9 @@ class ConsoleSink {
   virtual void Flush() = 0;
 };
 
-// Chooses the sink for standard output (terminal or plain text) and the
-// geometry (the terminal's size, or 80 x 25).
+// Chooses the sink for standard output (a terminal, or plain text for pipes,
+// files and when NO_COLOR is set) and the geometry (the terminal's size, or
+// 80 x 25).
 void InitConsole();
 
 // Replaces the sink and geometry (for tests and other front ends). The cursor

@@ -13,8 +13,21 @@ using ExitHook = void (*)();
 void AddExitHook(ExitHook hook);
 
 // The exit prelude: runs the exit hooks once (later calls do nothing), then
-// flushes standard output and standard error.
+// flushes standard output and standard error. When standard output could not
+// be written (a reader that went away, a full disk), it says so on standard
+// error once and marks the output failed.
 void PrepareExit();
+
+// Flushes standard output, remembering the reason of its first failure.
+// False once any write of it has failed.
+bool FlushStandardOutput();
+
+// Crash hooks: what a crash signal (SIGSEGV, SIGABRT, ...) undoes before the
+// process dies by it, such as the terminal's modes. They run inside the
+// signal handler, newest first, so they use async-signal-safe calls only.
+// The table holds a few; more is a programming error, as for exit hooks.
+void AddCrashHook(ExitHook hook);
+void RunCrashHooks();  // async-signal-safe
 
 // Fatal report lines ("Runtime error ...", "^C") are written on the text
 // screen: an open display first gives the screen back (leaves the terminal's

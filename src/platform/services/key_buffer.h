@@ -2,8 +2,10 @@
 //
 // Display back-ends translate their input into PC key events (a character
 // code and a PC scan code) and push them here, and only when the keyboard
-// asks their key source for input: keys reach the buffer one way. The program
-// reads the buffer through services/keyboard.h.
+// asks their key source for input: keys reach the buffer one way. The
+// keyboard asks at every poll, so all waiting input is taken once a frame;
+// the buffer holds 15 keys, as the PC BIOS's did, and drops what does not
+// fit. The program reads the buffer through services/keyboard.h.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +16,9 @@ namespace vimba {
 class KeySource {
  public:
   virtual ~KeySource() = default;
-  // Moves available input into the keyboard buffer (PushKey). With `wait`,
-  // blocks until at least one key arrived, the input ended or a signal came.
-  // Returns false once no key can ever arrive again.
+  // Moves all available input into the keyboard buffer (PushKey). With
+  // `wait`, blocks until at least one key arrived, the input ended or a
+  // signal came. Returns false once no key can ever arrive again.
   virtual bool PumpKeys(bool wait) = 0;
 };
 
@@ -24,6 +26,9 @@ class KeySource {
 // (0, 0) is the break key. Returns false (and drops the key) when the buffer
 // is full.
 bool PushKey(std::uint8_t character, std::uint8_t scan);
+
+// True when no key waits in the buffer.
+bool KeyBufferEmpty();
 
 // Queues Esc (character 27, PC scan code 1), the key that a close request
 // becomes; when the buffer is full, as soon as it has room.

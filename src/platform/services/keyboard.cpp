@@ -17,8 +17,9 @@ struct KeyEvent {
   std::uint8_t scan;
 };
 
-// Room for 255 key events; a full buffer drops further keys, as the PC's does.
-constexpr std::size_t kBufferSize = 256;
+// Room for 15 key events, as the PC BIOS's buffer had (16 slots, one kept
+// free); a full buffer drops further keys, as the PC's did with a beep.
+constexpr std::size_t kBufferSize = 16;
 std::array<KeyEvent, kBufferSize> buffer{};
 std::size_t head = 0, tail = 0;
 std::optional<std::uint8_t> holdBack;
@@ -73,10 +74,14 @@ void ResetKeyboard() {
   quitPending = false;
 }
 
+bool KeyBufferEmpty() { return BufferEmpty(); }
+
 bool KeyWaiting() {
   ActOnRequests();
   if (holdBack || quitAtPoll) return true;
-  if (BufferEmpty() && keySource) {
+  // Every poll (once a frame) takes all the input that waits, so typing
+  // never lags behind: what does not fit is dropped, as on the PC.
+  if (keySource) {
     keySource->PumpKeys(false);
     ActOnRequests();
   }

@@ -12,6 +12,7 @@ constexpr char kBeginFrame[] = "\x1b[?2026h";
 constexpr char kEndFrame[] = "\x1b[?2026l";
 constexpr char kUpperHalf[] = "\xe2\x96\x80";  // U+2580
 constexpr char kLowerHalf[] = "\xe2\x96\x84";  // U+2584
+constexpr char kFullBlock[] = "\xe2\x96\x88";  // U+2588
 
 void AppendNumber(int n, std::string& out) {
   char buf[12];
@@ -19,23 +20,23 @@ void AppendNumber(int n, std::string& out) {
   out.append(buf, end);
 }
 
-void AppendColour(Rgb c, std::string& out) {
-  AppendNumber(static_cast<int>((c >> 16) & 0xFF), out);
-  out += ';';
-  AppendNumber(static_cast<int>((c >> 8) & 0xFF), out);
-  out += ';';
-  AppendNumber(static_cast<int>(c & 0xFF), out);
-}
-
 }  // namespace
 
 void FrameWriter::Reset(const CellGeometry& geometry) {
   geometry_ = geometry;
-  shown_.assign(static_cast<std::size_t>(geometry.columns) * static_cast<std::size_t>(geometry.rows), Cell{});
+  shown_.assign(static_cast<std::size_t>(geometry.columns) * static_cast<std::size_t>(geometry.rows),
+                Cell{black_, black_});
   clear_ = true;
 }
 
-void FrameWriter::Frame(const std::vector<Rgb>& dots, std::string& out) {
+std::string FrameWriter::ClearToBlack() const {
+  std::string out = "\x1b[0;";
+  AppendColourParameters(mode_, false, black_, out);
+  out += "m\x1b[2J";
+  return out;
+}
+
+void FrameWriter::Frame(const std::vector<DotColour>& dots, std::string& out) {
   changes_.clear();
   const auto wide = static_cast<std::size_t>(geometry_.dotsWide);
   for (int row = 0; row < geometry_.rows; ++row) {
@@ -43,7 +44,7 @@ void FrameWriter::Frame(const std::vector<Rgb>& dots, std::string& out) {
     const bool hasLower = 2 * row + 1 < geometry_.dotsHigh;
     for (int column = 0; column < geometry_.columns; ++column) {
       const auto c = static_cast<std::size_t>(column);
-      Cell cell{dots[upperDot + c], hasLower ? dots[upperDot + wide + c] : Rgb{0}};
+      Cell cell{dots[upperDot + c], hasLower ? dots[upperDot + wide + c] : black_};
       Cell& shown = shown_[static_cast<std::size_t>(row) * static_cast<std::size_t>(geometry_.columns) + c];
       if (cell == shown) continue;  // after a Reset `shown_` is black, as the clear leaves it
       changes_.push_back(ChangeFor(row, column, cell));
@@ -55,9 +56,9 @@ void FrameWriter::Frame(const std::vector<Rgb>& dots, std::string& out) {
   if (clear_) {
     // Everything black, the margins around the picture too, as a monitor in
     // a graphics mode.
-    out += "\x1b[0;48;2;0;0;0m\x1b[2J";
+    out += ClearToBlack();
     fg_ = -1;
-    bg_ = 0;
+    bg_ = black_;
     cursorRow_ = cursorColumn_ = -1;
     clear_ = false;
   }
@@ -69,28 +70,50 @@ void FrameWriter::Frame(const std::vector<Rgb>& dots, std::string& out) {
   out += kEndFrame;
 }
 
-FrameWriter::Change FrameWriter::ChangeFor(int row, int column, Cell cell) {
+FrameWriter::Change FrameWriter::ChangeFor(int row, int column, Cell cell) const {
   Change change;
   change.row = row;
   change.column = column;
+  const bool sixteen = mode_ == ColourMode::Colours16;
   if (cell.upper == cell.lower) {
+    if (sixteen && cell.upper >= 8) {  // no bright background: a full block
+      change.block = true;
+      change.glyph = Glyph::Full;
+      change.fg = cell.upper;
+      change.bg = black_;
+      return change;
+    }
     change.bg = cell.upper;
     return change;
   }
   change.block = true;
-  change.upperIsFg = cell.upper > cell.lower;
-  change.fg = change.upperIsFg ? cell.upper : cell.lower;
-  change.bg = change.upperIsFg ? cell.lower : cell.upper;
+  bool upperIsFg = cell.upper > cell.lower;
+  if (sixteen) {
+    // The background must be one of the 8 dark colours; when both are
+    // bright, the lower dot shows its dark twin.
+    if (cell.lower < 8) {
+      upperIsFg = true;
+    } else if (cell.upper < 8) {
+      upperIsFg = false;
+    } else {
+      upperIsFg = true;
+      cell.lower -= 8;
+    }
+  }
+  change.glyph = upperIsFg ? Glyph::UpperHalf : Glyph::LowerHalf;
+  change.fg = upperIsFg ? cell.upper : cell.lower;
+  change.bg = upperIsFg ? cell.lower : cell.upper;
   return change;
 }
 
 void FrameWriter::WriteChange(const Change& change, std::string& out) {
   MoveTo(geometry_.top + change.row, geometry_.left + change.column, out);
   SetColours(change, out);
-  if (!change.block) {
-    out += ' ';
-  } else {
-    out += change.upperIsFg ? kUpperHalf : kLowerHalf;
+  switch (change.glyph) {
+    case Glyph::Space: out += ' '; break;
+    case Glyph::UpperHalf: out += kUpperHalf; break;
+    case Glyph::LowerHalf: out += kLowerHalf; break;
+    case Glyph::Full: out += kFullBlock; break;
   }
   ++cursorColumn_;
 }
@@ -114,18 +137,16 @@ void FrameWriter::MoveTo(int row, int column, std::string& out) {
 
 void FrameWriter::SetColours(const Change& change, std::string& out) {
   const bool fgChanges = change.block && fg_ != change.fg;
-  const bool bgChanges = bg_ != change.bg;
+  const bool bgChanges = change.glyph != Glyph::Full && bg_ != change.bg;
   if (!fgChanges && !bgChanges) return;
   out += "\x1b[";
   if (fgChanges) {
-    out += "38;2;";
-    AppendColour(change.fg, out);
+    AppendColourParameters(mode_, true, change.fg, out);
     fg_ = change.fg;
   }
   if (bgChanges) {
     if (fgChanges) out += ';';
-    out += "48;2;";
-    AppendColour(change.bg, out);
+    AppendColourParameters(mode_, false, change.bg, out);
     bg_ = change.bg;
   }
   out += 'm';

@@ -1,6 +1,7 @@
 // The terminal display: each frame is reduced to dots, two per cell, and the
-// cells that changed are written in one write. Keys are the terminal's bytes,
-// decoded into PC keys.
+// cells that changed are written in one write, in the colours the terminal
+// can show. Keys are the terminal's bytes, decoded into PC keys; `p` is the
+// terminal's Pause key (terminals send nothing for the Pause key itself).
 #include "platform/terminal/terminal_display.h"
 
 #include <poll.h>
@@ -13,11 +14,14 @@
 #include <vector>
 
 #include "platform/host/clock.h"
+#include "platform/host/interrupts.h"
 #include "platform/host/pacer.h"
 #include "platform/terminal/cell_geometry.h"
+#include "platform/terminal/colour_mode.h"
 #include "platform/terminal/dot_picture.h"
 #include "platform/terminal/frame_writer.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/size_notice.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/tty_session.h"
 
@@ -30,6 +34,9 @@ namespace {
 // the pieces of one sequence travel in one packet.
 constexpr std::int64_t kEscapeDelayNs = 50'000'000;
 
+// The terminal's Pause key: the key that types p (lower or upper case).
+bool IsPauseKey(const PcKeyEvent& key) { return key.character == 'p' || key.character == 'P'; }
+
 class TerminalDisplay final : public Display {
  public:
   explicit TerminalDisplay(int fps) : fps_(fps) {}
@@ -40,10 +47,14 @@ class TerminalDisplay final : public Display {
 
  private:
   void Refit();
+  void Draw(const Picture& picture);
+  bool TakeTerminalBack();
   void Output(std::string_view bytes);
   int PollTimeoutMs(bool wait) const;
   bool ReadInput();
+  void ExpireEscape();
   int PushDecoded();
+  void HoldUntilNextKey();
 
   int fps_;
   int width_ = 0, height_ = 0;
@@ -51,18 +62,16 @@ class TerminalDisplay final : public Display {
   bool fits_ = false;
   bool inputEnded_ = false;
   Pacer pacer_{0};
+  ColourMode mode_ = ColourMode::TrueColour;
   CellGeometry geometry_;
   FrameWriter writer_;
   KeyDecoder decoder_;
-  std::vector<Rgb> dots_;
+  Picture shown_{};  // the last picture, as the library holds it
+  std::vector<DotColour> dots_;
   std::vector<PcKeyEvent> keys_;
   std::string out_;
   std::int64_t lastInputNs_ = 0;
 };
-
-std::string SizeText(const TerminalSize& size) {
-  return std::to_string(size.columns) + " x " + std::to_string(size.rows);
-}
 
 bool TerminalDisplay::Open(int width, int height, std::string& reason) {
   width_ = width;
@@ -73,13 +82,14 @@ bool TerminalDisplay::Open(int width, int height, std::string& reason) {
     return false;
   }
   if (!FitToCells(width, height, size.columns, size.rows, size.cellWidth, size.cellHeight, geometry_)) {
-    reason = "the terminal (" + SizeText(size) + " cells) is too small for the picture; it needs at least " +
-             std::to_string(kMinDotsWide) + " x " + std::to_string(kMinDotsHigh / 2) + " cells";
+    reason = TooSmallText(size.columns, size.rows);
     return false;
   }
+  mode_ = TerminalColourMode();
   std::fflush(stdout);
-  if (!BeginTerminalSession(STDIN_FILENO, STDOUT_FILENO, reason)) return false;
+  if (!BeginTerminalSession(STDIN_FILENO, STDOUT_FILENO, true, reason)) return false;
   InstallTerminalSignals();
+  writer_ = FrameWriter(mode_);
   writer_.Reset(geometry_);
   fits_ = true;
   open_ = true;
@@ -90,42 +100,58 @@ bool TerminalDisplay::Open(int width, int height, std::string& reason) {
 
 void TerminalDisplay::Refit() {
   TerminalSize size;
-  fits_ = ReadTerminalSize(STDOUT_FILENO, size) &&
-          FitToCells(width_, height_, size.columns, size.rows, size.cellWidth, size.cellHeight, geometry_);
+  bool known = ReadTerminalSize(STDOUT_FILENO, size);
+  fits_ = known && FitToCells(width_, height_, size.columns, size.rows, size.cellWidth, size.cellHeight, geometry_);
   if (fits_) {
     writer_.Reset(geometry_);
-  } else {
-    Output("\x1b[0;48;2;0;0;0m\x1b[2J");  // too small for now: black until it grows
+  } else if (known) {
+    // Too small for now: the words of the start-up, until it grows again.
+    std::string notice;
+    AppendCentredText(TooSmallText(size.columns, size.rows), size.columns, size.rows, notice);
+    Output(notice);
   }
 }
 
 void TerminalDisplay::Output(std::string_view bytes) {
   BeginFrameOutput();
-  WriteAllBytes(STDOUT_FILENO, bytes);
+  WriteTerminalOutput(bytes);
   EndFrameOutput();
 }
 
-void TerminalDisplay::Show(const Picture& picture) {
-  if (!open_) return;
-  pacer_.WaitForNextFrame();
+// After a stop, a continue or a change of size: false while the terminal
+// belongs to the shell (continued in the background); otherwise re-fitted
+// when asked.
+bool TerminalDisplay::TakeTerminalBack() {
   if (!TerminalSessionOn()) {
-    // Continued in the background: no drawing until it is the foreground again.
     ReenterTerminalSession();
-    if (!TerminalSessionOn()) return;
+    if (!TerminalSessionOn()) return false;
     TakeRepaintRequest();
     Refit();
   }
   if (TakeRepaintRequest()) Refit();
-  if (!fits_) return;
-  ReduceToDots(picture, geometry_.dotsWide, geometry_.dotsHigh, dots_);
+  return true;
+}
+
+void TerminalDisplay::Draw(const Picture& picture) {
+  if (!fits_ || !picture.indices) return;
+  ReduceToDots(picture, geometry_.dotsWide, geometry_.dotsHigh, mode_, dots_);
   out_.clear();
   writer_.Frame(dots_, out_);
   if (!out_.empty()) Output(out_);
 }
 
+void TerminalDisplay::Show(const Picture& picture) {
+  if (!open_) return;
+  shown_ = picture;
+  pacer_.WaitForNextFrame();
+  if (!TakeTerminalBack()) return;  // no drawing until it is the foreground again
+  Draw(picture);
+}
+
 void TerminalDisplay::Close() {
   if (!open_) return;
   open_ = false;
+  shown_ = {};
   RemoveTerminalSignals();
   EndTerminalSession();
 }
@@ -148,14 +174,46 @@ bool TerminalDisplay::ReadInput() {
   return true;
 }
 
+void TerminalDisplay::ExpireEscape() {
+  if (decoder_.Pending() && NowNs() - lastInputNs_ >= kEscapeDelayNs) decoder_.Expire(keys_);
+}
+
+// Hands the decoded keys to the keyboard buffer; the Pause key holds first.
 int TerminalDisplay::PushDecoded() {
   int pushed = 0;
-  for (const PcKeyEvent& key : keys_) {
+  while (!keys_.empty()) {
+    PcKeyEvent key = keys_.front();
+    keys_.erase(keys_.begin());
+    if (IsPauseKey(key)) {
+      HoldUntilNextKey();
+      continue;
+    }
     PushKey(key.character, key.scan);
     ++pushed;
   }
-  keys_.clear();
   return pushed;
+}
+
+// Pause holds the program, as the PC's BIOS did, until the next key; that
+// key is swallowed. The terminal keeps answering meanwhile: a change of size
+// re-fits the held picture, Ctrl-Z and fg work, and the break key, a
+// termination signal or the end of the input end the hold.
+void TerminalDisplay::HoldUntilNextKey() {
+  while (keys_.empty() && !inputEnded_ && !InterruptPending()) {
+    if (!TakeTerminalBack()) {
+      poll(nullptr, 0, 50);
+      continue;
+    }
+    Draw(shown_);  // after a re-fit, the held picture again
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&in, 1, decoder_.Pending() ? PollTimeoutMs(true) : 100);
+    if (ready > 0 && !ReadInput()) {
+      inputEnded_ = true;
+      decoder_.Expire(keys_);
+    }
+    ExpireEscape();
+  }
+  if (!keys_.empty()) keys_.erase(keys_.begin());  // the key that ends the hold
 }
 
 bool TerminalDisplay::PumpKeys(bool wait) {
@@ -169,13 +227,19 @@ bool TerminalDisplay::PumpKeys(bool wait) {
     pollfd in{STDIN_FILENO, POLLIN, 0};
     int ready = poll(&in, 1, PollTimeoutMs(wait));
     if (ready < 0) return true;  // a signal: the caller looks at the break key
-    if (ready > 0 && !ReadInput()) {
-      inputEnded_ = true;
-      decoder_.Expire(keys_);
-      PushDecoded();
-      return false;
+    // All the input that waits is read (a paste included); the keyboard
+    // buffer keeps what fits.
+    bool more = ready > 0;
+    while (more) {
+      if (!ReadInput()) {
+        inputEnded_ = true;
+        decoder_.Expire(keys_);
+        PushDecoded();
+        return false;
+      }
+      more = poll(&in, 1, 0) > 0;
     }
-    if (decoder_.Pending() && NowNs() - lastInputNs_ >= kEscapeDelayNs) decoder_.Expire(keys_);
+    ExpireEscape();
     if (PushDecoded() > 0 || !wait) return true;
   }
 }

@@ -1,5 +1,6 @@
 #include "platform/terminal/tty_session.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -7,6 +8,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <string>
+
+#include "platform/host/interrupts.h"
+#include "platform/services/exit_hooks.h"
 
 namespace vimba {
 
@@ -18,10 +23,16 @@ constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 // wrap and cursor back, normal screen.
 constexpr std::string_view kLeave = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-// Read by the stop and continue signal handlers.
+// Cancels an escape sequence that was cut short (CAN), so the bytes that
+// follow are not taken as its end.
+constexpr std::string_view kCancel = "\x18";
+
+// Read by the stop, continue and crash signal handlers.
 struct Session {
   int inFd = -1;
-  int outFd = -1;
+  int outFd = -1;    // the program's standard output
+  int writeFd = -1;  // the terminal opened anew, non-blocking, for the program's drawing
+  bool screen = false;  // the alternate screen is used (not in a keys-only session)
   termios saved{};
   termios raw{};
 };
@@ -63,6 +74,21 @@ class TtouBlocked {
 
 bool InForeground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
 
+// The terminal behind `fd` opened once more, with a description of its own
+// that can be non-blocking without affecting the shell; `fd` itself when
+// that fails.
+int NonBlockingCopy(int fd) {
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  int copy = open(self.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (copy < 0 || !isatty(copy)) {
+    if (copy >= 0) close(copy);
+    return fd;
+  }
+  return copy;
+}
+
+void LeaveOnCrash() { LeaveTerminalSession(); }
+
 bool RawModeTookEffect(int fd) {
   termios now{};
   if (tcgetattr(fd, &now) != 0) return false;
@@ -87,13 +113,20 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
   while (left > 0) {
     ssize_t n = write(fd, p, left);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {  // the terminal's descriptor was made non-blocking by someone
-        pollfd out{fd, POLLOUT, 0};
-        poll(&out, 1, 100);
-        continue;
+      if (errno != EINTR && errno != EAGAIN) return false;
+      // A terminal that takes no output (a stalled connection) must not
+      // keep the program from ending: once it must, the rest is given up.
+      if (ExitIsUrgent()) {
+        // Nor could it show the credits: a termination request then ends the
+        // program instead of the animation.
+        if (PendingTerminationSignal() != 0) SetClosingEndsAnimation(nullptr);
+        return false;
       }
-      return false;
+      if (errno == EAGAIN) {
+        pollfd out{fd, POLLOUT, 0};
+        poll(&out, 1, 100);  // a signal ends the wait early
+      }
+      continue;
     }
     p += n;
     left -= static_cast<std::size_t>(n);
@@ -101,9 +134,17 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
   return true;
 }
 
-bool BeginTerminalSession(int inFd, int outFd, std::string& reason) {
+bool WriteTerminalOutput(std::string_view bytes) {
+  return begun && on && WriteAllBytes(session.writeFd, bytes);
+}
+
+bool BeginTerminalSession(int inFd, int outFd, bool screen, std::string& reason) {
   if (!isatty(inFd)) {
     reason = "standard input is not a terminal, so keys cannot be read from it";
+    return false;
+  }
+  if (!screen && !InForeground(inFd)) {
+    reason = "the terminal belongs to another job";
     return false;
   }
   termios saved{};
@@ -117,10 +158,16 @@ bool BeginTerminalSession(int inFd, int outFd, std::string& reason) {
     reason = "the terminal cannot be put into raw mode";
     return false;
   }
-  session = Session{inFd, outFd, saved, raw};
+  static bool crashHookAdded = false;
+  if (!crashHookAdded) {
+    AddCrashHook(LeaveOnCrash);
+    crashHookAdded = true;
+  }
+  int writeFd = screen ? NonBlockingCopy(outFd) : outFd;
+  session = Session{inFd, outFd, writeFd, screen, saved, raw};
   begun = 1;
   on = 1;
-  WriteAllBytes(outFd, kEnter);
+  if (screen) WriteAllBytes(session.writeFd, kEnter);
   return true;
 }
 
@@ -129,7 +176,15 @@ void LeaveTerminalSession() {
   on = 0;
   int savedErrno = errno;
   TtouBlocked ttou;
-  WriteAllBytes(session.outFd, kLeave);
+  if (session.screen) {
+    if (ExitIsUrgent()) {
+      // Ending on an interrupt: what the terminal has not taken yet is given
+      // up (it may never take it), and a sequence cut short is cancelled.
+      tcflush(session.writeFd, TCOFLUSH);
+      WriteAllBytes(session.writeFd, kCancel);
+    }
+    WriteAllBytes(session.writeFd, kLeave);
+  }
   tcsetattr(session.inFd, TCSANOW, &session.saved);
   errno = savedErrno;
 }
@@ -139,13 +194,14 @@ void ReenterTerminalSession() {
   if (!begun || on || !InForeground(session.inFd)) return;
   int savedErrno = errno;
   tcsetattr(session.inFd, TCSAFLUSH, &session.raw);
-  WriteAllBytes(session.outFd, kEnter);
+  if (session.screen) WriteAllBytes(session.writeFd, kEnter);
   on = 1;
   errno = savedErrno;
 }
 
 void EndTerminalSession() {
   LeaveTerminalSession();
+  if (begun && session.writeFd != session.outFd) close(session.writeFd);
   begun = 0;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/web/page_query.h"
 
+#include <utility>
+
 namespace vimba {
 
 namespace {
@@ -29,29 +31,59 @@ std::string PercentDecode(std::string_view text) {
   return out;
 }
 
+constexpr std::string_view kPageOptions[] = {"seed", "fps", "frames"};
+
 bool IsProgramOption(std::string_view name) {
-  return name == "seed" || name == "fps" || name == "frames";
+  for (std::string_view known : kPageOptions) {
+    if (name == known) return true;
+  }
+  return false;
+}
+
+// A name from outside as it appears in a message: quoted, and short.
+std::string QuotedName(std::string_view name) {
+  std::string out;
+  for (char c : name.substr(0, 40)) {
+    out += (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F) ? c : '?';
+  }
+  return "'" + out + (name.size() > 40 ? "..." : "") + "'";
 }
 
 }  // namespace
 
-std::vector<std::string> PageQueryOptions(std::string_view query) {
+PageQuery ReadPageQuery(std::string_view query) {
   if (!query.empty() && query.front() == '?') query.remove_prefix(1);
-  std::vector<std::string> options;
+  PageQuery result;
   while (!query.empty()) {
     std::size_t end = query.find('&');
     std::string_view pair = query.substr(0, end);
     query = end == std::string_view::npos ? std::string_view{} : query.substr(end + 1);
+    if (pair.empty()) continue;
     std::size_t eq = pair.find('=');
     std::string name = PercentDecode(pair.substr(0, eq));
-    if (!IsProgramOption(name)) continue;
-    if (eq == std::string_view::npos) {
-      options.push_back("--" + name);
-    } else {
-      options.push_back("--" + name + "=" + PercentDecode(pair.substr(eq + 1)));
+    if (!IsProgramOption(name)) {
+      result.error = "unknown parameter " + QuotedName(name) + " in the address; known: seed, fps, frames";
+      result.options.clear();
+      return result;
+    }
+    std::string value = eq == std::string_view::npos ? std::string() : PercentDecode(pair.substr(eq + 1));
+    std::string option = "--";
+    option += name;
+    option += '=';
+    option += value;
+    result.options.push_back(std::move(option));
+  }
+  return result;
+}
+
+std::string PageWordedError(const std::string& commandLineError) {
+  for (std::string_view known : kPageOptions) {
+    std::string prefix = "--" + std::string(known) + " ";
+    if (commandLineError.rfind(prefix, 0) == 0) {
+      return "parameter '" + std::string(known) + "' in the address " + commandLineError.substr(prefix.size());
     }
   }
-  return options;
+  return commandLineError;
 }
 
 }  // namespace vimba

@@ -7,11 +7,25 @@
 
 namespace vimba {
 
-// The command-line options that the query part of the page's address asks
-// for, in their order: "seed=5" gives "--seed=5", a name without "=" gives
-// "--name" alone, so the command-line parser judges the values and reports
-// what is wrong. Names other than seed, fps and frames belong to the page's
-// host and are left alone. Values are percent-decoded. A leading "?" is skipped.
-std::vector<std::string> PageQueryOptions(std::string_view query);
+// What the query part of the page's address asks for.
+struct PageQuery {
+  // The command-line options, in their order: "seed=5" gives "--seed=5"
+  // (a name without "=" gives "--seed=", an empty value), so the
+  // command-line parser judges the values. Values are percent-decoded.
+  std::vector<std::string> options;
+  // A parameter the page does not know, as the command line refuses an
+  // unknown option: "unknown parameter 'foo' in the address; known: seed,
+  // fps, frames". Empty when there is none.
+  std::string error;
+};
+
+// Reads `query` ("?seed=5&fps=30", the leading "?" optional; empty pairs,
+// as in "?&seed=5", are skipped).
+PageQuery ReadPageQuery(std::string_view query);
+
+// A command-line parser's message about a page option, worded for the page:
+// "--seed needs a whole number ..." becomes "parameter 'seed' in the address
+// needs a whole number ...". Other messages stay as they are.
+std::string PageWordedError(const std::string& commandLineError);
 
 }  // namespace vimba

@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "platform/services/console_sink.h"
 #include "platform/services/code_page.h"
+#include "platform/services/console.h"
+#include "platform/services/console_sink.h"
 
 namespace vimba {
 

@@ -4,6 +4,7 @@
 
 #include "platform/host/interrupts.h"
 #include "platform/services/key_buffer.h"
+#include "platform/services/random.h"
 #include "platform/web/browser_keys.h"
 #include "platform/web/rgba_frame.h"
 
@@ -16,9 +17,13 @@ EM_JS(int, PageHasScreen, (), {
   return typeof vimbaPage !== 'undefined' && vimbaPage.hasScreen() ? 1 : 0;
 });
 
-EM_JS(int, PageOpenScreen, (int width, int height), {
-  return vimbaPage.openScreen(width, height) ? 1 : 0;
+// The seed goes to the page, which shows it and puts it into its address.
+EM_JS(int, PageOpenScreen, (int width, int height, double seed), {
+  return vimbaPage.openScreen(width, height, seed) ? 1 : 0;
 });
+
+// True while the page holds the animation (Pause, or a tap on the screen).
+EM_JS(int, PagePaused, (), { return vimbaPage.paused() ? 1 : 0; });
 
 EM_JS(void, PageDraw, (const std::uint8_t* rgba, const std::uint8_t* indices,
                        const std::uint8_t* registers, int width, int height), {
@@ -76,7 +81,7 @@ bool PageScreenAvailable() { return PageHasScreen() != 0; }
 WebDisplay::WebDisplay(int fps) : schedule_(fps) {}
 
 bool WebDisplay::Open(int width, int height, std::string& reason) {
-  if (!PageScreenAvailable() || !PageOpenScreen(width, height)) {
+  if (!PageScreenAvailable() || !PageOpenScreen(width, height, static_cast<double>(RunSeed()))) {
     reason = "this page has no screen to draw on";
     return false;
   }
@@ -101,6 +106,16 @@ void WebDisplay::Show(const Picture& picture) {
     Draw();
     AwaitNextTask();
   }
+  HoldWhilePaused();
+}
+
+// Pause holds the program, as the PC's BIOS did, on the frame just shown,
+// until the page lets go: the next key (which the page swallows) or another
+// tap. The break key lets go too, and is then read.
+void WebDisplay::HoldWhilePaused() {
+  if (!PagePaused()) return;
+  if (!drawn_) Draw();
+  while (PagePaused() && !InterruptPending()) AwaitAnimationFrame();
 }
 
 void WebDisplay::Close() {

@@ -3,8 +3,9 @@
 // Every frame is drawn once, after the upload that ends it, and then the
 // program yields to the browser: it awaits the browser's animation frames
 // (through Asyncify) until its next frame is due, so the one frame loop of
-// the program keeps running unchanged. Closing hides the canvas and shows the
-// page's text panel.
+// the program keeps running unchanged; while the page holds the animation
+// (Pause), it awaits them until the page lets go. Closing hides the canvas
+// and shows the page's text panel.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,7 @@ class WebDisplay final : public Display {
 
  private:
   void Draw();
+  void HoldWhilePaused();
 
   FrameSchedule schedule_;
   Picture last_{};

@@ -11,7 +11,7 @@ namespace vimba {
 namespace {
 
 // The query part of the page's address ("?seed=5"), or "" outside a page.
-EM_JS(char*, PageQuery, (), {
+EM_JS(char*, PageAddressQuery, (), {
   const query = typeof location !== 'undefined' ? location.search : "";
   const size = lengthBytesUTF8(query) + 1;
   const buffer = _malloc(size);
@@ -21,10 +21,13 @@ EM_JS(char*, PageQuery, (), {
 
 }  // namespace
 
-void AppendPageOptions(std::vector<std::string>& args) {
-  char* query = PageQuery();
-  for (std::string& option : PageQueryOptions(query)) args.push_back(std::move(option));
-  std::free(query);
+bool AppendPageOptions(std::vector<std::string>& args, std::string& error) {
+  char* text = PageAddressQuery();
+  PageQuery query = ReadPageQuery(text);
+  std::free(text);
+  error = query.error;
+  for (std::string& option : query.options) args.push_back(std::move(option));
+  return error.empty();
 }
 
 }  // namespace vimba

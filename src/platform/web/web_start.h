@@ -7,7 +7,8 @@
 namespace vimba {
 
 // Appends the options of the page's address (?seed=N&fps=N&frames=N) to the
-// command line; outside a page, nothing.
-void AppendPageOptions(std::vector<std::string>& args);
+// command line; outside a page, nothing. False, with the reason worded for
+// the page, when the address has a parameter the page does not know.
+bool AppendPageOptions(std::vector<std::string>& args, std::string& error);
 
 }  // namespace vimba

@@ -5,11 +5,6 @@
 
 namespace vimba {
 
-int WholeScaleThatFits(int areaW, int areaH, int pictureW, int pictureH) {
-  if (pictureW <= 0 || pictureH <= 0) return 1;
-  return std::max(1, std::min(areaW / pictureW, areaH / pictureH));
-}
-
 ScreenRect Letterbox(int areaW, int areaH, int pictureW, int pictureH) {
   if (areaW <= 0 || areaH <= 0 || pictureW <= 0 || pictureH <= 0) return {};
   int w, h;

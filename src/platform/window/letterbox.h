@@ -16,8 +16,4 @@ struct ScreenRect {
 // The picture's place, centred, in an area of `areaW` x `areaH` pixels.
 ScreenRect Letterbox(int areaW, int areaH, int pictureW, int pictureH);
 
-// The largest whole-number scale (at least 1) at which the picture fits an
-// area of `areaW` x `areaH`: the window's first size on the desktop.
-int WholeScaleThatFits(int areaW, int areaH, int pictureW, int pictureH);
-
 }  // namespace vimba

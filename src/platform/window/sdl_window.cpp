@@ -2,16 +2,30 @@
 
 #include <string>
 
-#include "platform/services/random.h"
-#include "platform/window/letterbox.h"
-#include "platform/window/sdl_video.h"
+#include "platform/graph/brightest.h"
 #include "platform/host/clock.h"
+#include "platform/services/random.h"
+#include "platform/window/sdl_video.h"
+#include "platform/window/window_icon.h"
 
 namespace vimba {
 
 namespace {
 
 constexpr std::int64_t kNsPerSecond = 1000000000;
+
+// How long a new window waits for the window manager to say how large its
+// frame is. A window manager says it as it maps the window; without one
+// nobody ever does.
+constexpr Uint32 kDecorationWaitMs = 100;
+
+Decoration DecorationOf(SDL_Window* window) {
+  Decoration d;
+  if (SDL_GetWindowBordersSize(window, &d.top, &d.left, &d.bottom, &d.right) != 0) return {};
+  return d;
+}
+
+bool Known(const Decoration& d) { return d.top != 0 || d.left != 0 || d.bottom != 0 || d.right != 0; }
 
 // The refresh period of the window's monitor, or 1/60 s when it is unknown.
 std::int64_t RefreshPeriodNs(SDL_Window* window) {
@@ -23,9 +37,23 @@ std::int64_t RefreshPeriodNs(SDL_Window* window) {
   return kNsPerSecond / 60;
 }
 
+// The icon the program embeds, if any, for the title bar and the task list.
+void ShowIcon(SDL_Window* window) {
+  WindowIcon icon = OfferedWindowIcon();
+  if (icon.size <= 0 || !icon.rgba) return;
+  // SDL only reads the pixels: it copies them into the window's icon.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(icon.rgba), icon.size, icon.size, 32, icon.size * 4,
+      SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
-SdlWindow::SdlWindow(int fps, bool fullscreen) : fullscreen_(fullscreen), pacer_(fps) {}
+SdlWindow::SdlWindow(int fps, bool fullscreen, WindowSizeChoice size)
+    : fullscreen_(fullscreen), size_(size), pacer_(fps) {}
 
 SdlWindow::~SdlWindow() { Close(); }
 
@@ -42,6 +70,7 @@ bool SdlWindow::Open(int width, int height, std::string& reason) {
     Close();
     return false;
   }
+  ShowIcon(window_);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_ || !CreateTexture(reason)) {
@@ -58,6 +87,7 @@ bool SdlWindow::Open(int width, int height, std::string& reason) {
   SDL_StopTextInput();  // keys are read as physical keys, no input method
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
+  AllowForDecoration();
   Draw();
   SDL_RenderPresent(renderer_);
   unpacedPresentNs_ = RefreshPeriodNs(window_);
@@ -75,43 +105,81 @@ bool SdlWindow::CreateTexture(std::string& reason) {
   return true;
 }
 
-// The first size: the largest whole-number scale that fits the usable area
-// (the desktop less its panels) of the monitor the window opens on, less the
-// window's frame where the window manager says how large it is.
+// The first size (FirstWindowSize): as --scale or --geometry ask, or what
+// fits the usable area (the desktop less its panels) of the monitor the
+// window opens on, with the window's frame where its size is known yet.
 void SdlWindow::SizeForDesktop() {
   SDL_Rect usable{};
   int display = SDL_GetWindowDisplayIndex(window_);
-  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
-  int top = 0, left = 0, bottom = 0, right = 0;
-  SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
-  int scale = WholeScaleThatFits(usable.w - left - right, usable.h - top - bottom, width_, height_);
-  SDL_SetWindowSize(window_, width_ * scale, height_ * scale);
-  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+    usable = {0, 0, width_, height_};
+  }
+  WindowSize size = FirstWindowSize(size_, usable.w, usable.h, DecorationOf(window_), width_, height_);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w == size.w && h == size.h) return;
+  SDL_SetWindowSize(window_, size.w, size.h);
+  if (display >= 0) {
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  }
 }
 
-void SdlWindow::Upload(const Picture& picture) {
-  BuildColourTable(picture.registers, colours_);
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-  ConvertFrame(picture.indices, picture.width, picture.height, colours_,
-               static_cast<std::uint32_t*>(pixels), static_cast<std::size_t>(pitch));
-  SDL_UnlockTexture(texture_);
+// The window manager adds its frame (a title bar, borders) when it maps the
+// window, and only then says how large it is. Once it has, the size that
+// fits is chosen again and the window shrinks if it must: the whole window
+// stays on the desktop. A size the command line chose is kept.
+void SdlWindow::AllowForDecoration() {
+  if (fullscreen_ || size_.scale > 0 || size_.width > 0) return;
+  const Uint32 start = SDL_GetTicks();
+  while (!Known(DecorationOf(window_)) && SDL_GetTicks() - start < kDecorationWaitMs) {
+    SDL_PumpEvents();  // the frame's size arrives as a window property; events stay queued
+    if (!Known(DecorationOf(window_))) SDL_Delay(5);
+  }
+  if (Known(DecorationOf(window_))) SizeForDesktop();
 }
 
-// Black borders around the picture at its letterboxed place, in the
-// renderer's own pixels (more than the window's points on a high-DPI screen).
-void SdlWindow::Draw() {
+// The picture's letterboxed place, in the renderer's own pixels (more than
+// the window's points on a high-DPI screen).
+ScreenRect SdlWindow::Place() const {
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  ScreenRect place = Letterbox(outW, outH, width_, height_);
+  return Letterbox(outW, outH, width_, height_);
+}
+
+// The picture into the texture: whole, or, when its place is smaller than
+// the picture, reduced to exactly the place's pixels (keeping the brightest
+// pixel of each block) into the texture's top-left corner.
+void SdlWindow::Upload(const Picture& picture) {
+  const ScreenRect place = Place();
+  const bool reduce = place.w > 0 && place.w < picture.width;
+  const int w = reduce ? place.w : picture.width;
+  const int h = reduce ? place.h : picture.height;
+  BuildColourTable(picture.registers, colours_);
+  if (reduce) ReduceToBrightest(picture, w, h, reduced_);
+  SDL_Rect area{0, 0, w, h};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0) return;
+  ConvertFrame(reduce ? reduced_.data() : picture.indices, w, h, colours_,
+               static_cast<std::uint32_t*>(pixels), static_cast<std::size_t>(pitch));
+  SDL_UnlockTexture(texture_);
+  uploadedW_ = w;
+  uploadedH_ = h;
+}
+
+// Black borders around the picture at its letterboxed place. After a change
+// of size that asks for another reduction, the picture is uploaded again.
+void SdlWindow::Draw() {
+  const ScreenRect place = Place();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (shown_.indices && place.w > 0) {
-    SDL_Rect target{place.x, place.y, place.w, place.h};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  }
+  if (!shown_.indices || place.w <= 0) return;
+  const bool reduce = place.w < width_;
+  if (reduce ? (uploadedW_ != place.w || uploadedH_ != place.h) : uploadedW_ != width_) Upload(shown_);
+  SDL_Rect source{0, 0, uploadedW_, uploadedH_};
+  SDL_Rect target{place.x, place.y, place.w, place.h};
+  SDL_RenderCopy(renderer_, texture_, &source, &target);
 }
 
 // Desktop fullscreen only: the monitor keeps its mode, the picture is
@@ -155,6 +223,7 @@ void SdlWindow::Close() {
   renderer_ = nullptr;
   window_ = nullptr;
   shown_ = {};
+  uploadedW_ = uploadedH_ = 0;
   StopVideo();
 }
 

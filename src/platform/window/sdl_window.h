@@ -2,7 +2,9 @@
 //
 // Each frame's colour indices go through a 256-entry colour table built from
 // the colour registers into a streaming texture, drawn letterboxed with
-// nearest-neighbour sampling. Frames are paced by the program's own clock,
+// nearest-neighbour sampling. A window smaller than the picture shows it
+// reduced to the window's size, each pixel the brightest of its block, so
+// single lit pixels stay. Frames are paced by the program's own clock,
 // never by the monitor's refresh. Key presses become PC key events; the
 // window keeps Alt+Enter and F11 (fullscreen), F12 (screenshot) and Pause
 // (hold, as the PC's BIOS does, until the next key) for itself.
@@ -18,12 +20,14 @@
 #include "platform/host/pacer.h"
 #include "platform/keys/pc_keys.h"
 #include "platform/window/frame_convert.h"
+#include "platform/window/letterbox.h"
+#include "platform/window/window_size.h"
 
 namespace vimba {
 
 class SdlWindow final : public Display {
  public:
-  SdlWindow(int fps, bool fullscreen);
+  SdlWindow(int fps, bool fullscreen, WindowSizeChoice size);
   ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -37,7 +41,9 @@ class SdlWindow final : public Display {
   // Presenting (sdl_window.cpp).
   bool CreateTexture(std::string& reason);
   void SizeForDesktop();
+  void AllowForDecoration();
   void Upload(const Picture& picture);
+  ScreenRect Place() const;
   void Draw();
   void ToggleFullscreen();
   bool PresentDue();
@@ -55,12 +61,15 @@ class SdlWindow final : public Display {
   SDL_Texture* texture_ = nullptr;
   int width_ = 0, height_ = 0;
   bool fullscreen_;
+  WindowSizeChoice size_;
   Pacer pacer_;
   std::int64_t unpacedPresentNs_ = 0;  // --fps 0: at most one present per refresh
   std::int64_t lastPresentNs_ = 0;
   std::int64_t lastDrainNs_ = 0;
   ColourTable colours_{};
   Picture shown_{};            // the picture in the texture, as the library holds it
+  int uploadedW_ = 0, uploadedH_ = 0;  // its size in the texture: reduced below the picture's
+  std::vector<std::uint8_t> reduced_;  // the reduced picture's colour indices
   std::vector<PcKeyEvent> pending_;  // keys seen, not yet in the keyboard buffer
   bool quitRequested_ = false;       // a close request, not yet in the buffer
   bool paused_ = false;

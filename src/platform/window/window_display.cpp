@@ -12,7 +12,7 @@ bool DesktopReachable() {
 }
 
 std::unique_ptr<Display> MakeWindowDisplay(const WindowOptions& options, std::string&) {
-  return std::make_unique<SdlWindow>(options.fps, options.fullscreen);
+  return std::make_unique<SdlWindow>(options.fps, options.fullscreen, options.size);
 }
 
 }  // namespace vimba

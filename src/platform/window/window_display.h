@@ -5,12 +5,14 @@
 #include <string>
 
 #include "platform/graph/display.h"
+#include "platform/window/window_size.h"
 
 namespace vimba {
 
 struct WindowOptions {
   int fps = 60;             // frames per second from the program's clock; 0: unpaced
   bool fullscreen = false;  // start in desktop fullscreen
+  WindowSizeChoice size;    // --scale, --geometry
 };
 
 // True when a desktop display (X11 or Wayland) can be reached.

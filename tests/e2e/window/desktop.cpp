@@ -1,5 +1,6 @@
 #include "e2e/window/desktop.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -16,7 +17,8 @@ extern char** environ;
 
 namespace vimba::test {
 
-PrivateDesktop::PrivateDesktop(bool openToEveryUser) {
+PrivateDesktop::PrivateDesktop(int width, int height, Access access) {
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   int fds[2];
   if (pipe(fds) != 0) return;
   std::string fd = std::to_string(fds[1]);
@@ -27,11 +29,11 @@ PrivateDesktop::PrivateDesktop(bool openToEveryUser) {
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    if (openToEveryUser) {
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+    if (access == Access::EveryUser) {
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
              "-nolisten", "tcp", "-noreset", "-ac", static_cast<char*>(nullptr));
     } else {
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
              "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
     }
     _exit(127);
@@ -60,9 +62,103 @@ PrivateDesktop::PrivateDesktop(bool openToEveryUser) {
 }
 
 PrivateDesktop::~PrivateDesktop() {
+  if (windowManager_ > 0) {
+    kill(windowManager_, SIGTERM);
+    waitpid(windowManager_, nullptr, 0);
+  }
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
+}
+
+namespace {
+
+// Whether a window manager that follows the EWMH runs: it names its check
+// window on the root window.
+bool WindowManagerRuns() {
+  Display* x = XOpenDisplay(nullptr);
+  if (!x) return false;
+  Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", True);
+  bool runs = false;
+  if (check != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                           &after, &data) == Success) {
+      runs = items == 1;
+    }
+    if (data) XFree(data);
+  }
+  XCloseDisplay(x);
+  return runs;
+}
+
+}  // namespace
+
+bool PrivateDesktop::StartWindowManager() {
+  if (pid_ <= 0 || windowManager_ > 0) return windowManager_ > 0;
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid < 0) return false;
+  windowManager_ = pid;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end) {
+    if (WindowManagerRuns()) return true;
+    if (waitpid(pid, nullptr, WNOHANG) == pid) break;  // not installed, or it failed
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  windowManager_ = -1;
+  return false;
+}
+
+ScreenArea InnerArea(unsigned long window) {
+  ScreenArea area;
+  Display* x = XOpenDisplay(nullptr);
+  if (!x) return area;
+  XWindowAttributes attributes{};
+  Window child = 0;
+  if (XGetWindowAttributes(x, window, &attributes) &&
+      XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &area.x, &area.y, &child)) {
+    area.w = attributes.width;
+    area.h = attributes.height;
+  }
+  XCloseDisplay(x);
+  return area;
+}
+
+ScreenArea OuterArea(unsigned long window) {
+  ScreenArea area = InnerArea(window);
+  Display* x = XOpenDisplay(nullptr);
+  if (!x) return area;
+  Atom extents = XInternAtom(x, "_NET_FRAME_EXTENTS", True);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (extents != None &&
+      XGetWindowProperty(x, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+          Success &&
+      items == 4 && format == 32) {
+    const auto* v = reinterpret_cast<const long*>(data);  // left, right, top, bottom
+    area.x -= static_cast<int>(v[0]);
+    area.y -= static_cast<int>(v[2]);
+    area.w += static_cast<int>(v[0] + v[1]);
+    area.h += static_cast<int>(v[2] + v[3]);
+  }
+  if (data) XFree(data);
+  XCloseDisplay(x);
+  return area;
 }
 
 ToolResult RunTool(const std::vector<std::string>& args) {
@@ -132,6 +228,33 @@ bool AskWindowToClose(unsigned long window) {
 Capture CaptureWindow(unsigned long window) {
   ToolResult r = RunTool({"xwd", "-silent", "-id", std::to_string(window)});
   return r.status == 0 ? ParseXwd(r.out) : Capture{};
+}
+
+Capture WindowIcon(unsigned long window) {
+  Capture icon;
+  Display* x = XOpenDisplay(nullptr);
+  if (!x) return icon;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                         AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32 && count >= 2) {
+    // Format 32 properties come as C longs: width, height, then the pixels.
+    const auto* cards = reinterpret_cast<const unsigned long*>(data);
+    auto width = static_cast<int>(cards[0]), height = static_cast<int>(cards[1]);
+    if (width > 0 && height > 0 && count >= 2 + static_cast<unsigned long>(width) * height) {
+      icon.width = width;
+      icon.height = height;
+      for (unsigned long i = 0; i < static_cast<unsigned long>(width) * height; ++i) {
+        icon.pixels.push_back(static_cast<std::uint32_t>(cards[2 + i]));
+      }
+    }
+  }
+  if (data) XFree(data);
+  XCloseDisplay(x);
+  return icon;
 }
 
 namespace {

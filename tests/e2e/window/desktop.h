@@ -10,23 +10,42 @@
 
 namespace vimba::test {
 
-// Starts Xvfb with one 1280 x 1024 screen on a free display number and points
-// DISPLAY at it. `available` is false when Xvfb is not installed.
-// `openToEveryUser`: access control off (-ac), so that a client run as
-// another user (a screensaver daemon run as nobody) can connect.
+// Starts Xvfb with one screen (1280 x 1024 unless asked otherwise) on a free
+// display number and points DISPLAY at it. `available` is false when Xvfb is
+// not installed. Access::EveryUser turns access control off (-ac), so that a
+// client run as another user (a screensaver daemon run as nobody) can
+// connect.
 class PrivateDesktop {
  public:
-  explicit PrivateDesktop(bool openToEveryUser = false);
+  enum class Access { OwnUser, EveryUser };
+  explicit PrivateDesktop(int width = 1280, int height = 1024, Access access = Access::OwnUser);
   ~PrivateDesktop();
   PrivateDesktop(const PrivateDesktop&) = delete;
   PrivateDesktop& operator=(const PrivateDesktop&) = delete;
   bool available() const { return pid_ > 0; }
   const std::string& display() const { return display_; }
 
+  // Starts openbox on the server and waits until it manages windows; false
+  // when openbox is not installed or did not come up.
+  bool StartWindowManager();
+
  private:
   pid_t pid_ = -1;
+  pid_t windowManager_ = -1;
   std::string display_;
 };
+
+// A rectangle on the screen.
+struct ScreenArea {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The window's inner area (without any frame) on the screen.
+ScreenArea InnerArea(unsigned long window);
+
+// The window with the frame a window manager drew around it (its
+// _NET_FRAME_EXTENTS); the inner area where there is no frame.
+ScreenArea OuterArea(unsigned long window);
 
 struct ToolResult {
   int status = -1;
@@ -51,6 +70,10 @@ struct Capture {
   std::vector<std::uint32_t> pixels;
 };
 Capture CaptureWindow(unsigned long window);
+
+// The icon the window gives the window manager (_NET_WM_ICON), its first
+// size, with pixels as 0xAARRGGBB; empty when it has none.
+Capture WindowIcon(unsigned long window);
 
 // Parses xwd's output (a ZPixmap of 24 or 32 bits per pixel).
 Capture ParseXwd(const std::string& bytes);

@@ -218,12 +218,13 @@ TEST(ScreensaverDaemonE2E, DaemonRunsTheHackAndStopsIt) {
   }
   passwd* nobody = getpwnam("nobody");
   ASSERT_NE(nobody, nullptr);
-  PrivateDesktop desktop(true);
+  PrivateDesktop desktop(1280, 1024, PrivateDesktop::Access::EveryUser);
   if (!desktop.available()) GTEST_SKIP() << "Xvfb is not installed";
 
-  // The program and its driver file where nobody can reach them, and a home
-  // that nobody can write (the daemon keeps state there). The daemon runs a
-  // hack's line after "exec", so the change of folder goes through sh -c.
+  // The program and its driver file beside it where nobody can reach them,
+  // and a home that nobody can write (the daemon keeps state there). The
+  // daemon starts the hack in a folder of its own: the program finds its
+  // driver file beside itself.
   std::string dir = test::MakeTempDir();
   std::string home = dir + "/home";
   fs::create_directory(home);
@@ -235,14 +236,17 @@ TEST(ScreensaverDaemonE2E, DaemonRunsTheHackAndStopsIt) {
   {
     std::ofstream config(home + "/.xscreensaver");
     config << "mode: one\nselected: 0\nlock: False\nsplash: False\nfade: False\nunfade: False\n"
-              "timeout: 1:00:00\nprograms: sh -c 'cd "
-           << dir << " && exec ./vimba --root --fps 30'\n";
+              "timeout: 1:00:00\nprograms: "
+           << dir << "/vimba --root --fps 30\n";
   }
   ASSERT_EQ(chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
   ASSERT_EQ(chown((home + "/.xscreensaver").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
   ASSERT_TRUE(test::ReachableByNobody(dir + "/vimba"));
 
+  // The daemon and its hack run in the folder of its log, as they would in
+  // the user's home: nobody may enter it, and it holds no driver file.
   std::string log = test::MakeTempDir();
+  chmod(log.c_str(), 0755);
   {
     Demo daemon(log, {"-u", "nobody", "--", "env", "HOME=" + home, "DISPLAY=" + desktop.display(),
                       "xscreensaver", "-no-splash"},

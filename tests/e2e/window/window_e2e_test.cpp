@@ -5,6 +5,9 @@
 
 #include <signal.h>
 
+#include <png.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -12,10 +15,12 @@
 #include <thread>
 
 #include "e2e/window/desktop.h"
+#include "platform/graph/brightest.h"
 #include "platform/record/screenshot.h"
 #include "support/background_run.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/tmux_pane.h"
 
 namespace vimba {
 namespace {
@@ -96,6 +101,34 @@ TEST_F(WindowE2E, ClosingTheWindowEndsLikeEscEvenWhenHeld) {
     ASSERT_TRUE(test::AskWindowToClose(window));
     ExpectCreditsAndStatus0(demo, "close button while held by Pause");
   }
+}
+
+// The window carries the icon the build made from the demo's own picture.
+TEST_F(WindowE2E, TheWindowShowsTheProgramsIcon) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  std::string file = std::string(VIMBA_BUILD_DIR) + "/icons/64x64/vimba.png";
+  ASSERT_TRUE(png_image_begin_read_from_file(&png, file.c_str())) << file;
+  png.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(png));
+  ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr));
+  std::vector<std::uint32_t> expected;
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    expected.push_back(std::uint32_t{rgba[i + 3]} << 24 | std::uint32_t{rgba[i]} << 16 |
+                       std::uint32_t{rgba[i + 1]} << 8 | rgba[i + 2]);
+  }
+  ASSERT_GT(std::count_if(expected.begin(), expected.end(), [](std::uint32_t p) { return (p & 0xFFFFFF) != 0; }), 0)
+      << "the icon shows nothing of the demo";
+
+  Demo demo(dir, {"--display", "window", "--seed", "27"});
+  unsigned long window = StartWindow(demo, "27");
+  ASSERT_NE(window, 0u);
+  Capture icon = test::WindowIcon(window);
+  EXPECT_EQ(icon.width, 64);
+  EXPECT_EQ(icon.height, 64);
+  EXPECT_TRUE(icon.pixels == expected) << "the window's icon is not the build's 64 x 64 icon";
+  ASSERT_TRUE(test::SendKeys(window, {"q"}));
+  ExpectCreditsAndStatus0(demo, "q");
 }
 
 // SIGINT is the break key too, as Ctrl+Pause is (a row of the way-out table).
@@ -196,6 +229,135 @@ TEST_F(HeldFrame, WindowShowsExactlyTheComputedFrameScaled) {
     SCOPED_TRACE(std::string("--fps ") + fps);
     Check(fps, fps[0] == '0' ? "270" : "27");
     if (HasFatalFailure()) return;
+  }
+}
+
+// A window smaller than the picture shows it reduced, each pixel the
+// brightest of its block: exactly the held frame's screenshot, reduced so.
+TEST_F(WindowE2E, ASmallWindowShowsTheBrightestPixelOfEachBlock) {
+  Demo demo(dir, {"--display", "window", "--seed", "33", "--geometry", "320x240"});
+  unsigned long window = StartWindow(demo, "33");
+  ASSERT_NE(window, 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Capture capture = test::CaptureWindow(window);
+  ASSERT_TRUE(test::SendKeys(window, {"F12"}));
+  std::string shot;
+  ASSERT_TRUE(test::WaitFor([&] {
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.path().extension() == ".png") shot = e.path();
+    }
+    return !shot.empty();
+  })) << demo.Err();
+  ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));
+  ExpectCreditsAndStatus0(demo, "after the hold");
+
+  ASSERT_EQ(capture.width, 320);
+  ASSERT_EQ(capture.height, 240);
+  test::ReadPng png = test::ReadPngFile(shot);
+  ASSERT_EQ(png.width, 640);
+  std::vector<std::uint8_t> registers(768);
+  for (std::size_t i = 0; i < 256; ++i) {
+    registers[3 * i] = static_cast<std::uint8_t>(png.palette[i].red >> 2);
+    registers[3 * i + 1] = static_cast<std::uint8_t>(png.palette[i].green >> 2);
+    registers[3 * i + 2] = static_cast<std::uint8_t>(png.palette[i].blue >> 2);
+  }
+  std::vector<std::uint8_t> reduced;
+  ReduceToBrightest({640, 480, png.indices.data(), registers.data()}, 320, 240, reduced);
+  int wrong = 0, lit = 0;
+  for (std::size_t i = 0; i < reduced.size(); ++i) {
+    const png_color& c = png.palette[reduced[i]];
+    std::uint32_t want = (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+    lit += want != 0;
+    wrong += capture.pixels[i] != want;
+  }
+  EXPECT_GT(lit, 0);
+  EXPECT_EQ(wrong, 0) << "of " << reduced.size() << " pixels";
+}
+
+// Ctrl-C in the terminal the window was started from: the terminal echoes
+// ^C, and the program adds only the line end.
+TEST_F(WindowE2E, CtrlCInTheLaunchingTerminalShowsCaretCOnce) {
+  test::TmuxPane pane;
+  if (!pane.available()) GTEST_SKIP() << "tmux is not installed";
+  pane.environment = "DISPLAY=" + desktop->display();
+  pane.Start(80, 24, "--display window --seed 34", VIMBA_BINARY, dir);
+  ASSERT_NE(test::FindWindow("vimba - seed 34", 10000), 0u) << pane.CaptureText();
+  pane.SendKeys("C-c");
+  EXPECT_EQ(pane.WaitForExit(), 255);
+  std::string screen = pane.CaptureText();
+  std::size_t carets = 0;
+  for (std::size_t at = screen.find("^C"); at != std::string::npos; at = screen.find("^C", at + 2)) ++carets;
+  EXPECT_EQ(carets, 1u) << screen;
+  EXPECT_EQ(pane.SettingsAfter(), pane.SettingsBefore());
+}
+
+// On a 2560 x 1440 desktop whose window manager (openbox) draws a title bar,
+// 3x would run off the screen: the window opens at 2x, frame and all on the
+// desktop. --scale and --geometry are taken as asked.
+class WindowOnALargeDesktop : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    desktop = std::make_unique<PrivateDesktop>(2560, 1440);
+    managed = desktop->available() && desktop->StartWindowManager();
+  }
+  static void TearDownTestSuite() { desktop.reset(); }
+  void SetUp() override {
+    if (!desktop->available()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!managed) GTEST_SKIP() << "openbox is not installed";
+    dir = test::MakeTempDir();
+    fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+  // The window's areas once its size has settled.
+  void Open(const std::vector<std::string>& size, test::ScreenArea& inner, test::ScreenArea& outer) {
+    std::vector<std::string> args{"--display", "window", "--seed", "35"};
+    args.insert(args.end(), size.begin(), size.end());
+    Demo demo(dir, args);
+    unsigned long window = test::FindWindow("vimba - seed 35", 10000);
+    ASSERT_NE(window, 0u) << demo.Err();
+    test::WaitFor([&] {
+      test::ScreenArea before = test::InnerArea(window);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      inner = test::InnerArea(window);
+      return inner.w == before.w && inner.h == before.h && inner.x == before.x && inner.y == before.y;
+    });
+    outer = test::OuterArea(window);
+    ASSERT_TRUE(test::SendKeys(window, {"q"}));
+    EXPECT_EQ(demo.Wait(), 0) << demo.Err();
+  }
+  static std::unique_ptr<PrivateDesktop> desktop;
+  static bool managed;
+  std::string dir;
+};
+
+std::unique_ptr<PrivateDesktop> WindowOnALargeDesktop::desktop;
+bool WindowOnALargeDesktop::managed = false;
+
+TEST_F(WindowOnALargeDesktop, TheWholeWindowFitsWithItsFrame) {
+  test::ScreenArea inner, outer;
+  Open({}, inner, outer);
+  EXPECT_EQ(inner.w, 1280);
+  EXPECT_EQ(inner.h, 960);
+  EXPECT_GT(outer.h, inner.h) << "no title bar: is the window manager running?";
+  EXPECT_GE(outer.x, 0);
+  EXPECT_GE(outer.y, 0);
+  EXPECT_LE(outer.x + outer.w, 2560);
+  EXPECT_LE(outer.y + outer.h, 1440);
+}
+
+TEST_F(WindowOnALargeDesktop, ScaleAndGeometryAreTakenAsAsked) {
+  const std::pair<std::vector<std::string>, std::pair<int, int>> cases[] = {
+      {{"--scale", "1"}, {640, 480}}, {{"--scale=3"}, {1920, 1440}}, {{"--geometry", "1000x700"}, {1000, 700}}};
+  for (const auto& [args, size] : cases) {
+    SCOPED_TRACE(args[0]);
+    test::ScreenArea inner, outer;
+    Open(args, inner, outer);
+    EXPECT_EQ(inner.w, size.first);
+    EXPECT_EQ(inner.h, size.second);
   }
 }
 

@@ -48,7 +48,7 @@ TEST(Colours, EveryDisplayShowsTheSameLevels) {
     const Rgb8 want = rgb[v];
     EXPECT_EQ(want.red, ExpandDac(static_cast<std::uint8_t>(v)));
     EXPECT_EQ(RegisterColour(&registers[3 * v]),
-              static_cast<Rgb>(want.red << 16 | want.green << 8 | want.blue))
+              static_cast<std::uint32_t>(want.red << 16 | want.green << 8 | want.blue))
         << "terminal, level " << v;
     EXPECT_EQ((std::array{rgba[4 * v], rgba[4 * v + 1], rgba[4 * v + 2]}),
               (std::array{want.red, want.green, want.blue}))

@@ -40,6 +40,28 @@ TEST(CommandLine, ValuesSeparateOrJoined) {
   EXPECT_EQ(s.fps, 1000);
 }
 
+// The window's size: --scale N or --geometry WxH, the last one given counts.
+TEST(CommandLine, WindowSizeByScaleOrGeometry) {
+  Options s;
+  std::string error;
+  ASSERT_EQ(Parse({"--scale", "1"}, s, error), ParseOutcome::Run) << error;
+  EXPECT_EQ(s.scale, 1);
+  EXPECT_EQ(s.width, 0);
+  ASSERT_EQ(Parse({"--geometry=1000x700"}, s, error), ParseOutcome::Run) << error;
+  EXPECT_EQ(s.scale, 0);
+  EXPECT_EQ(s.width, 1000);
+  EXPECT_EQ(s.height, 700);
+  ASSERT_EQ(Parse({"--geometry", "160X120", "--scale=16"}, s, error), ParseOutcome::Run) << error;
+  EXPECT_EQ(s.scale, 16);
+  EXPECT_EQ(s.width, 0);
+  ASSERT_EQ(Parse({"--scale", "2", "--geometry", "16384x16384"}, s, error), ParseOutcome::Run) << error;
+  EXPECT_EQ(s.scale, 0);
+  EXPECT_EQ(s.height, 16384);
+  ASSERT_EQ(Parse({}, s, error), ParseOutcome::Run);
+  EXPECT_EQ(s.scale, 0);  // fitted to the desktop
+  EXPECT_EQ(s.width, 0);
+}
+
 TEST(CommandLine, HelpAndVersion) {
   Options s;
   std::string error;
@@ -60,7 +82,13 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAMessage) {
       {"--display", "vga"},  {"--display="},
       {"--screenshot="},     {"--screenshot"},
       {"--fps", "1001"},     {"--fps", "-1"},
-      {"--fps", "6O"},       {"--fullscreen=yes"}};
+      {"--fps", "6O"},       {"--fullscreen=yes"},
+      {"--scale", "0"},      {"--scale", "17"},
+      {"--scale", "2x"},     {"--scale"},
+      {"--geometry", "800"}, {"--geometry", "800x"},
+      {"--geometry", "x600"}, {"--geometry", "159x120"},
+      {"--geometry", "160x119"}, {"--geometry", "16385x600"},
+      {"--geometry", "800x600+10+10"}, {"--geometry", "-800x600"}};
   for (const auto& args : bad) {
     Options s;
     std::string error;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "platform/graph/graph.h"
 #include "platform/host/run_setup.h"
 #include "platform/services/console.h"
 #include "platform/services/console_sink.h"
@@ -85,6 +86,86 @@ TEST(Interrupts, TerminationBecomesTheQuitKeyWhileClosingEndsTheAnimation) {
   EXPECT_EQ(NextKey(), kKeyEscape);
   EXPECT_FALSE(InterruptPending());
   test::ResetPlatform();
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGHUP, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+}
+
+// One rule for every display: while the display is open (the animation
+// runs) a termination signal becomes the quit key; a second one while it
+// still runs, and any before it opens or after it closed, ends the program.
+TEST_F(InterruptsDeathTest, TerminationEndsTheAnimationOnlyWhileItRuns) {
+  test::StartHeadless(1);
+  InstallInterruptHandlers();
+  std::raise(SIGTERM);
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(NextKey(), kKeyEscape);
+  EXPECT_EXIT(
+      {
+        std::raise(SIGHUP);  // again, and the animation has not ended yet
+        KeyWaiting();
+        std::_Exit(0);
+      },
+      testing::KilledBySignal(SIGHUP), "");
+  EXPECT_EXIT(
+      {
+        CloseDisplay();  // the animation is over: the credits are being written
+        std::raise(SIGTERM);
+        KeyWaiting();
+        std::_Exit(0);
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  test::ResetPlatform();
+  EXPECT_EXIT(
+      {
+        InstallInterruptHandlers();  // connected, not yet open
+        std::raise(SIGTERM);
+        KeyWaiting();
+        std::_Exit(0);
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGHUP, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+}
+
+// A screensaver hack: the first termination signal of the animation is the
+// quit key as everywhere; one that does not end the animation (a second one,
+// one after it or before it) ends the program through the exit hooks with
+// status 0 instead of by the signal.
+TEST_F(InterruptsDeathTest, AHackEndsWithStatus0OnEveryTerminationSignal) {
+  test::StartHeadless(1);
+  InstallInterruptHandlers();
+  SetTerminationEndsQuietly(true);
+  AddExitHook([] { std::fputs("[hooks ran]", stderr); });
+  std::raise(SIGTERM);
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(NextKey(), kKeyEscape);
+  EXPECT_EXIT(
+      {
+        std::raise(SIGHUP);  // again, and the animation has not ended yet
+        KeyWaiting();
+        std::_Exit(1);
+      },
+      testing::ExitedWithCode(0), "\\[hooks ran\\]");
+  EXPECT_EXIT(
+      {
+        CloseDisplay();  // the animation is over
+        std::raise(SIGTERM);
+        KeyWaiting();
+        std::_Exit(1);
+      },
+      testing::ExitedWithCode(0), "\\[hooks ran\\]");
+  test::ResetPlatform();
+  EXPECT_EXIT(
+      {
+        InstallInterruptHandlers();  // connected, not yet open
+        SetTerminationEndsQuietly(true);
+        std::raise(SIGTERM);
+        KeyWaiting();
+        std::_Exit(1);
+      },
+      testing::ExitedWithCode(0), "");
   std::signal(SIGTERM, SIG_DFL);
   std::signal(SIGHUP, SIG_DFL);
   std::signal(SIGINT, SIG_DFL);

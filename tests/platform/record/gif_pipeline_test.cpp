@@ -4,42 +4,59 @@
 
 #include <vector>
 
+#include "platform/record/gif_change.h"
 #include "platform/record/gif_lzw.h"
 
 namespace vimba {
 namespace {
 
-// Frames whose first index is their number, so the order shows.
+// Frames whose registers carry their number, so the order shows; the
+// screens differ in a band that moves.
 std::vector<std::uint8_t> Screen(int number) {
-  std::vector<std::uint8_t> screen(64 * 48);
-  for (std::size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<std::uint8_t>((i * 7 + number * 13) % 251);
-  screen[0] = static_cast<std::uint8_t>(number);
+  std::vector<std::uint8_t> screen(64 * 48, 3);
+  for (std::size_t i = 0; i < 64 * 8; ++i) screen[(number % 5) * 64 * 8 + i] = static_cast<std::uint8_t>(i * 7 % 251);
   return screen;
 }
+std::array<std::uint8_t, 768> Registers(int number) {
+  std::array<std::uint8_t, 768> registers{};
+  registers[0] = static_cast<std::uint8_t>(number);
+  return registers;
+}
 
-TEST(GifPipeline, FramesComeBackInOrderCompressedAsOneEncoderWould) {
+TEST(GifPipeline, FramesComeBackInOrderEachTheChangeFromTheOneBefore) {
   for (int workers : {1, 2, 4}) {
-    std::vector<int> order;
-    std::vector<std::vector<std::uint8_t>> blocks;
+    std::vector<CompressedFrame> written;
     GifPipeline pipeline(workers, [&](const CompressedFrame& frame) {
-      order.push_back(frame.indices[0]);
-      blocks.push_back(frame.blocks);
+      written.push_back(frame);
       return true;
     });
-    std::array<std::uint8_t, 768> registers{};
     for (int n = 0; n < 40; ++n) {
       std::vector<std::uint8_t> screen = Screen(n);
+      std::array<std::uint8_t, 768> registers = Registers(n);
       ASSERT_TRUE(pipeline.Add({64, 48, screen.data(), registers.data()}));
     }
     ASSERT_TRUE(pipeline.Drain());
-    ASSERT_EQ(order.size(), 40u) << workers << " workers";
+    ASSERT_EQ(written.size(), 40u) << workers << " workers";
     GifLzwEncoder encoder;
+    GifImage image;
     std::vector<std::uint8_t> expected;
     for (int n = 0; n < 40; ++n) {
-      EXPECT_EQ(order[static_cast<std::size_t>(n)], n);
+      const CompressedFrame& frame = written[static_cast<std::size_t>(n)];
+      EXPECT_EQ(frame.registers, Registers(n));
       std::vector<std::uint8_t> screen = Screen(n);
-      encoder.Encode(screen.data(), screen.size(), expected);
-      EXPECT_EQ(blocks[static_cast<std::size_t>(n)], expected) << "frame " << n;
+      std::array<std::uint8_t, 768> registers = Registers(n);
+      if (n == 0) {
+        WholeImage({64, 48, screen.data(), registers.data()}, image);
+      } else {
+        std::vector<std::uint8_t> before = Screen(n - 1);
+        std::array<std::uint8_t, 768> beforeRegisters = Registers(n - 1);
+        ChangeImage({64, 48, before.data(), beforeRegisters.data()}, {64, 48, screen.data(), registers.data()}, image);
+      }
+      encoder.Encode(image.indices.data(), image.indices.size(), expected);
+      EXPECT_EQ(frame.blocks, expected) << "frame " << n;
+      EXPECT_EQ((std::array{frame.left, frame.top, frame.width, frame.height, frame.transparent}),
+                (std::array{image.left, image.top, image.width, image.height, image.transparent}))
+          << "frame " << n;
     }
   }
 }

@@ -34,18 +34,20 @@ TEST(Recorder, GifDelayIsTheNearestOfAtLeastTwoHundredths) {
   EXPECT_EQ(VideoRateFor(25), 25);
 }
 
-TEST(Recorder, VideoArgumentsScaleSharplyAndKeepTheNameAFileName) {
-  auto args = VideoEncoderArguments("-odd name.mp4", RecordingKind::Mp4, 640, 480, 60);
+TEST(Recorder, VideoArgumentsScaleSharplyAndWriteTheInheritedFile) {
+  auto args = VideoEncoderArguments(RecordingKind::Mp4, 640, 480, 60);
   EXPECT_EQ(args.front(), "ffmpeg");
-  EXPECT_EQ(args.back(), "file:-odd name.mp4");
+  // The hidden file, through the descriptor the encoder inherits, opened
+  // anew so it can seek (the MP4 index comes last).
+  EXPECT_EQ(args.back(), "file:/proc/self/fd/3");
   auto has = [&](const std::string& a) { return std::find(args.begin(), args.end(), a) != args.end(); };
   EXPECT_TRUE(has("scale=iw*2:ih*2:flags=neighbor"));
   EXPECT_TRUE(has("yuv420p"));
   EXPECT_TRUE(has("640x480"));
   EXPECT_TRUE(has("libx264"));
   EXPECT_TRUE(std::find(args.begin(), args.end(), "libvpx-vp9") == args.end());
-  // The kind, not the spelling of the name, chooses the codec and container.
-  auto webm = VideoEncoderArguments("a.WEBM", RecordingKind::WebM, 640, 480, 30);
+  // The kind chooses the codec and container.
+  auto webm = VideoEncoderArguments(RecordingKind::WebM, 640, 480, 30);
   EXPECT_TRUE(std::find(webm.begin(), webm.end(), "libvpx-vp9") != webm.end());
   EXPECT_TRUE(std::find(webm.begin(), webm.end(), "webm") != webm.end());
 }
@@ -75,7 +77,8 @@ TEST(Recorder, GifFramesDecodeToTheirIndicesAndRegisters) {
   EXPECT_TRUE(gif.loops);
   ASSERT_EQ(gif.frames.size(), screens.size());
   for (std::size_t f = 0; f < screens.size(); ++f) {
-    EXPECT_EQ(gif.frames[f].indices, screens[f]) << "frame " << f;
+    EXPECT_TRUE(gif.frames[f].shown == test::ShownPicture(screens[f].data(), screens[f].size(), registers.data()))
+        << "frame " << f;
     EXPECT_EQ(gif.frames[f].delay, 2);
     ASSERT_EQ(gif.frames[f].colours.size(), 256u);
     EXPECT_EQ(gif.frames[f].colours[255][2], 239);  // 6-bit DAC value 59

@@ -41,16 +41,5 @@ TEST(Screenshot, IndexedPngHoldsIndicesPaletteAndTexts) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(Screenshot, UncreatablePathsAreRefusedAndLeaveNothing) {
-  std::string dir = test::MakeTempDir();
-  std::string error;
-  EXPECT_FALSE(CheckCreatable(dir + "/missing/shot.png", error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(CheckCreatable(dir, error));  // a directory
-  EXPECT_TRUE(CheckCreatable(dir + "/shot.png", error));
-  EXPECT_TRUE(std::filesystem::is_empty(dir));
-  std::filesystem::remove_all(dir);
-}
-
 }  // namespace
 }  // namespace vimba

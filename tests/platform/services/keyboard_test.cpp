@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/fixtures.h"
 #include "platform/services/key_buffer.h"
 #include "platform/host/interrupts.h"
@@ -36,12 +38,54 @@ TEST_F(KeyboardTest, ExtendedKeyGivesZeroThenItsScanCode) {
   EXPECT_FALSE(KeyWaiting());
 }
 
-TEST_F(KeyboardTest, FullBufferDropsFurtherKeys) {
+// The PC BIOS's buffer: 15 keys; what does not fit is dropped.
+TEST_F(KeyboardTest, FullBufferHoldsFifteenKeysAndDropsFurtherKeys) {
   int accepted = 0;
   while (PushKey('x', 45)) ++accepted;
-  EXPECT_EQ(accepted, 255);
-  for (int i = 0; i < accepted; ++i) NextKey();
+  EXPECT_EQ(accepted, 15);
+  EXPECT_FALSE(PushKey('q', 16));
+  for (int i = 0; i < accepted; ++i) EXPECT_EQ(NextKey(), 'x');
   EXPECT_FALSE(KeyWaiting());
+  EXPECT_TRUE(PushKey('q', 16));  // room again
+}
+
+// A key source with input waiting: a paste of many keys, then q.
+class PastedKeys final : public KeySource {
+ public:
+  explicit PastedKeys(std::string keys) : keys_(std::move(keys)) {}
+  bool PumpKeys(bool) override {
+    ++pumps;
+    for (char c : keys_) PushKey(static_cast<std::uint8_t>(c), 0);
+    keys_.clear();
+    return true;
+  }
+  int pumps = 0;
+
+ private:
+  std::string keys_;
+};
+
+// Every poll takes all the input that waits, even with keys in the buffer:
+// after a paste, the buffer keeps its first 15 keys, and a key typed later
+// is read within 15 polls, not after the whole paste.
+TEST_F(KeyboardTest, EveryPollTakesAllWaitingInput) {
+  PastedKeys source(std::string(3000, 'x'));
+  SetKeySource(&source);
+  ASSERT_TRUE(KeyWaiting());
+  EXPECT_EQ(NextKey(), 'x');
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(source.pumps, 2);  // the second poll asked too, with keys still waiting
+  PastedKeys late("q");
+  SetKeySource(&late);
+  int polls = 0;
+  std::uint8_t key = 0;
+  while (key != 'q' && polls < 100 && KeyWaiting()) {
+    key = NextKey();
+    ++polls;
+  }
+  EXPECT_EQ(key, 'q');
+  EXPECT_LE(polls, 15);
+  SetKeySource(nullptr);
 }
 
 // The --frames limit: from its frame on, every poll reads q, ahead of keys
@@ -63,7 +107,7 @@ TEST_F(KeyboardTest, QuitKeyWaitsForRoomInAFullBuffer) {
   }
   PushQuitKey();
   std::uint8_t last = 0;
-  for (int i = 0; i < 256 && KeyWaiting(); ++i) last = NextKey();
+  for (int i = 0; i < 32 && KeyWaiting(); ++i) last = NextKey();
   EXPECT_EQ(last, kKeyEscape);
 }
 

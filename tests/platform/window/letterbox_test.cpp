@@ -52,13 +52,5 @@ TEST(Letterbox, AlwaysFitsKeeps4To3AndUsesWholeScalesWhenTheyFit) {
   }
 }
 
-TEST(Letterbox, FirstWindowScaleIsTheLargestWholeScaleThatFits) {
-  EXPECT_EQ(WholeScaleThatFits(1280, 1024, 640, 480), 2);
-  EXPECT_EQ(WholeScaleThatFits(1920, 1040, 640, 480), 2);  // a panel takes 40 lines
-  EXPECT_EQ(WholeScaleThatFits(1920, 1440, 640, 480), 3);
-  EXPECT_EQ(WholeScaleThatFits(3840, 2160, 640, 480), 4);
-  EXPECT_EQ(WholeScaleThatFits(600, 400, 640, 480), 1);    // too small: still 1
-}
-
 }  // namespace
 }  // namespace vimba

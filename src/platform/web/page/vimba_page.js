@@ -117,12 +117,22 @@ class TextPanel {
   }
 }
 
+// Keys that alone are no key press of the PC keyboard: they neither end a
+// hold nor reach the program on their own.
+const modifierCodes = new Set(['ShiftLeft', 'ShiftRight', 'ControlLeft', 'ControlRight', 'AltLeft',
+                               'AltRight', 'MetaLeft', 'MetaRight', 'OSLeft', 'OSRight', 'CapsLock',
+                               'NumLock', 'ScrollLock']);
+
+// How long a press on the screen lasts before it ends the animation.
+const longPressMs = 700;
+
 var vimbaPage = (() => {
   const screen = document.getElementById('screen');
   const canvas = document.getElementById('graphics');
   const context = canvas.getContext('2d', {alpha: false});
   const panelElement = document.getElementById('panel');
   const statusElement = document.getElementById('status');
+  const seedElement = document.getElementById('seed');
   const messages = document.getElementById('messages');
   const panel = new TextPanel(panelElement, 80, 25);
 
@@ -133,20 +143,22 @@ var vimbaPage = (() => {
   let finalPicture = null;    // copies taken when graphics mode closed
   let exitStatus = null;
   let pictureSize = {width: 640, height: 480};
+  let paused = false;         // Pause holds the animation
+  let seed = null;
+  let pressTimer = null;      // a press on the screen that may become a long one
 
   function setStatus(text) {
     statusElement.textContent = text;
   }
 
-  // Whole-number scale where it fits, otherwise the largest that fits; 4:3 kept.
+  // The screen fills the window: the largest whole-number scale of the
+  // picture that fits, or, when not even 1x fits (a phone), the largest
+  // size that fits; sharp either way (pixelated), 4:3 kept.
   function layout() {
-    const full = document.fullscreenElement === screen;
-    const availableWidth = full ? window.innerWidth : Math.max(320, window.innerWidth - 16);
-    const availableHeight = full ? window.innerHeight : Math.max(240, window.innerHeight - 100);
-    const fit = Math.min(availableWidth / 640, availableHeight / 480);
+    const fit = Math.min(window.innerWidth / pictureSize.width, window.innerHeight / pictureSize.height);
     const scale = fit >= 1 ? Math.floor(fit) : fit;
-    const width = Math.round(640 * scale);
-    const height = Math.round(480 * scale);
+    const width = Math.floor(pictureSize.width * scale);
+    const height = Math.floor(pictureSize.height * scale);
     canvas.style.width = `${width}px`;
     canvas.style.height = `${height}px`;
     panelElement.style.width = `${width}px`;
@@ -163,15 +175,78 @@ var vimbaPage = (() => {
     panelElement.hidden = on;
   }
 
-  function onKey(event) {
-    if (exitStatus !== null) return;
+  function setPaused(on) {
+    paused = on;
+    document.body.classList.toggle('held', on);
+    if (exitStatus === null && graphics) setStatus(on ? 'Held: a key or a tap goes on' : 'Running');
+  }
+
+  function pushKey(event) {
     keys.push({
       code: event.code, key: event.key, shift: event.shiftKey, ctrl: event.ctrlKey,
       alt: event.altKey, capsLock: event.getModifierState('CapsLock'),
       numLock: event.getModifierState('NumLock'),
     });
+  }
+
+  // Leaving the animation as q does (the End button, a long press).
+  function endAnimation() {
+    if (exitStatus !== null || !graphics) return;
+    setPaused(false);
+    keys.push({code: 'KeyQ', key: 'q', shift: false, ctrl: false, alt: false, capsLock: false,
+               numLock: false});
+    screen.focus();
+  }
+
+  function onKey(event) {
+    if (exitStatus !== null) return;
+    const pause = event.code === 'Pause';
     // The browser keeps its own shortcuts (Ctrl+R, Ctrl+W, ...), except Ctrl+Pause.
-    if (!(event.ctrlKey || event.metaKey) || event.code === 'Pause') event.preventDefault();
+    if (!(event.ctrlKey || event.metaKey) || pause) event.preventDefault();
+    // Pause holds the animation, as the PC's BIOS did, until the next key,
+    // which is swallowed; Ctrl+Pause, the break key, ends the hold and counts.
+    if (pause && !event.ctrlKey) {
+      if (graphics && !event.repeat) setPaused(true);
+      return;
+    }
+    if (paused && !modifierCodes.has(event.code)) {
+      setPaused(false);
+      if (!(pause && event.ctrlKey)) return;
+    }
+    pushKey(event);
+  }
+
+  // A tap or click on the screen holds the animation or lets it go on; a
+  // long press ends it.
+  function onPressStart(event) {
+    if (exitStatus !== null || !graphics || !event.isPrimary) return;
+    clearTimeout(pressTimer);
+    pressTimer = setTimeout(() => {
+      pressTimer = null;
+      endAnimation();
+    }, longPressMs);
+  }
+  function onPressEnd() {
+    if (pressTimer === null) return;  // no press, or a long one that ended the animation
+    clearTimeout(pressTimer);
+    pressTimer = null;
+    if (exitStatus === null && graphics) setPaused(!paused);
+    screen.focus();
+  }
+  function onPressCancel() {
+    clearTimeout(pressTimer);
+    pressTimer = null;
+  }
+
+  // The seed of the run, beside the screen and in the address, so that the
+  // address repeats the run when shared.
+  function showSeed(value) {
+    seed = value;
+    seedElement.textContent = `seed ${value}`;
+    document.title = `vimba - seed ${value}`;
+    const address = new URL(window.location.href);
+    address.searchParams.set('seed', String(value));
+    history.replaceState(history.state, '', address);
   }
 
   function copyPicture() {
@@ -185,6 +260,11 @@ var vimbaPage = (() => {
   }
 
   document.addEventListener('keydown', onKey);
+  canvas.addEventListener('pointerdown', onPressStart);
+  canvas.addEventListener('pointerup', onPressEnd);
+  canvas.addEventListener('pointercancel', onPressCancel);
+  canvas.addEventListener('pointerleave', onPressCancel);
+  canvas.addEventListener('contextmenu', event => event.preventDefault());
   // The program's end unwinds its stack as an ExitStatus; when the program
   // was resumed by a promise, that arrives here as the promise's rejection.
   window.addEventListener('unhandledrejection', event => {
@@ -196,19 +276,22 @@ var vimbaPage = (() => {
     screen.requestFullscreen().catch(() => {});
     screen.focus();
   });
+  document.getElementById('end').addEventListener('click', endAnimation);
   layout();
   showGraphics(false);
 
   return {
     panel,
     hasScreen: () => true,
-    openScreen(width, height) {
+    openScreen(width, height, runSeed) {
       pictureSize = {width, height};
       canvas.width = width;
       canvas.height = height;
+      layout();
       showGraphics(true);
       screen.focus();
       setStatus('Running');
+      showSeed(runSeed);
       return true;
     },
     draw(image, indices, registers) {
@@ -218,9 +301,11 @@ var vimbaPage = (() => {
     },
     closeScreen() {
       finalPicture = copyPicture();
+      setPaused(false);
       showGraphics(false);
     },
     takeKey: () => keys.shift(),
+    paused: () => paused,
     output(line) {
       panel.outputLine(line);
     },
@@ -231,10 +316,12 @@ var vimbaPage = (() => {
     },
     exited(status) {
       exitStatus = status;
+      setPaused(false);
+      document.body.classList.add('ended');
       setStatus(`Ended (exit status ${status})`);
     },
     // For tests and the curious: what the page shows and holds.
-    state: () => ({graphics, framesDrawn, exitStatus, pictureSize}),
+    state: () => ({graphics, framesDrawn, exitStatus, pictureSize, paused, seed}),
     picture: () => finalPicture || copyPicture(),
     textScreen: () => panel.snapshot(),
   };

@@ -1,0 +1,79 @@
+// Output files that never clobber: a new screenshot or recording is written
+// where nobody sees it and replaces its final name in one step, only once it
+// is complete.
+//
+// - The name is checked before anything is written: a symlink is followed to
+//   the name it leads to (which is the one replaced, the link stays);
+//   anything there that is not a regular file (a device, a FIFO, a
+//   directory, a socket) is refused, and so are a name the file system cannot
+//   hold, a directory the program may not write in, and a file that a sticky
+//   directory keeps from being replaced.
+// - The new content goes into an unnamed file (O_TMPFILE) in the final
+//   name's directory, which vanishes with the process however it ends, even
+//   by SIGKILL; where the file system has no unnamed files, into a hidden
+//   name beside it (".NAME.XXXXXX").
+// - Commit gives it the replaced file's permission bits (a new file gets
+//   0666 less the umask) and puts it in place under the final name with one
+//   rename. Discard drops it: the old file stays as it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vimba {
+
+// Where a new file for a name goes, as found by CheckOutputTarget.
+struct OutputTarget {
+  std::string path;       // the final name, symlinks followed
+  std::string directory;  // the directory that holds it
+  bool exists = false;    // a regular file has that name now
+};
+
+// Finds and checks the final name of `path` without writing anything. False
+// with a reason (one short phrase) when no new file could replace it.
+bool CheckOutputTarget(const std::string& path, OutputTarget& target, std::string& error);
+
+// True when `a` and `b` lead to the same final name (symlinks followed, the
+// directories by their real paths).
+bool SameOutputTarget(const std::string& a, const std::string& b);
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();  // discards a file not committed
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Checks `path` and makes the hidden file for it, empty. `unnamed` false
+  // makes it under a hidden name even where unnamed files exist (for tests).
+  // False with a reason.
+  bool Create(const std::string& path, std::string& error, bool unnamed = true);
+
+  // The hidden file, open for writing; -1 before Create and after the end.
+  int Descriptor() const { return fd_; }
+
+  // Bytes written so far.
+  std::uint64_t Size() const;
+
+  // True when a file had the final name when this one was made.
+  bool ReplacesAFile() const { return target_.exists; }
+
+  // Writes the file to the disk and puts it in place of the final name.
+  // False with a reason; the hidden file is then discarded.
+  bool Commit(std::string& error);
+
+  // Drops the hidden file; the final name keeps what it had. Nothing when
+  // there is none.
+  void Discard();
+
+ private:
+  OutputTarget target_;
+  int fd_ = -1;
+  std::string hidden_;  // the hidden name, while the file has one
+};
+
+// Checks that a file can be made for `path` (CheckOutputTarget, and a hidden
+// file is made in its directory and dropped again). False with a reason.
+bool CheckOutputFile(const std::string& path, std::string& error);
+
+}  // namespace vimba

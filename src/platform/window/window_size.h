@@ -1,0 +1,31 @@
+// The window's first size on the desktop.
+#pragma once
+
+namespace vimba {
+
+// What the command line asked of the window's size; zeros: nothing.
+struct WindowSizeChoice {
+  int scale = 0;              // --scale N: N times the picture
+  int width = 0, height = 0;  // --geometry WxH: exactly this inner size
+};
+
+// The frame the window manager puts around a window, in pixels.
+struct Decoration {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+struct WindowSize {
+  int w = 0, h = 0;
+  bool operator==(const WindowSize&) const = default;
+};
+
+// The window's inner size. --geometry and --scale give what they ask for.
+// Otherwise the largest whole-number multiple of the picture that fits the
+// usable area (the desktop less its panels) together with the decoration;
+// when not even the picture itself fits, the largest 4:3 size that does
+// (the picture is then shown reduced), and never less than a quarter of the
+// picture each way, the window's minimum size.
+WindowSize FirstWindowSize(const WindowSizeChoice& choice, int usableW, int usableH,
+                           const Decoration& decoration, int pictureW, int pictureH);
+
+}  // namespace vimba

@@ -1,0 +1,165 @@
+#include "platform/record/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "support/run_program.h"
+
+namespace vimba {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> Entries(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+void Write(const OutputFile& file, const std::string& text) {
+  ASSERT_EQ(write(file.Descriptor(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+// Each case runs with an unnamed file and with the hidden name used where
+// the file system has no unnamed files.
+class OutputFileTest : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { dir = test::MakeTempDir(); }
+  void TearDown() override { fs::remove_all(dir); }
+  bool Unnamed() const { return GetParam(); }
+  std::string dir;
+};
+
+TEST_P(OutputFileTest, TheOldFileStaysUntilTheNewOneIsComplete) {
+  std::string path = dir + "/out.gif";
+  std::ofstream(path) << "OLD";
+  chmod(path.c_str(), 0640);
+  std::string error;
+  OutputFile file;
+  ASSERT_TRUE(file.Create(path, error, Unnamed())) << error;
+  EXPECT_TRUE(file.ReplacesAFile());
+  Write(file, "NEW CONTENT");
+  EXPECT_EQ(file.Size(), 11u);
+  EXPECT_EQ(test::ReadWholeFile(path), "OLD");  // nothing changed while writing
+  // Unnamed, nothing shows; named, one hidden name beside it.
+  EXPECT_EQ(Entries(dir).size(), Unnamed() ? 1u : 2u);
+  ASSERT_TRUE(file.Commit(error)) << error;
+  EXPECT_EQ(test::ReadWholeFile(path), "NEW CONTENT");
+  EXPECT_EQ(ModeOf(path), 0640u);  // the replaced file's permission bits
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"out.gif"});
+}
+
+TEST_P(OutputFileTest, ADiscardedFileLeavesNothing) {
+  std::string old = dir + "/old.png";
+  std::ofstream(old) << "OLD";
+  for (const std::string& path : {old, dir + "/new.png"}) {
+    std::string error;
+    {
+      OutputFile file;
+      ASSERT_TRUE(file.Create(path, error, Unnamed())) << error;
+      Write(file, "PARTIAL");
+      if (path == old) file.Discard();  // the other goes with the object
+    }
+  }
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"old.png"});
+  EXPECT_EQ(test::ReadWholeFile(old), "OLD");
+}
+
+TEST_P(OutputFileTest, ANewFileGetsTheUsualPermissions) {
+  mode_t mask = umask(027);
+  std::string path = dir + "/new.png";
+  std::string error;
+  OutputFile file;
+  ASSERT_TRUE(file.Create(path, error, Unnamed())) << error;
+  EXPECT_FALSE(file.ReplacesAFile());
+  ASSERT_TRUE(file.Commit(error)) << error;
+  umask(mask);
+  EXPECT_EQ(ModeOf(path), 0640u);
+}
+
+// A symlink is followed: the file it leads to is replaced (or made), the
+// link stays.
+TEST_P(OutputFileTest, SymlinksAreFollowed) {
+  fs::create_directory(dir + "/real");
+  std::ofstream(dir + "/real/target.gif") << "OLD";
+  fs::create_symlink("real/target.gif", dir + "/link.gif");
+  fs::create_symlink("link.gif", dir + "/link2.gif");     // a chain
+  fs::create_symlink("real/absent.gif", dir + "/dangling.gif");
+  for (const char* name : {"/link2.gif", "/dangling.gif"}) {
+    std::string error;
+    OutputFile file;
+    ASSERT_TRUE(file.Create(dir + name, error, Unnamed())) << error;
+    Write(file, "NEW");
+    ASSERT_TRUE(file.Commit(error)) << error;
+  }
+  EXPECT_TRUE(fs::is_symlink(dir + "/link.gif"));
+  EXPECT_TRUE(fs::is_symlink(dir + "/link2.gif"));
+  EXPECT_TRUE(fs::is_symlink(dir + "/dangling.gif"));
+  EXPECT_EQ(test::ReadWholeFile(dir + "/real/target.gif"), "NEW");
+  EXPECT_EQ(test::ReadWholeFile(dir + "/real/absent.gif"), "NEW");
+  EXPECT_EQ(Entries(dir + "/real"), (std::set<std::string>{"absent.gif", "target.gif"}));
+}
+
+std::string HiddenFileName(const testing::TestParamInfo<bool>& unnamed) {
+  return unnamed.param ? "Unnamed" : "HiddenName";
+}
+
+INSTANTIATE_TEST_SUITE_P(HiddenFiles, OutputFileTest, testing::Values(true, false), HiddenFileName);
+
+TEST(OutputTarget, WhatCannotBeReplacedIsRefusedWithItsReason) {
+  std::string dir = test::MakeTempDir();
+  mkfifo((dir + "/fifo").c_str(), 0644);
+  fs::create_directory(dir + "/folder");
+  std::ofstream(dir + "/file") << "x";
+  fs::create_symlink("fifo", dir + "/to-fifo");
+  fs::create_symlink("loop", dir + "/loop");
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {dir + "/fifo", "not a regular file (a FIFO)"},
+      {dir + "/to-fifo", "not a regular file (a FIFO)"},
+      {dir + "/folder", "not a regular file (a directory)"},
+      {"/dev/null", "not a regular file (a character device)"},
+      {dir + "/" + std::string(300, 'x') + ".gif", "File name too long"},
+      {dir + "/missing/x.gif", "No such file or directory"},
+      {dir + "/file/x.gif", "Not a directory"},
+      {dir + "/loop", "Too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    OutputTarget target;
+    std::string error;
+    EXPECT_FALSE(CheckOutputTarget(c.path, target, error)) << c.path;
+    EXPECT_EQ(error, c.reason) << c.path;
+    EXPECT_FALSE(CheckOutputFile(c.path, error)) << c.path;
+  }
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"fifo", "folder", "file", "to-fifo", "loop"}));
+  fs::remove_all(dir);
+}
+
+TEST(OutputTarget, SameFileThroughAnyName) {
+  std::string dir = test::MakeTempDir();
+  fs::create_directory(dir + "/sub");
+  fs::create_symlink("sub/a.gif", dir + "/link.gif");
+  EXPECT_TRUE(SameOutputTarget(dir + "/sub/a.gif", dir + "/sub/../sub/./a.gif"));
+  EXPECT_TRUE(SameOutputTarget(dir + "/link.gif", dir + "/sub/a.gif"));  // the file need not exist
+  EXPECT_FALSE(SameOutputTarget(dir + "/sub/a.gif", dir + "/sub/b.gif"));
+  EXPECT_FALSE(SameOutputTarget(dir + "/link.gif", dir + "/sub/link.gif"));
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vimba
