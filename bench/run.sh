@@ -13,7 +13,7 @@
 #    time for memory.
 # Usage: bench/run.sh [BUILD_DIR]   (default: build-release, built here)
 # Needs hyperfine, GNU time, gifsicle, taskset and xvfb-run
-# (scripts/install-deps.sh installs them).
+# (scripts/install-deps.sh --tests installs them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-release}
