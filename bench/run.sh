@@ -7,12 +7,13 @@
 #  - window: CPU time per second at 60 fps against a bare SDL loop that only
 #    presents a texture, at the same window size (bench/window_bench.sh);
 #  - GIF: speed against real time at 60 fps, and sizes against the same
-#    frames as whole images (`gifsicle --unoptimize`) and `gifsicle -O3`;
+#    frames as whole images (bench/gif_sizes, the recorder's own encoder)
+#    and against `gifsicle -O3` of the recorded file;
 #  - the rest: Google Benchmark for functions, hyperfine for whole runs, GNU
 #    time for memory.
 # Usage: bench/run.sh [BUILD_DIR]   (default: build-release, built here)
 # Needs hyperfine, GNU time, gifsicle, taskset and xvfb-run
-# (scripts/install-deps.sh installs them).
+# (scripts/install-deps.sh --tests installs them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-release}
@@ -62,13 +63,14 @@ fi
 t_gif600=$(hf 5 ./vimba --display none --seed 7 --frames 600 --record "$work/g600.gif")
 ./vimba --display none --seed 7 --frames 5000 --record "$work/g5000.gif" >/dev/null 2>&1
 t_gif5000=$(hf 3 ./vimba --display none --seed 7 --frames 5000 --record "$work/t.gif")
-gif_sizes() {  # file -> "ours whole optimised" in bytes
-  gifsicle --unoptimize "$1" -o "$work/whole.gif"
-  gifsicle -O3 "$1" -o "$work/o3.gif"
-  echo "$(stat -c %s "$1") $(stat -c %s "$work/whole.gif") $(stat -c %s "$work/o3.gif")"
+gif_sizes() {  # frames, file -> "ours whole optimised" in bytes
+  read -r whole changed < <(./bench/gif_sizes "$1" 7)
+  [[ $changed == "$(stat -c %s "$2")" ]] || echo "gif_sizes: $changed bytes counted, $(stat -c %s "$2") recorded" >&2
+  gifsicle -O3 "$2" -o "$work/o3.gif"
+  echo "$changed $whole $(stat -c %s "$work/o3.gif")"
 }
-read -r s600 w600 o600 < <(gif_sizes "$work/g600.gif")
-read -r s5000 w5000 o5000 < <(gif_sizes "$work/g5000.gif")
+read -r s600 w600 o600 < <(gif_sizes 600 "$work/g600.gif")
+read -r s5000 w5000 o5000 < <(gif_sizes 5000 "$work/g5000.gif")
 
 t_first=$(hf 20 ./vimba --display none --seed 1 --frames 1)
 t_mp4=n/a
@@ -92,8 +94,8 @@ echo "| Headless, $frames frames, CPU time (median of 7, one core) | $h_vimba s 
 for row in "${window_rows[@]}"; do echo "$row"; done
 echo "| GIF recording, seed 7, 600 frames, wall time | $(py "print(f'{$t_gif600:.2f}')") s | 10 s (real time at 60 fps) | $(py "print(f'{10/$t_gif600:.0f}')")× real time |"
 echo "| GIF recording, seed 7, 5000 frames, wall time | $(py "print(f'{$t_gif5000:.2f}')") s | 83.3 s (real time at 60 fps) | $(py "print(f'{5000/60/$t_gif5000:.0f}')")× real time |"
-echo "| GIF size, seed 7, 600 frames | $(mb "$s600") MB | $(mb "$w600") MB as whole frames; $(mb "$o600") MB after \`gifsicle -O3\` | $(ratio "$s600" "$w600") / $(ratio "$s600" "$o600") |"
-echo "| GIF size, seed 7, 5000 frames | $(mb "$s5000") MB | $(mb "$w5000") MB as whole frames; $(mb "$o5000") MB after \`gifsicle -O3\` | $(ratio "$s5000" "$w5000") / $(ratio "$s5000" "$o5000") |"
+echo "| GIF size, seed 7, 600 frames | $(mb "$s600") MB | $(mb "$w600") MB as whole frames (before); $(mb "$o600") MB after \`gifsicle -O3\` | $(ratio "$s600" "$w600") / $(ratio "$s600" "$o600") |"
+echo "| GIF size, seed 7, 5000 frames | $(mb "$s5000") MB | $(mb "$w5000") MB as whole frames (before); $(mb "$o5000") MB after \`gifsicle -O3\` | $(ratio "$s5000" "$w5000") / $(ratio "$s5000" "$o5000") |"
 echo "| One frame of the animation (Google Benchmark) | $(gb BM_Frame) µs | | |"
 echo "| Start-up to the end of the first frame | $(py "print(f'{$t_first*1000:.1f}')") ms | | |"
 echo "| GIF compression of one dense frame, after 3000 frames (Google Benchmark) | $(gb BM_GifCompressFrame) µs | | |"

@@ -1,44 +1,85 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that vimba needs to build, run and test.
+# Installs the Debian packages that vimba needs.
+#
+#   bash scripts/install-deps.sh           what building, packaging and running need
+#   bash scripts/install-deps.sh --web     also the web page's compiler
+#   bash scripts/install-deps.sh --tests   also everything the tests and the
+#                                          reliability checks need (CI uses this)
+#
 # Idempotent: packages already installed are left alone, and the package
 # lists are only refreshed when something is missing. Run as root (or with
 # sudo available).
 set -euo pipefail
 
+usage() {
+  echo "usage: bash scripts/install-deps.sh [--web] [--tests]" >&2
+  exit 2
+}
+
+web=false
+tests=false
+for arg in "$@"; do
+  case $arg in
+    --web) web=true ;;
+    --tests) tests=true web=true ;;
+    *) usage ;;
+  esac
+done
+
 packages=(
   # build
   g++ cmake ninja-build pkg-config
-  # libraries (libncurses-dev for libtinfo: the terminal's terminfo entry,
-  # read as tput reads it, says how many colours it shows)
-  libpng-dev libgif-dev libncurses-dev
+  # libraries: PNG and GIF files, the desktop window (SDL2), Xlib for
+  # drawing into a window a screensaver daemon owns, and libncurses-dev for
+  # libtinfo: the terminal's terminfo entry, read as tput reads it, says how
+  # many colours it shows
+  libpng-dev libgif-dev libsdl2-dev libx11-dev libncurses-dev
   # zlib packs the terminal's kitty graphics images (the protocol's o=z)
   zlib1g-dev
-  # recording video (--record FILE.mp4) and measuring whole runs;
-  # gifsicle is the yardstick the benchmarks hold the GIF sizes against
-  ffmpeg hyperfine time gifsicle
-  # reliability checks: static analysis, fuzzing (clang's libFuzzer)
-  clang clang-tidy libclang-rt-14-dev
-  # tests and benchmarks
-  googletest libgtest-dev libbenchmark-dev
-  # terminal display tests: a private tmux server
-  tmux
-  # --- test-only: real terminals that show pixels, run on the private X
-  # server below by the terminal graphics tests: xterm (as a VT340, sixel)
-  # and kitty (the kitty graphics protocol, on Mesa's software OpenGL);
-  # script (bsdutils, always installed) logs what the demo writes
-  xterm kitty
-  # --- end of the terminal graphics tests' tools
-  # the web page: its compiler, and the browser its test drives
-  emscripten chromium
-  # the desktop window (SDL2), and a private X server with the tools that
-  # type on it and capture it for the window's end-to-end tests; openbox is
-  # the window manager whose title bar the window's size must allow for
-  libsdl2-dev libx11-dev xvfb xdotool x11-apps openbox
+  # the manual page, written in scdoc
+  scdoc
+  # the Debian package: CPack reads the program's libraries with file and
+  # dpkg-shlibdeps
+  dpkg-dev file
 )
-# Node runs the web build's checks and Playwright; a Node.js from elsewhere
-# (with its own npm) is kept.
-if ! command -v node >/dev/null; then packages+=(nodejs); fi
-if ! command -v npm >/dev/null; then packages+=(npm); fi
+if $web; then
+  # the web page's compiler, and node, which runs its build tools
+  packages+=(emscripten)
+  if ! command -v node >/dev/null; then packages+=(nodejs); fi
+fi
+if $tests; then
+  packages+=(
+    # tests and benchmarks; gifsicle is the yardstick the benchmarks hold
+    # the GIF sizes against
+    googletest libgtest-dev libbenchmark-dev hyperfine time gifsicle
+    # recording video (--record FILE.mp4), which the tests check frame by frame
+    ffmpeg
+    # reliability checks: static analysis, fuzzing (clang's libFuzzer)
+    clang clang-tidy libclang-rt-14-dev
+    # terminal display tests: a private tmux server
+    tmux
+    # the web page's browser test: the browser Playwright drives
+    chromium
+    # the window's tests: a private X server and the tools that type on it,
+    # capture it and read its properties; openbox is the window manager
+    # whose title bar the window's size must allow for
+    xvfb xdotool x11-apps openbox
+    # the screensaver's test runs the real XScreenSaver daemon on that server
+    xscreensaver
+    # the terminal graphics tests: real terminals that show pixels, on that
+    # server: xterm (as a VT340, sixel) and kitty (the kitty graphics
+    # protocol, on Mesa's software OpenGL); script (bsdutils, always
+    # installed) logs what the demo writes
+    xterm kitty
+    # the package's checks: lintian, the desktop entry's and the AppStream
+    # metadata's validators, the manual page's renderer, bash's completion
+    # framework and zsh for the completions
+    lintian desktop-file-utils appstream man-db bash-completion zsh
+  )
+  # Playwright installs with npm; a Node.js from elsewhere (with its own npm)
+  # is kept.
+  if ! command -v npm >/dev/null; then packages+=(npm); fi
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -60,7 +101,9 @@ fi
 
 # The web page's browser test: Playwright, as pinned in its lockfile (it
 # drives the Chromium above; it never downloads a browser of its own).
-web_tests="$(dirname "$0")/../tests/web"
-if [[ ! -d "$web_tests/node_modules/playwright-core" ]]; then
-  (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
+if $tests; then
+  web_tests="$(dirname "$0")/../tests/web"
+  if [[ ! -d "$web_tests/node_modules/playwright-core" ]]; then
+    (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
 fi

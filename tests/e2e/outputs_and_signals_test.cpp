@@ -128,7 +128,12 @@ class World {
     fs::create_symlink(to, out + "/" + name);
     links[name] = to;
   }
-  void NoDriver() { fs::remove(dir + "/SVGA256.BGI"); }
+  // No driver file in the folder, and a program with none beside it or in
+  // its data folder either.
+  void NoDriver() {
+    fs::remove(dir + "/SVGA256.BGI");
+    program = VIMBA_BINARY_WITHOUT_DRIVER;
+  }
   // An "ffmpeg" first on the PATH: a shell script with `body`.
   void FakeEncoder(const std::string& body) {
     fs::create_directory(dir + "/bin");
@@ -152,7 +157,7 @@ class World {
       return false;
     }
     fs::permissions(dir, fs::perms::all);
-    if (!test::ReachableByNobody(VIMBA_BINARY) || !test::ReachableByNobody(dir + "/x")) {
+    if (!test::ReachableByNobody(program) || !test::ReachableByNobody(dir + "/x")) {
       skip = "nobody cannot reach the program or the working directory";
       return false;
     }
@@ -170,6 +175,7 @@ class World {
   std::set<std::string> kept;                // other things placed, to stay as they were
   std::map<std::string, std::string> links;  // symlinks and where they lead
   std::string path;                          // PATH for the program, when set
+  std::string program = VIMBA_BINARY;
   StdOut stdOut = StdOut::Pipe;
   int copies = 1;             // the same command run this many times at once, seeds 1, 2, ...
   bool unprivileged = false;  // run as nobody
@@ -221,7 +227,7 @@ Outcome RunDirectly(World& r, const Row& row) {
         if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(126);
       }
       if (chdir(r.dir.c_str()) != 0) _exit(126);
-      std::vector<std::string> command{VIMBA_BINARY};
+      std::vector<std::string> command{r.program};
       command.insert(command.end(), args.begin(), args.end());
       if (r.ownDevices) {
         // A /dev of its own with a fresh null device; what the program does
@@ -313,7 +319,7 @@ Outcome RunInTmux(World& r, const Row& row, test::TmuxPane& pane) {
   bool stderrOnPane = row.err == "*";
   std::string words;
   for (const std::string& a : row.args) words += " " + ShellQuoted(a);
-  pane.Start(100, 30, words, VIMBA_BINARY, r.dir, stderrOnPane ? "" : r.dir + "/err");
+  pane.Start(100, 30, words, r.program, r.dir, stderrOnPane ? "" : r.dir + "/err");
   bool headless = std::find(row.args.begin(), row.args.end(), "none") != row.args.end();
   bool drawing = std::find(row.args.begin(), row.args.end(), "--display") != row.args.end() &&
                  fs::exists(r.dir + "/SVGA256.BGI");
@@ -393,7 +399,7 @@ Outcome RunOnStalledTerminal(World& r, const Row& row) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     if (chdir(r.dir.c_str()) != 0) _exit(126);
-    std::vector<std::string> command{VIMBA_BINARY};
+    std::vector<std::string> command{r.program};
     command.insert(command.end(), row.args.begin(), row.args.end());
     std::vector<char*> argv;
     argv.reserve(command.size() + 1);
@@ -506,7 +512,11 @@ void CheckFiles(const World& r, const Row& row) {
 
 const char kCredits[] = "VIMBA was made by[^]*Koppiekrauw! -----------\n";
 const char kNoGraphics[] = "BGI Error: Graphics not initialized \\(use InitGraph\\)\n";
-const char kNoDriver[] = "vimba: SVGA256.BGI: not found in the current directory\n";
+// The line of a driver file found nowhere, as a regex: it names the
+// program's folders, which may hold any character.
+std::string NoDriverLine() {
+  return std::regex_replace(test::DriverNotFoundLine(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+}
 const std::vector<std::string> kHeadless = {"--display", "none", "--seed", "11"};
 
 std::vector<std::string> Args(std::vector<std::string> more, const std::vector<std::string>& display = kHeadless) {
@@ -527,7 +537,7 @@ std::vector<Row> Rows() {
   rows.push_back({"1 no graphics keeps the old GIF", Shown::Headless,
                   Args({"--frames", "5", "--record", "o/old.gif"}),
                   [=](World& r) { r.NoDriver(); r.Old("old.gif", old); return true; },
-                  0, 0, {}, 1, kNoGraphics, kNoDriver, {{"old.gif", Left::Old}}});
+                  0, 0, {}, 1, kNoGraphics, NoDriverLine(), {{"old.gif", Left::Old}}});
   rows.push_back({"1 no graphics keeps a video's symlink and its target", Shown::Headless,
                   Args({"--frames", "5", "--record", "o/in/link.mp4"}),
                   [=](World& r) {
@@ -537,16 +547,16 @@ std::vector<Row> Rows() {
                     r.Old("target.mp4", old);
                     return r.NeedsEncoder();
                   },
-                  0, 0, {}, 1, kNoGraphics, kNoDriver, {{"target.mp4", Left::Old}}});
+                  0, 0, {}, 1, kNoGraphics, NoDriverLine(), {{"target.mp4", Left::Old}}});
   rows.push_back({"1 no graphics keeps the old GIF, in the terminal", Shown::Terminal,
                   Args({"--record", "o/old.gif"}, {"--display", "terminal"}),
                   [=](World& r) { r.NoDriver(); r.Old("old.gif", old); return true; },
-                  0, 0, {}, 1, "BGI Error: Graphics not initialized (use InitGraph)", kNoDriver,
+                  0, 0, {}, 1, "BGI Error: Graphics not initialized (use InitGraph)", NoDriverLine(),
                   {{"old.gif", Left::Old}}});
   rows.push_back({"1 no graphics keeps the old video, in the window", Shown::Window,
                   Args({"--record", "o/old.mp4"}, {"--display", "window"}),
                   [=](World& r) { r.NoDriver(); r.Old("old.mp4", old); return r.NeedsEncoder(); },
-                  0, 0, {}, 1, kNoGraphics, kNoDriver, {{"old.mp4", Left::Old}}});
+                  0, 0, {}, 1, kNoGraphics, NoDriverLine(), {{"old.mp4", Left::Old}}});
 
   // 2. A killed recording leaves the previous file; runs at once never mix.
   rows.push_back({"2 SIGKILL keeps the old GIF", Shown::Headless, Args({"--record", "o/k.gif"}),

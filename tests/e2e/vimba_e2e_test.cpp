@@ -74,19 +74,53 @@ TEST_F(E2E, KeysFromStandardInputEndTheRunInTheirFrame) {
   }
 }
 
+// From a folder without a driver file the program finds its own: in the
+// data folder of an installed tree, or beside it in the build tree. The
+// screen is the same as with the driver file in the current directory.
+TEST_F(E2E, TheProgramFindsItsDriverFileFromAnyFolder) {
+  namespace fs = std::filesystem;
+  auto screenAfter30 = [&](const std::string& program) {
+    std::string shot = dir + "/here/shot.png";
+    auto r = RunVimba({.args = {"--display", "none", "--seed", "3", "--frames", "30", "--screenshot", shot},
+                       .inputIsPipe = false,
+                       .directory = dir + "/here",
+                       .program = program});
+    EXPECT_EQ(r.status, 0) << program << ": " << r.err;
+    EXPECT_EQ(r.err, "vimba: seed 3\n");
+    std::string bytes = test::ReadWholeFile(shot);
+    fs::remove(shot);
+    return bytes;
+  };
+  // An installed tree: the program and its data folder where the build installs them.
+  fs::path bin = fs::path(dir) / "tree/games";
+  fs::path data = (bin / VIMBA_DATA_FROM_BIN).lexically_normal();
+  fs::create_directories(dir + "/here");
+  fs::create_directories(bin);
+  fs::create_directories(data);
+  fs::copy_file(VIMBA_BINARY, bin / "vimba");
+  std::ofstream(data / "SVGA256.BGI", std::ios::binary) << test::GoodDriverBytes();
+  std::string installed = screenAfter30(bin / "vimba");
+  std::string built = screenAfter30(VIMBA_BINARY);
+  std::ofstream(dir + "/here/SVGA256.BGI", std::ios::binary) << test::GoodDriverBytes();
+  std::string local = screenAfter30(VIMBA_BINARY_WITHOUT_DRIVER);
+  EXPECT_FALSE(local.empty());
+  EXPECT_EQ(installed, local);
+  EXPECT_EQ(built, local);
+}
+
 // Each bad driver file: one line that names the problem, status 1 at the
 // first plot, and nothing written beside it.
 struct BadDriver {
   const char* name;
   void (*make)(const std::string& file, const std::string& good);  // puts the bad file in place
-  const char* says;
+  const char* says;   // after "SVGA256.BGI: "; nullptr: the line of a driver file found nowhere
   bool unprivileged;  // root reads any file: run the program as nobody
 };
 
 void Write(const std::string& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
 const BadDriver kBadDrivers[] = {
-    {"missing", [](const std::string&, const std::string&) {}, "not found in the current directory", false},
+    {"missing", [](const std::string&, const std::string&) {}, nullptr, false},  // names every place looked in
     {"corrupt",
      [](const std::string& file, const std::string& good) {
        std::string bytes = good;
@@ -120,20 +154,27 @@ class BadDriverFile : public testing::TestWithParam<BadDriver> {
   std::string dir;
 };
 
+// The program is a copy with no driver file beside it or in its data folder,
+// so the folder's file (or none) is the only one it can find.
 TEST_P(BadDriverFile, IsRefusedAtTheFirstPlotWithItsReason) {
   const BadDriver& bad = GetParam();
-  if (bad.unprivileged && geteuid() == 0 && !test::ReachableByNobody(VIMBA_BINARY)) {
-    GTEST_SKIP() << "running as root, and nobody cannot reach " << VIMBA_BINARY;
+  if (bad.unprivileged && geteuid() == 0 && !test::ReachableByNobody(VIMBA_BINARY_WITHOUT_DRIVER)) {
+    GTEST_SKIP() << "running as root, and nobody cannot reach " << VIMBA_BINARY_WITHOUT_DRIVER;
   }
+  namespace fs = std::filesystem;
+  fs::path bin = fs::path(VIMBA_BINARY_WITHOUT_DRIVER).parent_path();
+  ASSERT_FALSE(fs::exists(bin / "SVGA256.BGI"));
+  ASSERT_FALSE(fs::exists((bin / VIMBA_DATA_FROM_BIN / "SVGA256.BGI").lexically_normal()));
   const std::string file = dir + "/SVGA256.BGI";
   bad.make(file, test::GoodDriverBytes());
   auto r = RunVimba({.args = {"--display", "none", "--frames", "3"},
                      .inputIsPipe = false,
                      .directory = dir,
+                     .program = VIMBA_BINARY_WITHOUT_DRIVER,
                      .unprivileged = bad.unprivileged});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, kNotInitialized);
-  EXPECT_EQ(r.err, std::string("vimba: SVGA256.BGI: ") + bad.says + "\n");
+  EXPECT_EQ(r.err, bad.says ? std::string("vimba: SVGA256.BGI: ") + bad.says + "\n" : test::DriverNotFoundLine());
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     EXPECT_EQ(entry.path(), file) << "something was written beside the driver file";
   }

@@ -160,7 +160,12 @@ class WaysOut : public testing::TestWithParam<Case> {
     std::ofstream(dir + "/SVGA256.BGI", std::ios::binary) << bytes;
   }
 
-  static std::string Program(const WayOut& w) { return w.fault ? VIMBA_FAULT_BINARY : VIMBA_BINARY; }
+  // Without a driver file the program is a copy that has none beside it or
+  // in its data folder either.
+  static std::string Program(const WayOut& w) {
+    if (w.fault) return VIMBA_FAULT_BINARY;
+    return w.driver == Driver::Missing ? VIMBA_BINARY_WITHOUT_DRIVER : VIMBA_BINARY;
+  }
   // The animation runs until the way out is taken (not a run that ends by itself).
   static bool Animates(const WayOut& w) { return w.driver == Driver::Good && !w.fault && !w.frames; }
   std::vector<std::string> Args(const char* display, const WayOut& w) const {

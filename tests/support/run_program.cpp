@@ -68,6 +68,13 @@ std::vector<int> ProcessesWorkingIn(const std::string& dir) {
   return found;
 }
 
+std::string DriverNotFoundLine() {
+  std::filesystem::path bin = std::filesystem::path(VIMBA_BINARY_WITHOUT_DRIVER).parent_path();
+  std::filesystem::path data = (bin / VIMBA_DATA_FROM_BIN).lexically_normal();
+  return "vimba: SVGA256.BGI: not found in the current directory, " + data.string() + " or " + bin.string() +
+         "\n";
+}
+
 bool ReachableByNobody(const std::string& path) {
   for (std::filesystem::path p = std::filesystem::absolute(path).parent_path(); !p.empty();
        p = p.parent_path()) {

@@ -41,6 +41,11 @@ std::string ReadWholeFile(const std::string& path);
 // The driver file the build made, byte for byte.
 std::string GoodDriverBytes();
 
+// The line on standard error of VIMBA_BINARY_WITHOUT_DRIVER (a copy of the
+// program with no driver file beside it or in its data folder) run in a
+// folder that has none either: it names every place looked in.
+std::string DriverNotFoundLine();
+
 // The processes (their ids) whose working directory is `dir` or lies in it:
 // the program and anything it started (an encoder) that did not change it.
 std::vector<int> ProcessesWorkingIn(const std::string& dir);

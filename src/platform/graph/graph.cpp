@@ -41,6 +41,7 @@ bool plottedSinceOpen = false;
 std::uint64_t framesShown = 0;
 std::vector<FrameObserver*> observers;
 DisplayFactory displayFactory;
+std::vector<std::string> driverFolders;
 
 std::string Upper(std::string_view s) {
   std::string out(s);
@@ -52,19 +53,23 @@ std::string Upper(std::string_view s) {
 
 void Complain(const std::string& what) { std::fprintf(stderr, "vimba: %s\n", what.c_str()); }
 
-// Reads the driver file; on failure a code for the driver variable and a reason.
-bool ReadDriverFile(const std::string& fileName, const std::string& path,
-                    std::vector<std::uint8_t>& bytes, std::int16_t& code, std::string& why) {
-  std::string full = path.empty() ? fileName : path + "/" + fileName;
+// What is at one place the driver file may be.
+enum class Lookup { Read, Absent, Failed };
+
+// Reads the driver file at `full`. Absent when no file of that name is there;
+// Failed, with a code for the driver variable and a reason, when one is there
+// but cannot be read as a whole.
+Lookup ReadDriverFile(const std::string& full, std::vector<std::uint8_t>& bytes,
+                      std::int16_t& code, std::string& why) {
   int fd = open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return Lookup::Absent;
     code = kGrFileNotFound;
-    why = errno == ENOENT ? (path.empty() ? "not found in the current directory" : "not found")
-                          : std::string("cannot be opened (") + std::strerror(errno) + ")";
-    return false;
+    why = std::string("cannot be opened (") + std::strerror(errno) + ")";
+    return Lookup::Failed;
   }
   struct stat info {};
-  bool ok = false;
+  Lookup result = Lookup::Failed;
   code = kGrInvalidDriver;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     why = "not a regular file";
@@ -81,11 +86,49 @@ bool ReadDriverFile(const std::string& fileName, const std::string& path,
       why = std::string("cannot be read (") + std::strerror(errno) + ")";
     } else {
       bytes.resize(got);
-      ok = true;
+      result = Lookup::Read;
     }
   }
   close(fd);
-  return ok;
+  return result;
+}
+
+// "the current directory", "A or B", "A, B or C".
+std::string PlacesText(const std::vector<std::string>& places) {
+  std::string text;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (i > 0) text += i + 1 == places.size() ? " or " : ", ";
+    text += places[i].empty() ? "the current directory" : places[i];
+  }
+  return text;
+}
+
+// Finds and reads the driver file: in `path` alone, or for the empty path in
+// the current directory and then the driver folders. The first place that
+// holds a file of that name is the one used. `shown` is how messages name the
+// file: its name alone in the current directory, its full path elsewhere.
+bool FindDriverFile(const std::string& fileName, const std::string& path,
+                    std::vector<std::uint8_t>& bytes, std::int16_t& code, std::string& why,
+                    std::string& shown) {
+  std::vector<std::string> places{path};
+  if (path.empty()) places.insert(places.end(), driverFolders.begin(), driverFolders.end());
+  for (const std::string& place : places) {
+    shown = place;
+    if (!shown.empty()) shown += '/';
+    shown += fileName;
+    switch (ReadDriverFile(shown, bytes, code, why)) {
+      case Lookup::Read:
+        return true;
+      case Lookup::Failed:
+        return false;
+      case Lookup::Absent:
+        break;
+    }
+  }
+  shown = fileName;
+  code = kGrFileNotFound;
+  why = "not found in " + PlacesText(places);
+  return false;
 }
 
 Picture CurrentPicture() {
@@ -108,10 +151,10 @@ void CloseDisplayAtExit() {
 
 bool OpenDisplay(RegisteredDriver& chosen, std::int16_t mode, const std::string& path,
                  std::int16_t& code) {
-  std::string fileName = chosen.name + ".BGI";
+  std::string fileName;
   std::vector<std::uint8_t> bytes;
   std::string why;
-  if (!ReadDriverFile(fileName, path, bytes, code, why)) {
+  if (!FindDriverFile(chosen.name + ".BGI", path, bytes, code, why, fileName)) {
     Complain(fileName + ": " + why);
     return false;
   }
@@ -243,6 +286,7 @@ void LoadColourRegisters(int first, int count, const std::uint8_t* table) {
 
 void AddFrameObserver(FrameObserver* observer) { observers.push_back(observer); }
 void SetDisplayFactory(DisplayFactory factory) { displayFactory = std::move(factory); }
+void SetDriverFolders(std::vector<std::string> folders) { driverFolders = std::move(folders); }
 std::uint64_t FramesShown() { return framesShown; }
 
 GraphState GraphicsState() { return state; }
@@ -258,6 +302,7 @@ void ResetGraphics() {
   }
   observers.clear();
   displayFactory = nullptr;
+  driverFolders.clear();
   framesShown = 0;
   drivers.clear();
   state = GraphState::NeverOpened;

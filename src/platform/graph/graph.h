@@ -32,9 +32,10 @@ std::int16_t RegisterDriver(std::string_view name, DetectFunction detect);
 // Opens graphics. With driver = 0 the registered detection functions are
 // asked in order; the first that returns 0 or more selects its driver in that
 // mode. The driver file is the driver's name in upper case + ".BGI", looked up
-// in `path` (empty: the current directory). On failure the display stays
-// closed, `driver` holds a negative code and one line on standard error says
-// why.
+// in `path`; the empty path means the current directory and then the
+// installed program's folders (graph/graph_setup.h). On failure the display
+// stays closed, `driver` holds a negative code and one line on standard error
+// says why.
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path);
 
 // Sets pixel (x, y) to `colour` when it lies on the screen; nothing otherwise.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graph/display.h"
 
@@ -35,6 +36,14 @@ void AddFrameObserver(FrameObserver* observer);
 using DisplayFactory = std::function<std::unique_ptr<Display>(std::string& reason)>;
 void SetDisplayFactory(DisplayFactory factory);
 
+// Where the open looks for the driver file when it is given the empty path,
+// after the current directory and in this order: the program's data folder
+// and the folder of the executable, as start-up finds them. A driver file in
+// the current directory always wins; the first place that holds a file of
+// that name is used, good or bad. None given (the default): the current
+// directory alone.
+void SetDriverFolders(std::vector<std::string> folders);
+
 enum class GraphState { NeverOpened, Open, Closed };
 GraphState GraphicsState();
 int ScreenWidth();
@@ -45,8 +54,8 @@ const std::uint8_t* ColourRegisters();  // 256 triples of 6-bit DAC values, 0..6
 // Frames shown since the display was opened.
 std::uint64_t FramesShown();
 
-// Forgets the driver table, the screen, the registers, the frame count, the
-// observers and the display factory (for tests).
+// Forgets the driver table, the driver folders, the screen, the registers,
+// the frame count, the observers and the display factory (for tests).
 void ResetGraphics();
 
 }  // namespace vimba

@@ -21,6 +21,26 @@ bool ParseNumber(std::string_view text, std::uint64_t low, std::uint64_t high,
   return ec == std::errc() && end == text.data() + text.size() && out >= low && out <= high;
 }
 
+// An X11 window id: decimal, or hexadecimal after 0x, from 1 to 2^32 - 1.
+bool ParseWindowIdText(std::string_view text, std::uint64_t& out) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  if (text.empty() || text.size() > 10) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, base);
+  return ec == std::errc() && end == text.data() + text.size() && out >= 1 && out <= 0xFFFFFFFFu;
+}
+
+// The spellings a screensaver daemon uses for its hacks, one dash; every
+// other single-dash word stays an error.
+std::string_view HackSpelling(std::string_view arg) {
+  if (arg == "-root") return "--root";
+  if (arg == "-window-id") return "--window-id";
+  return arg;
+}
+
 // WIDTHxHEIGHT, as X11 programs take --geometry (the position part is
 // not taken: the window opens centred).
 bool ParseGeometry(std::string_view text, int& width, int& height) {
@@ -41,7 +61,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out
                               std::string& error) {
   Options s;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
+    std::string_view arg = HackSpelling(args[i]);
     if (arg == "-h" || arg == "--help") return ParseOutcome::Help;
     if (arg == "--version") return ParseOutcome::Version;
     if (arg.substr(0, 2) != "--" || arg.size() == 2) {
@@ -138,6 +158,21 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out
         return ParseOutcome::Error;
       }
       s.scale = 0;
+    } else if (name == "root") {
+      if (value) {
+        error = "option '--root' takes no value";
+        return ParseOutcome::Error;
+      }
+      s.display = DisplayKind::GivenWindow;
+      s.windowId = 0;
+    } else if (name == "window-id") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (!ParseWindowIdText(v, number)) {
+        error = "--window-id needs an X window id, decimal or 0x hexadecimal, not " + Quoted(v);
+        return ParseOutcome::Error;
+      }
+      s.display = DisplayKind::GivenWindow;
+      s.windowId = number;
     } else if (name == "record") {
       if (!needValue(v)) return ParseOutcome::Error;
       if (v.empty()) {
@@ -215,6 +250,13 @@ Options:
                                             per minute
                          the file is complete however the run ends, and an
                          existing file is replaced only by a complete one
+      --root             run as a screensaver (also -root): draw on the window
+                         named by XSCREENSAVER_WINDOW, else on the root
+                         window; no keys are read, and SIGTERM ends the run
+                         quietly with status 0, without the credits
+      --window-id=ID     the same in the X window ID, decimal or 0x hex
+                         (also -window-id ID), as a screensaver's settings
+                         preview does
   -h, --help             display this help and exit
       --version          output version information and exit
 
@@ -229,13 +271,15 @@ Keys:
                          current directory, named by date, time and frame
 Closing the window, SIGTERM and SIGHUP end the animation as Esc does. Before
 and after the animation SIGTERM and SIGHUP end the program at once, as does
-a second one.
+a second one; a screensaver (--root, --window-id) then ends with status 0.
 
-The driver file SVGA256.BGI must be in the current directory.
+The driver file SVGA256.BGI is read from the current directory, else from
+the program's data folder or the folder the program itself is in.
 
 Exit status:
  0    after the credits: q, Esc, Alt+F10, --frames, the window closed, or
-      SIGTERM or SIGHUP during the animation
+      SIGTERM or SIGHUP during the animation; a screensaver's end by SIGTERM
+      or SIGHUP, or when its window goes away
  1    graphics could not be opened
  2    a bad command line, an output file that cannot be written, or
       standard output that cannot be written

@@ -9,7 +9,8 @@
 
 namespace vimba {
 
-enum class DisplayKind { Auto, None, Window, Terminal };
+// GivenWindow: an X11 window another program owns (--root, --window-id).
+enum class DisplayKind { Auto, None, Window, Terminal, GivenWindow };
 
 // How the terminal display shows the picture.
 enum class TerminalPixels { Auto, Kitty, Sixel, Blocks };
@@ -25,12 +26,14 @@ struct Options {
   int width = 0, height = 0;          // --geometry: the window's inner size; 0: not chosen
   std::string record;                 // --record: GIF or video of every frame
   TerminalPixels terminalGraphics = TerminalPixels::Auto;  // --terminal-graphics
+  std::uint64_t windowId = 0;         // --window-id; 0 with --root: the screensaver's or root window
 };
 
 enum class ParseOutcome { Run, Help, Version, Error };
 
-// Parses GNU-style options (--name VALUE or --name=VALUE). On Error, `error`
-// holds a one-line message without the program name.
+// Parses GNU-style options (--name VALUE or --name=VALUE), and the two
+// options a screensaver daemon passes with one dash: -root and -window-id ID.
+// On Error, `error` holds a one-line message without the program name.
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out,
                               std::string& error);
 

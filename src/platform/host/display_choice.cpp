@@ -1,4 +1,5 @@
-// The displays of a native build: headless, the desktop window, the terminal.
+// The displays of a native build: headless, the desktop window, the terminal,
+// a window another program owns.
 #include "platform/host/display_choice.h"
 
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include "platform/host/seed_note.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keys.h"
+#include "platform/window/given_window.h"
 #include "platform/window/window_display.h"
 
 namespace vimba {
@@ -57,6 +59,9 @@ DisplayFactory MakeDisplayFactory(const Options& options) {
         return Window(options, reason);
       case DisplayKind::Terminal:
         return Terminal(options);
+      case DisplayKind::GivenWindow:
+        // A screensaver's: no seed line, its standard error is the daemon's log.
+        return MakeGivenWindow(options.windowId, options.fps, reason);
       case DisplayKind::Auto:
         if (DesktopReachable()) return Window(options, reason);
         if (TerminalUsable()) return Terminal(options);

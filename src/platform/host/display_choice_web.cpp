@@ -20,9 +20,12 @@ DisplayFactory MakeDisplayFactory(const Options& options) {
         reason = "no page to draw on (try --display none for a headless run)";
         return nullptr;
       case DisplayKind::Terminal:
+        reason = "this build has no terminal display";
+        return nullptr;
+      case DisplayKind::GivenWindow:
         break;
     }
-    reason = "this build has no terminal display";
+    reason = "this build cannot draw into an X window";
     return nullptr;
   };
 }

@@ -20,6 +20,7 @@ volatile std::sig_atomic_t urgentExit = 0;  // ending because of an interrupt
 InterruptAction breakAction = nullptr;
 InterruptAction quitAction = nullptr;
 bool quitAsked = false;  // a termination signal became the quit key already
+bool endQuietly = false;  // a termination signal that ends the program gives status 0
 
 // A terminal's own SIGINT (the kernel's, SI_KERNEL, not kill's) comes from
 // Ctrl-C typed on it; with ECHO and ECHOCTL set, the terminal has written
@@ -72,6 +73,8 @@ void SetClosingEndsAnimation(InterruptAction quit) {
   quitAsked = false;
 }
 
+void SetTerminationEndsQuietly(bool quietly) { endQuietly = quietly; }
+
 void ActOnInterrupts() {
   if (breakFlag != 0 && breakAction) {
     breakFlag = 0;
@@ -84,6 +87,10 @@ void ActOnInterrupts() {
       pendingSignal = 0;
       quitAsked = true;
       quitAction();
+    } else if (endQuietly) {
+      urgentExit = 1;
+      PrepareExit();
+      std::_Exit(0);
     } else {
       EndBySignal(signal);  // outside the animation, or asked a second time
     }
@@ -120,6 +127,7 @@ void ResetInterrupts() {
   breakAction = nullptr;
   quitAction = nullptr;
   quitAsked = false;
+  endQuietly = false;
 }
 
 }  // namespace vimba

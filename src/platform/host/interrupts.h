@@ -14,7 +14,8 @@
 //   recording is finished and the status is 0. Outside the animation, or
 //   when a second one comes before the first was acted on, it ends the
 //   program through the exit prelude and then by the same signal, so its
-//   parent sees the usual status.
+//   parent sees the usual status (a screensaver hack ends with status 0
+//   instead: SetTerminationEndsQuietly).
 // - Any other ending signal routed here ends the program through the exit
 //   prelude and then by the same signal, on every display.
 //
@@ -58,6 +59,12 @@ void SetBreakAction(InterruptAction action);
 // the quit key) instead of the program. Null: it ends the program. A second
 // termination signal always ends the program.
 void SetClosingEndsAnimation(InterruptAction quit);
+
+// Whether a termination signal that does not end the animation (one outside
+// it, or a second one) ends the program through the exit prelude with status
+// 0 instead of by the signal: a screensaver hack, which its daemon stops with
+// SIGTERM at any moment and whose end is no failure.
+void SetTerminationEndsQuietly(bool quietly);
 
 // Acts on a raised break flag or a pending termination signal; nothing when
 // neither is there.

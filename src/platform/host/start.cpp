@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/graph/graph_setup.h"
 #include "platform/host/command_line.h"
 #include "platform/host/fatal_signals.h"
 #include "platform/host/interrupts.h"
+#include "platform/host/program_folders.h"
 #include "platform/host/run_setup.h"
 #include "platform/record/output_file.h"
 #include "platform/record/recording_kind.h"
@@ -66,6 +68,17 @@ void ArrangeOutputs(const Options& options) {
   }
 }
 
+// A screensaver's output goes to the daemon's log: the credits at the end
+// have no reader there, so the console keeps them to itself.
+class SilentConsole final : public ConsoleSink {
+ public:
+  void Text(std::string_view, std::uint8_t) override {}
+  void CarriageReturn() override {}
+  void LineFeed(std::uint8_t) override {}
+  void Clear(std::uint8_t) override {}
+  void Flush() override {}
+};
+
 }  // namespace
 
 void StartRunTime(int argc, char** argv) {
@@ -75,12 +88,23 @@ void StartRunTime(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   const Options options = ParseOptionsOrExit(std::vector<std::string>(argv + 1, argv + argc));
   ArrangeOutputs(options);
+  // The driver file: the current directory first, as the program asks, then
+  // the installed program's own folders.
+  SetDriverFolders(InstalledProgramFolders());
   ConnectRun(options);
   if (!options.record.empty()) ShowFileSizeInProgress(RecordingBytes);
   InstallInterruptHandlers();
   InstallFatalSignalHandlers();
+  // A screensaver daemon stops its hack with SIGTERM whenever the screen
+  // wakes, even before the window is open or after the animation: every time
+  // that is a quiet end with status 0.
+  if (options.display == DisplayKind::GivenWindow) SetTerminationEndsQuietly(true);
   SetArithmeticAndSeed(options);
   InitConsole();
+  if (options.display == DisplayKind::GivenWindow) {
+    static SilentConsole silent;
+    UseConsoleSink(&silent, 80, 25);
+  }
 }
 
 }  // namespace vimba

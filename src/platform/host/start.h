@@ -1,7 +1,7 @@
 // Start-up of the run-time services, before the program's first statement:
 // the standard streams, the command line and the output files it names, the
-// graphics library's display and frame observers, the interrupts, the
-// floating-point settings and the text console.
+// graphics library's display, driver folders and frame observers, the
+// interrupts, the floating-point settings and the text console.
 #pragma once
 
 namespace vimba {

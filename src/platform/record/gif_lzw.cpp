@@ -56,6 +56,7 @@ GifLzwEncoder::GifLzwEncoder() : slots_(kSlotCount, kEmptySlot) { filled_.reserv
 void GifLzwEncoder::ResetDictionary() {
   for (std::uint32_t slot : filled_) slots_[slot] = kEmptySlot;
   filled_.clear();
+  for (std::uint32_t pixel = 0; pixel < runCodes_.size(); ++pixel) runCodes_[pixel].assign(1, static_cast<std::uint16_t>(pixel));
 }
 
 void GifLzwEncoder::Encode(const std::uint8_t* pixels, std::size_t count,
@@ -80,8 +81,26 @@ void GifLzwEncoder::Encode(const std::uint8_t* pixels, std::size_t count,
   if (count > 0) {
     std::uint32_t* slots = slots_.data();
     std::uint32_t prefix = pixels[0];
+    // The string so far as a run: `runLength` copies of `runPixel`, or none.
+    int runPixel = prefix;
+    std::size_t runLength = 1;
     for (std::size_t i = 1; i < count; ++i) {
       std::uint32_t pixel = pixels[i];
+      if (static_cast<int>(pixel) == runPixel) {
+        // A run continues: the dictionary holds every shorter run of this
+        // index, so the string extends without a lookup as far as both the
+        // run and the known runs go.
+        const std::vector<std::uint16_t>& known = runCodes_[pixel];
+        std::size_t reach = std::min(known.size() - runLength, count - i);
+        std::size_t same = 0;
+        while (same < reach && pixels[i + same] == pixel) ++same;
+        if (same > 0) {
+          runLength += same;
+          prefix = known[runLength - 1];
+          i += same - 1;
+          continue;
+        }
+      }
       std::uint32_t key = Key(prefix, pixel);
       std::uint32_t slot = HomeSlot(prefix, pixel);
       std::uint32_t entry = slots[slot];
@@ -91,6 +110,7 @@ void GifLzwEncoder::Encode(const std::uint8_t* pixels, std::size_t count,
       }
       if (entry != kEmptySlot) {  // a known string: extend it
         prefix = entry & 0xFFF;
+        runPixel = -1;
         continue;
       }
       packer.Put(prefix);
@@ -102,10 +122,16 @@ void GifLzwEncoder::Encode(const std::uint8_t* pixels, std::size_t count,
         packer.width = 9;
         limit = 1u << packer.width;
       } else {
+        if (static_cast<int>(pixel) == runPixel) {
+          // The longest known run of this index, one longer.
+          runCodes_[pixel].push_back(static_cast<std::uint16_t>(nextCode));
+        }
         slots[slot] = key << 12 | nextCode++;
         filled_.push_back(slot);
       }
       prefix = pixel;
+      runPixel = static_cast<int>(pixel);
+      runLength = 1;
     }
     packer.Put(prefix);
     grow();

@@ -11,9 +11,12 @@
 // lookup of "string + pixel" happens for every pixel. The dictionary is an
 // open-addressed table of 65536 slots (256 KB, within the processor's
 // second-level cache) at most 6 % full, so a lookup almost always touches
-// one slot.
+// one slot. The screen's background and the transparent pixels of a
+// changed rectangle make long runs of one index; those extend along the
+// known runs without a lookup per pixel.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -35,6 +38,10 @@ class GifLzwEncoder {
   std::vector<std::uint32_t> slots_;   // string key << 12 | code, or kEmptySlot
   std::vector<std::uint32_t> filled_;  // slots in use, to empty them cheaply
   std::vector<std::uint8_t> packed_;   // the code stream before it is cut into sub-blocks
+  // For each index, the codes of its runs in the dictionary: element k is
+  // the string of k + 1 copies. Runs grow one at a time, so every shorter
+  // run of an index is known once a longer one is.
+  std::array<std::vector<std::uint16_t>, 256> runCodes_;
 };
 
 }  // namespace vimba

@@ -1,4 +1,5 @@
 // The window back-end of a build without SDL2: there is no desktop to reach.
+#include "platform/window/given_window.h"
 #include "platform/window/window_display.h"
 
 namespace vimba {
@@ -9,5 +10,12 @@ std::unique_ptr<Display> MakeWindowDisplay(const WindowOptions&, std::string& re
   reason = "this build has no window display";
   return nullptr;
 }
+
+std::unique_ptr<Display> MakeGivenWindow(std::uint64_t, int, std::string& reason) {
+  reason = "this build cannot draw into an X window";
+  return nullptr;
+}
+
+std::uint64_t ParseWindowId(const char*) { return 0; }
 
 }  // namespace vimba

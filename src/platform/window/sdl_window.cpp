@@ -6,6 +6,7 @@
 #include "platform/host/clock.h"
 #include "platform/services/random.h"
 #include "platform/window/sdl_video.h"
+#include "platform/window/window_icon.h"
 
 namespace vimba {
 
@@ -36,6 +37,19 @@ std::int64_t RefreshPeriodNs(SDL_Window* window) {
   return kNsPerSecond / 60;
 }
 
+// The icon the program embeds, if any, for the title bar and the task list.
+void ShowIcon(SDL_Window* window) {
+  WindowIcon icon = OfferedWindowIcon();
+  if (icon.size <= 0 || !icon.rgba) return;
+  // SDL only reads the pixels: it copies them into the window's icon.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(icon.rgba), icon.size, icon.size, 32, icon.size * 4,
+      SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(int fps, bool fullscreen, WindowSizeChoice size)
@@ -56,6 +70,7 @@ bool SdlWindow::Open(int width, int height, std::string& reason) {
     Close();
     return false;
   }
+  ShowIcon(window_);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_ || !CreateTexture(reason)) {

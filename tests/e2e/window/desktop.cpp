@@ -17,7 +17,7 @@ extern char** environ;
 
 namespace vimba::test {
 
-PrivateDesktop::PrivateDesktop(int width, int height) {
+PrivateDesktop::PrivateDesktop(int width, int height, Access access) {
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   int fds[2];
   if (pipe(fds) != 0) return;
@@ -29,8 +29,13 @@ PrivateDesktop::PrivateDesktop(int width, int height) {
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-           "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    if (access == Access::EveryUser) {
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+             "-nolisten", "tcp", "-noreset", "-ac", static_cast<char*>(nullptr));
+    } else {
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
   close(fds[1]);
@@ -223,6 +228,33 @@ bool AskWindowToClose(unsigned long window) {
 Capture CaptureWindow(unsigned long window) {
   ToolResult r = RunTool({"xwd", "-silent", "-id", std::to_string(window)});
   return r.status == 0 ? ParseXwd(r.out) : Capture{};
+}
+
+Capture WindowIcon(unsigned long window) {
+  Capture icon;
+  Display* x = XOpenDisplay(nullptr);
+  if (!x) return icon;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                         AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32 && count >= 2) {
+    // Format 32 properties come as C longs: width, height, then the pixels.
+    const auto* cards = reinterpret_cast<const unsigned long*>(data);
+    auto width = static_cast<int>(cards[0]), height = static_cast<int>(cards[1]);
+    if (width > 0 && height > 0 && count >= 2 + static_cast<unsigned long>(width) * height) {
+      icon.width = width;
+      icon.height = height;
+      for (unsigned long i = 0; i < static_cast<unsigned long>(width) * height; ++i) {
+        icon.pixels.push_back(static_cast<std::uint32_t>(cards[2 + i]));
+      }
+    }
+  }
+  if (data) XFree(data);
+  XCloseDisplay(x);
+  return icon;
 }
 
 namespace {

@@ -12,10 +12,13 @@ namespace vimba::test {
 
 // Starts Xvfb with one screen (1280 x 1024 unless asked otherwise) on a free
 // display number and points DISPLAY at it. `available` is false when Xvfb is
-// not installed.
+// not installed. Access::EveryUser turns access control off (-ac), so that a
+// client run as another user (a screensaver daemon run as nobody) can
+// connect.
 class PrivateDesktop {
  public:
-  explicit PrivateDesktop(int width = 1280, int height = 1024);
+  enum class Access { OwnUser, EveryUser };
+  explicit PrivateDesktop(int width = 1280, int height = 1024, Access access = Access::OwnUser);
   ~PrivateDesktop();
   PrivateDesktop(const PrivateDesktop&) = delete;
   PrivateDesktop& operator=(const PrivateDesktop&) = delete;
@@ -67,6 +70,10 @@ struct Capture {
   std::vector<std::uint32_t> pixels;
 };
 Capture CaptureWindow(unsigned long window);
+
+// The icon the window gives the window manager (_NET_WM_ICON), its first
+// size, with pixels as 0xAARRGGBB; empty when it has none.
+Capture WindowIcon(unsigned long window);
 
 // Parses xwd's output (a ZPixmap of 24 or 32 bits per pixel).
 Capture ParseXwd(const std::string& bytes);

@@ -5,6 +5,8 @@
 
 #include <signal.h>
 
+#include <png.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -99,6 +101,34 @@ TEST_F(WindowE2E, ClosingTheWindowEndsLikeEscEvenWhenHeld) {
     ASSERT_TRUE(test::AskWindowToClose(window));
     ExpectCreditsAndStatus0(demo, "close button while held by Pause");
   }
+}
+
+// The window carries the icon the build made from the demo's own picture.
+TEST_F(WindowE2E, TheWindowShowsTheProgramsIcon) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  std::string file = std::string(VIMBA_BUILD_DIR) + "/icons/64x64/vimba.png";
+  ASSERT_TRUE(png_image_begin_read_from_file(&png, file.c_str())) << file;
+  png.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(png));
+  ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr));
+  std::vector<std::uint32_t> expected;
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    expected.push_back(std::uint32_t{rgba[i + 3]} << 24 | std::uint32_t{rgba[i]} << 16 |
+                       std::uint32_t{rgba[i + 1]} << 8 | rgba[i + 2]);
+  }
+  ASSERT_GT(std::count_if(expected.begin(), expected.end(), [](std::uint32_t p) { return (p & 0xFFFFFF) != 0; }), 0)
+      << "the icon shows nothing of the demo";
+
+  Demo demo(dir, {"--display", "window", "--seed", "27"});
+  unsigned long window = StartWindow(demo, "27");
+  ASSERT_NE(window, 0u);
+  Capture icon = test::WindowIcon(window);
+  EXPECT_EQ(icon.width, 64);
+  EXPECT_EQ(icon.height, 64);
+  EXPECT_TRUE(icon.pixels == expected) << "the window's icon is not the build's 64 x 64 icon";
+  ASSERT_TRUE(test::SendKeys(window, {"q"}));
+  ExpectCreditsAndStatus0(demo, "q");
 }
 
 // SIGINT is the break key too, as Ctrl+Pause is (a row of the way-out table).

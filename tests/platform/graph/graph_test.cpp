@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -121,6 +123,67 @@ TEST_F(GraphTest, BadDriverFilesAreAFailedOpen) {
     EXPECT_EQ(driver, c.code);
   }
   std::filesystem::remove_all(dir);
+}
+
+// With the empty path the open looks in the current directory, then in the
+// driver folders in their order; the first file of the name is used, good or
+// bad, and a miss everywhere names every place.
+TEST_F(GraphTest, TheEmptyPathSearchesTheCurrentDirectoryThenTheDriverFolders) {
+  enum Content { None, Good, Bad };
+  struct Case {
+    const char* what;
+    Content here, data, beside;
+    std::int16_t code;  // 0: opened
+    std::string err;    // standard error, <data> and <bin> standing for the two folders
+  };
+  const Case cases[] = {
+      {"the current directory wins", Good, Bad, Bad, 0, ""},
+      {"a bad file here is used", Bad, Good, Good, kGrInvalidDriver,
+       "vimba: SVGA256.BGI: not a valid driver file (checksum mismatch)\n"},
+      {"the data folder next", None, Good, Bad, 0, ""},
+      {"beside the program last", None, None, Good, 0, ""},
+      {"a bad file in the data folder is used", None, Bad, Good, kGrInvalidDriver,
+       "vimba: <data>/SVGA256.BGI: not a valid driver file (checksum mismatch)\n"},
+      {"nowhere", None, None, None, kGrFileNotFound,
+       "vimba: SVGA256.BGI: not found in the current directory, <data> or <bin>\n"},
+  };
+  std::vector<std::uint8_t> good = BuildDriverFile(Svga256Description());
+  std::vector<std::uint8_t> bad = good;
+  bad[bad.size() / 2] ^= 0xFF;
+  std::string root = test::MakeTempDir();
+  std::string here = root + "/here", data = root + "/share/vimba", beside = root + "/bin";
+  std::string previous = std::filesystem::current_path();
+  for (const Case& c : cases) {
+    test::ResetPlatform();
+    for (const auto& [dir, content] : {std::pair{here, c.here}, {data, c.data}, {beside, c.beside}}) {
+      std::filesystem::remove_all(dir);
+      std::filesystem::create_directories(dir);
+      if (content == None) continue;
+      const std::vector<std::uint8_t>& bytes = content == Good ? good : bad;
+      std::ofstream(dir + "/SVGA256.BGI", std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    if (c.data == None) std::filesystem::remove_all(root + "/share");  // a folder that is not there
+    SetDriverFolders({data, beside});
+    RegisterDriver("svga256", DetectMode2);
+    std::int16_t driver = 0, mode = 0;
+    ASSERT_EQ(chdir(here.c_str()), 0);
+    testing::internal::CaptureStderr();
+    InitGraph(driver, mode, "");
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(chdir(previous.c_str()), 0);
+    std::string expected = c.err;
+    for (auto [mark, dir] : {std::pair{std::string("<data>"), data}, {std::string("<bin>"), beside}}) {
+      if (std::size_t at = expected.find(mark); at != std::string::npos) expected.replace(at, mark.size(), dir);
+    }
+    EXPECT_EQ(err, expected) << c.what;
+    EXPECT_EQ(GraphicsState(), c.code == 0 ? GraphState::Open : GraphState::NeverOpened) << c.what;
+    if (c.code != 0) {
+      EXPECT_EQ(driver, c.code) << c.what;
+    }
+  }
+  test::ResetPlatform();
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(GraphTest, ModeMissingFromTheDriverIsAFailedOpen) {

@@ -127,5 +127,66 @@ TEST(CommandLine, MessagesQuoteArgumentsOnOneLine) {
   EXPECT_EQ(Quoted("a\\b"), "'a\\\\b'");
 }
 
+// The spellings a screensaver daemon and its settings dialog use, one dash
+// or two; the id decimal or 0x hexadecimal.
+TEST(CommandLine, ScreensaverWindowForms) {
+  struct Case {
+    std::vector<std::string> args;
+    std::uint64_t windowId;
+  };
+  const Case cases[] = {
+      {{"-root"}, 0},
+      {{"--root"}, 0},
+      {{"-window-id", "0x1a00007"}, 0x1a00007},
+      {{"--window-id", "0X1A00007"}, 0x1a00007},
+      {{"--window-id=27262983"}, 27262983},
+      {{"-window-id", "4294967295"}, 4294967295u},
+      {{"-window-id", "0xffffffff"}, 0xffffffffu},
+      {{"--window-id", "5", "-root"}, 0},  // the last one counts
+  };
+  for (const Case& c : cases) {
+    Options s;
+    std::string error;
+    ASSERT_EQ(Parse(c.args, s, error), ParseOutcome::Run) << c.args[0] << ": " << error;
+    EXPECT_EQ(s.display, DisplayKind::GivenWindow) << c.args[0];
+    EXPECT_EQ(s.windowId, c.windowId) << c.args[0];
+  }
+  Options s;
+  std::string error;
+  ASSERT_EQ(Parse({"-root", "--fps", "30", "--seed", "7"}, s, error), ParseOutcome::Run);
+  EXPECT_EQ(s.fps, 30);
+  EXPECT_EQ(*s.seed, 7u);
+}
+
+TEST(CommandLine, BadWindowIdsAndOtherSingleDashWordsAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"-window-id", "0"}, "--window-id needs an X window id, decimal or 0x hexadecimal, not '0'"},
+      {{"--window-id", "0x"}, "--window-id needs an X window id, decimal or 0x hexadecimal, not '0x'"},
+      {{"-window-id", "0x100000000"},
+       "--window-id needs an X window id, decimal or 0x hexadecimal, not '0x100000000'"},
+      {{"-window-id", "4294967296"},
+       "--window-id needs an X window id, decimal or 0x hexadecimal, not '4294967296'"},
+      {{"-window-id", "-5"}, "--window-id needs an X window id, decimal or 0x hexadecimal, not '-5'"},
+      {{"-window-id", "12abc"},
+       "--window-id needs an X window id, decimal or 0x hexadecimal, not '12abc'"},
+      {{"-window-id", "0x-1"}, "--window-id needs an X window id, decimal or 0x hexadecimal, not '0x-1'"},
+      {{"-window-id"}, "option '--window-id' needs a value"},
+      {{"--root=yes"}, "option '--root' takes no value"},
+      {{"-root=1"}, "unexpected argument '-root=1'"},
+      {{"-fps", "30"}, "unexpected argument '-fps'"},
+      {{"-window"}, "unexpected argument '-window'"},
+  };
+  for (const Case& c : cases) {
+    Options s;
+    std::string error;
+    EXPECT_EQ(Parse(c.args, s, error), ParseOutcome::Error) << c.args[0];
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 }  // namespace
 }  // namespace vimba

@@ -129,6 +129,48 @@ TEST_F(InterruptsDeathTest, TerminationEndsTheAnimationOnlyWhileItRuns) {
   std::signal(SIGINT, SIG_DFL);
 }
 
+// A screensaver hack: the first termination signal of the animation is the
+// quit key as everywhere; one that does not end the animation (a second one,
+// one after it or before it) ends the program through the exit hooks with
+// status 0 instead of by the signal.
+TEST_F(InterruptsDeathTest, AHackEndsWithStatus0OnEveryTerminationSignal) {
+  test::StartHeadless(1);
+  InstallInterruptHandlers();
+  SetTerminationEndsQuietly(true);
+  AddExitHook([] { std::fputs("[hooks ran]", stderr); });
+  std::raise(SIGTERM);
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(NextKey(), kKeyEscape);
+  EXPECT_EXIT(
+      {
+        std::raise(SIGHUP);  // again, and the animation has not ended yet
+        KeyWaiting();
+        std::_Exit(1);
+      },
+      testing::ExitedWithCode(0), "\\[hooks ran\\]");
+  EXPECT_EXIT(
+      {
+        CloseDisplay();  // the animation is over
+        std::raise(SIGTERM);
+        KeyWaiting();
+        std::_Exit(1);
+      },
+      testing::ExitedWithCode(0), "\\[hooks ran\\]");
+  test::ResetPlatform();
+  EXPECT_EXIT(
+      {
+        InstallInterruptHandlers();  // connected, not yet open
+        SetTerminationEndsQuietly(true);
+        std::raise(SIGTERM);
+        KeyWaiting();
+        std::_Exit(1);
+      },
+      testing::ExitedWithCode(0), "");
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGHUP, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+}
+
 // Every hook must run on the way out: one too many is a programming error.
 TEST_F(InterruptsDeathTest, TooManyExitHooksStopTheProgram) {
   EXPECT_DEATH(

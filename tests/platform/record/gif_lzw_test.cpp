@@ -73,6 +73,25 @@ std::vector<std::uint8_t> Trails(std::size_t count) {
   return pixels;
 }
 
+// Runs of a few indices, from one pixel to thousands long, between stretches
+// of noise that fill the dictionary, so that runs cross its clearing and
+// grow past the longest run it knows.
+std::vector<std::uint8_t> Runs(std::size_t count) {
+  std::vector<std::uint8_t> pixels(count);
+  std::uint32_t state = 4242;
+  for (std::size_t i = 0; i < count;) {
+    state = state * 1103515245u + 12345u;
+    std::size_t length = 1 + (state >> 8) % ((state >> 28) < 4 ? 3000 : 40);
+    bool noise = (state >> 24) % 5 == 0;
+    auto index = static_cast<std::uint8_t>((state >> 4) % 3);
+    for (std::size_t n = 0; n < length && i < count; ++n, ++i) {
+      if (noise) state = state * 1103515245u + 12345u;
+      pixels[i] = noise ? static_cast<std::uint8_t>(state >> 16) : index;
+    }
+  }
+  return pixels;
+}
+
 const Picture kPictures[] = {
     {"one pixel", 1, 1, OneIndex},
     {"two pixels", 2, 1, Noise},
@@ -81,6 +100,7 @@ const Picture kPictures[] = {
     {"noise, ending as the code width grows", 4217, 1, Noise},
     {"trails", 640, 480, Trails},
     {"trails, a small picture", 64, 48, Trails},
+    {"runs of every length across dictionary clears", 640, 480, Runs},
 };
 
 TEST(GifLzwEncoder, WritesWhatGiflibWrites) {

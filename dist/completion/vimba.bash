@@ -1,0 +1,42 @@
+# bash completion for vimba(6): its options, the kinds of --display, and file
+# names for --screenshot (PNG) and --record (GIF or video).
+
+_vimba()
+{
+    local cur prev words cword split
+    _init_completion -s || return
+
+    case $prev in
+        --display)
+            COMPREPLY=($(compgen -W 'auto window terminal none' -- "$cur"))
+            return
+            ;;
+        --screenshot)
+            _filedir png
+            return
+            ;;
+        --record)
+            _filedir 'gif|mp4|mkv|webm'
+            return
+            ;;
+        --seed | --frames | --fps | --scale | --geometry | --window-id)
+            # A number (or a size) of the user's choosing.
+            return
+            ;;
+        -h | --help | --version)
+            return
+            ;;
+    esac
+
+    $split && return
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '--display --seed --frames --screenshot
+            --record --fps --fullscreen --scale --geometry --root --window-id
+            --help --version' \
+            -- "$cur"))
+    fi
+} &&
+    complete -F _vimba vimba
+
+# ex: filetype=sh

@@ -1,0 +1,249 @@
+#include "platform/window/given_window.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/host/interrupts.h"
+#include "platform/host/pacer.h"
+#include "platform/services/key_buffer.h"
+#include "platform/window/frame_convert.h"
+#include "platform/window/letterbox.h"
+
+// Xlib last: its macros (None, Status, Bool) would shadow names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace vimba {
+
+namespace {
+
+// X errors arrive asynchronously, after the request that caused them; the
+// handler only notes that the window is no longer there.
+XID watchedWindow = 0;
+volatile bool windowLost = false;
+
+extern "C" int OnXError(::Display*, XErrorEvent* error) {
+  if (error->resourceid == watchedWindow &&
+      (error->error_code == BadWindow || error->error_code == BadDrawable ||
+       error->error_code == BadMatch)) {
+    windowLost = true;
+  } else {
+    std::fprintf(stderr, "vimba: X error %d (request %d) ignored\n", error->error_code,
+                 error->request_code);
+  }
+  return 0;
+}
+
+class GivenWindow final : public Display {
+ public:
+  GivenWindow(std::uint64_t window, int fps) : requested_(window), pacer_(fps) {}
+  ~GivenWindow() override { Close(); }
+  GivenWindow(const GivenWindow&) = delete;
+  GivenWindow& operator=(const GivenWindow&) = delete;
+
+  bool Open(int width, int height, std::string& reason) override;
+  void Show(const Picture& picture) override;
+  void Close() override;
+  bool PumpKeys(bool wait) override;
+
+ private:
+  void FollowSize(int areaW, int areaH);
+  void PaintBorders();
+  void PutPicture();
+  void DrainEvents();
+
+  std::uint64_t requested_;
+  Pacer pacer_;
+  ::Display* x_ = nullptr;
+  Window window_ = 0;
+  GC gc_ = nullptr;
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
+  int areaW_ = 0, areaH_ = 0;
+  ScreenRect place_{};
+  std::vector<std::uint32_t> pixels_;  // the picture at its place, scaled
+  XImage* image_ = nullptr;            // over pixels_
+  ColourTable colours_{};
+  int width_ = 0, height_ = 0;
+  bool drawn_ = false;
+  bool quitSent_ = false;
+  XErrorHandler previousHandler_ = nullptr;
+};
+
+bool GivenWindow::Open(int width, int height, std::string& reason) {
+  width_ = width;
+  height_ = height;
+  x_ = XOpenDisplay(nullptr);
+  if (!x_) {
+    reason = "no X display to draw on (DISPLAY is not set or not reachable)";
+    return false;
+  }
+  window_ = static_cast<Window>(requested_);
+  if (window_ == 0) {
+    const char* named = std::getenv("XSCREENSAVER_WINDOW");
+    if (named && *named) {
+      window_ = static_cast<Window>(ParseWindowId(named));
+      if (window_ == 0) {
+        reason = "XSCREENSAVER_WINDOW does not name a window";
+        Close();
+        return false;
+      }
+    } else {
+      window_ = DefaultRootWindow(x_);
+    }
+  }
+  windowLost = false;
+  watchedWindow = window_;
+  previousHandler_ = XSetErrorHandler(OnXError);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(x_, window_, &attributes) == 0 || windowLost) {
+    reason = "there is no X window " + std::to_string(window_);
+    Close();
+    return false;
+  }
+  visual_ = attributes.visual;
+  depth_ = attributes.depth;
+  if (visual_->c_class != TrueColor || (depth_ != 24 && depth_ != 32) ||
+      visual_->red_mask != 0xFF0000 || visual_->green_mask != 0xFF00 ||
+      visual_->blue_mask != 0xFF) {
+    reason = "the window's visual is not 24-bit true colour";
+    Close();
+    return false;
+  }
+  // Size, exposure and destruction only: keys and the mouse stay with the
+  // window's owner.
+  XSelectInput(x_, window_, StructureNotifyMask | ExposureMask);
+  gc_ = XCreateGC(x_, window_, 0, nullptr);
+  XSetForeground(x_, gc_, 0);
+  FollowSize(attributes.width, attributes.height);
+  XSync(x_, False);
+  if (windowLost) {
+    reason = "the X window " + std::to_string(window_) + " went away";
+    Close();
+    return false;
+  }
+  return true;
+}
+
+// A new size: the picture's new place, a buffer for it, black around it.
+void GivenWindow::FollowSize(int areaW, int areaH) {
+  if (areaW == areaW_ && areaH == areaH_ && image_) return;
+  areaW_ = areaW;
+  areaH_ = areaH;
+  place_ = Letterbox(areaW, areaH, width_, height_);
+  if (image_) {
+    image_->data = nullptr;  // the pixels belong to the vector
+    XDestroyImage(image_);
+    image_ = nullptr;
+  }
+  pixels_.assign(static_cast<std::size_t>(place_.w) * static_cast<std::size_t>(place_.h), 0);
+  if (place_.w > 0) {
+    image_ = XCreateImage(x_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                          reinterpret_cast<char*>(pixels_.data()), static_cast<unsigned>(place_.w),
+                          static_cast<unsigned>(place_.h), 32, place_.w * 4);
+  }
+  PaintBorders();
+}
+
+void GivenWindow::PaintBorders() {
+  XFillRectangle(x_, window_, gc_, 0, 0, static_cast<unsigned>(areaW_), static_cast<unsigned>(areaH_));
+  if (drawn_) PutPicture();
+}
+
+void GivenWindow::PutPicture() {
+  if (!image_) return;
+  XPutImage(x_, window_, gc_, image_, 0, 0, place_.x, place_.y, static_cast<unsigned>(place_.w),
+            static_cast<unsigned>(place_.h));
+}
+
+void GivenWindow::Show(const Picture& picture) {
+  if (!x_ || windowLost) return;
+  if (image_) {
+    BuildColourTable(picture.registers, colours_);
+    ConvertFrameScaled(picture.indices, picture.width, picture.height, colours_, pixels_.data(),
+                       place_.w, place_.h, static_cast<std::size_t>(place_.w) * 4);
+    drawn_ = true;
+  }
+  pacer_.WaitForNextFrame();
+  PutPicture();
+  // One round trip a frame: the server keeps up (no queue of pictures builds
+  // up) and an error about the window is known before the next frame.
+  XSync(x_, False);
+  DrainEvents();
+}
+
+void GivenWindow::DrainEvents() {
+  while (x_ && !windowLost && XPending(x_) > 0) {
+    XEvent event;
+    XNextEvent(x_, &event);
+    if (event.xany.window != window_) continue;
+    switch (event.type) {
+      case ConfigureNotify:
+        FollowSize(event.xconfigure.width, event.xconfigure.height);
+        break;
+      case Expose:
+        if (event.xexpose.count == 0) PaintBorders();
+        break;
+      case DestroyNotify:
+        windowLost = true;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// No keys come from the window; a window that went away asks to quit. Waiting
+// (the program waits for a key), it sleeps on the X connection, waking now and
+// then for termination signals.
+bool GivenWindow::PumpKeys(bool wait) {
+  if (!x_) return false;
+  DrainEvents();
+  while (wait && !windowLost && !InterruptPending()) {
+    pollfd connection{ConnectionNumber(x_), POLLIN, 0};
+    if (poll(&connection, 1, 100) > 0) DrainEvents();
+  }
+  if (windowLost && !quitSent_) {
+    quitSent_ = true;
+    PushQuitKey();
+  }
+  return true;
+}
+
+void GivenWindow::Close() {
+  if (!x_) return;
+  if (image_) {
+    image_->data = nullptr;
+    XDestroyImage(image_);
+    image_ = nullptr;
+  }
+  if (gc_) XFreeGC(x_, gc_);
+  gc_ = nullptr;
+  if (!windowLost) XSelectInput(x_, window_, NoEventMask);
+  XSync(x_, False);
+  XSetErrorHandler(previousHandler_);
+  XCloseDisplay(x_);
+  x_ = nullptr;
+  watchedWindow = 0;
+}
+
+}  // namespace
+
+std::uint64_t ParseWindowId(const char* text) {
+  if (!text || !*text || *text == '-' || *text == '+') return 0;
+  char* end = nullptr;
+  errno = 0;
+  unsigned long long id = std::strtoull(text, &end, 0);
+  if (errno != 0 || *end != '\0' || id > 0xFFFFFFFFu) return 0;
+  return id;
+}
+
+std::unique_ptr<Display> MakeGivenWindow(std::uint64_t window, int fps, std::string&) {
+  return std::make_unique<GivenWindow>(window, fps);
+}
+
+}  // namespace vimba

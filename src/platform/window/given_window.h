@@ -1,0 +1,30 @@
+// A display that draws into an X11 window another program owns: the window
+// a screensaver daemon hands its hacks, the root window, or a settings
+// dialog's preview.
+//
+// Plain Xlib: the window is only drawn on (XPutImage of the letterboxed,
+// nearest-neighbour scaled picture), never configured, and no input is
+// selected on it but its size, its exposure and its destruction, so every
+// key and click stays with the program that owns it. A window that goes away
+// (destroyed, or an X error naming it) ends the animation as a close request
+// does.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/graph/display.h"
+
+namespace vimba {
+
+// `window`: the X11 window id; 0 means the window named by the
+// XSCREENSAVER_WINDOW environment variable, else the root window. The
+// display is not yet open; null with a reason when this build has no X11.
+std::unique_ptr<Display> MakeGivenWindow(std::uint64_t window, int fps, std::string& reason);
+
+// The window id in XSCREENSAVER_WINDOW's form (decimal or 0x hexadecimal),
+// 0 when the text is not one.
+std::uint64_t ParseWindowId(const char* text);
+
+}  // namespace vimba

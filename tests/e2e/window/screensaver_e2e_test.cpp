@@ -1,0 +1,294 @@
+// The demo as a screensaver hack: in a window the test makes and hands it
+// (--window-id, as a settings dialog's preview does), and under the real
+// XScreenSaver daemon (--root), each on a private X server.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "e2e/window/desktop.h"
+#include "support/background_run.h"
+#include "support/png_reader.h"
+#include "support/run_program.h"
+
+// Xlib last: its macros (None, Status) would shadow names above.
+#include <X11/Xlib.h>
+
+namespace vimba {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Capture;
+using test::PrivateDesktop;
+using Demo = test::BackgroundRun;
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+struct Rect {
+  int x, y, w, h;
+};
+
+// Lit pixels inside `inside`, and lit pixels outside it (the border, which
+// must stay black).
+struct LitCount {
+  long inside = 0, outside = 0;
+};
+
+LitCount CountLit(const Capture& c, Rect inside) {
+  LitCount n;
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) {
+      if (c.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(c.width) +
+                   static_cast<std::size_t>(x)] == 0) {
+        continue;
+      }
+      bool in = x >= inside.x && x < inside.x + inside.w && y >= inside.y && y < inside.y + inside.h;
+      ++(in ? n.inside : n.outside);
+    }
+  }
+  return n;
+}
+
+bool OnPath(const std::string& tool) {
+  return test::RunTool({"sh", "-c", "command -v " + tool}).status == 0;
+}
+
+// A plain top-level window of another client, as a settings dialog's preview.
+class ForeignWindow {
+ public:
+  ForeignWindow(int w, int h) : x_(XOpenDisplay(nullptr)) {
+    if (!x_) return;
+    // A grey background: the demo's black border must paint over it.
+    window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, static_cast<unsigned>(w),
+                                  static_cast<unsigned>(h), 0, 0, 0x808080);
+    XMapWindow(x_, window_);
+    XSync(x_, False);
+  }
+  ~ForeignWindow() {
+    if (!x_) return;
+    if (window_) XDestroyWindow(x_, window_);
+    XCloseDisplay(x_);
+  }
+  ForeignWindow(const ForeignWindow&) = delete;
+  ForeignWindow& operator=(const ForeignWindow&) = delete;
+  unsigned long id() const { return window_; }
+  void Resize(int w, int h) {
+    XResizeWindow(x_, window_, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XSync(x_, False);
+  }
+  void Destroy() {
+    XDestroyWindow(x_, window_);
+    XSync(x_, False);
+    window_ = 0;
+  }
+
+ private:
+  ::Display* x_;
+  Window window_ = 0;
+};
+
+class WindowIdE2E : public testing::Test {
+ protected:
+  void SetUp() override {
+    desktop = std::make_unique<PrivateDesktop>();
+    if (!desktop->available()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!OnPath("xwd")) GTEST_SKIP() << "xwd is not installed";
+    dir = test::MakeTempDir();
+    fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+    desktop.reset();
+  }
+  std::unique_ptr<PrivateDesktop> desktop;
+  std::string dir;
+};
+
+// A 500 x 300 preview holds the picture at 400 x 300 (the largest 4:3 fit,
+// centred); grown to 700 x 500 it holds it at 640 x 480 (whole scale 1).
+// Black around it both times; no key is read; the window's destruction ends
+// the run with status 0 and nothing on standard output.
+TEST_F(WindowIdE2E, PictureLandsInTheWindowAndFollowsItsSize) {
+  ForeignWindow preview(500, 300);
+  ASSERT_NE(preview.id(), 0u);
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "0x%lx", preview.id());
+  Demo demo(dir, {"-window-id", hex, "--seed", "5"});
+  Pause(2000);
+  Capture small = test::CaptureWindow(preview.id());
+  ASSERT_EQ(small.width, 500);
+  LitCount n = CountLit(small, {50, 0, 400, 300});
+  EXPECT_GT(n.inside, 100) << demo.Err();
+  EXPECT_EQ(n.outside, 0);
+
+  preview.Resize(700, 500);
+  Pause(1000);
+  Capture big = test::CaptureWindow(preview.id());
+  ASSERT_EQ(big.width, 700);
+  ASSERT_EQ(big.height, 500);
+  n = CountLit(big, {30, 10, 640, 480});
+  EXPECT_GT(n.inside, 100);
+  EXPECT_EQ(n.outside, 0) << demo.Err();
+  // Lit pixels where the small window had no room: the picture grew.
+  EXPECT_GT(CountLit(big, {0, 0, 450, 300}).outside, 0);
+
+  EXPECT_EQ(demo.Wait(300), -1) << "ended early: " << demo.Err();
+  preview.Destroy();
+  EXPECT_EQ(demo.Wait(5000), 0) << demo.Err();
+  EXPECT_EQ(demo.Out(), "");
+}
+
+// The window holds exactly the program's own frame at scale 2: the last frame
+// of a --frames run stays in it, and equals the run's screenshot pixel for
+// pixel (each screenshot pixel a 2 x 2 block), with black rows around it.
+TEST_F(WindowIdE2E, WindowShowsTheComputedFrameScaledByTwo) {
+  ForeignWindow window(1280, 1000);
+  std::string shot = dir + "/shot.png";
+  Demo demo(dir, {"--window-id", std::to_string(window.id()), "--seed", "31", "--frames", "45",
+                  "--screenshot", shot});
+  ASSERT_EQ(demo.Wait(), 0) << demo.Err();
+  EXPECT_EQ(demo.Out(), "");
+  test::ReadPng png = test::ReadPngFile(shot);
+  ASSERT_EQ(png.width, 640);
+  Capture c = test::CaptureWindow(window.id());
+  ASSERT_EQ(c.width, 1280);
+  ASSERT_EQ(c.height, 1000);
+  long mismatches = 0, lit = 0;
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) {
+      std::uint32_t expected = 0;
+      if (y >= 20 && y < 980) {
+        const png_color& colour =
+            png.palette[png.indices[static_cast<std::size_t>((y - 20) / 2) * 640 +
+                                    static_cast<std::size_t>(x / 2)]];
+        expected = std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue;
+      }
+      std::uint32_t got = c.pixels[static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)];
+      if (got != expected) ++mismatches;
+      if (got != 0) ++lit;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(lit, 1000);
+}
+
+// SIGTERM, the daemon's way to stop a hack, ends it quietly with status 0;
+// a window id that names no window is a clear one-line failure.
+TEST_F(WindowIdE2E, TerminationIsQuietAndAMissingWindowIsNamed) {
+  {
+    ForeignWindow preview(320, 240);
+    Demo demo(dir, {"--window-id", std::to_string(preview.id())});
+    Pause(1000);
+    demo.Signal(SIGTERM);
+    EXPECT_EQ(demo.Wait(5000), 0) << demo.Err();
+    EXPECT_EQ(demo.Out(), "");
+    EXPECT_EQ(demo.Err(), "");
+  }
+  Demo demo(dir, {"--window-id", "0x1fffffff"});
+  EXPECT_EQ(demo.Wait(5000), 1);
+  EXPECT_NE(demo.Err().find("there is no X window 536870911"), std::string::npos) << demo.Err();
+}
+
+// Processes running the program at `path` (as /proc shows their executable).
+int ProcessesRunning(const std::string& path) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::error_code error;
+    fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+    if (!error && exe == path) ++count;
+  }
+  return count;
+}
+
+// The real XScreenSaver daemon, run as nobody as it insists, with the demo as
+// its one hack: activated, the screen shows the demo's particles; deactivated,
+// no vimba process is left.
+TEST(ScreensaverDaemonE2E, DaemonRunsTheHackAndStopsIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the daemon as nobody";
+  for (const char* tool : {"xscreensaver", "xscreensaver-command", "runuser", "xwd"}) {
+    if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  PrivateDesktop desktop(1280, 1024, PrivateDesktop::Access::EveryUser);
+  if (!desktop.available()) GTEST_SKIP() << "Xvfb is not installed";
+
+  // The program and its driver file beside it where nobody can reach them,
+  // and a home that nobody can write (the daemon keeps state there). The
+  // daemon starts the hack in a folder of its own: the program finds its
+  // driver file beside itself.
+  std::string dir = test::MakeTempDir();
+  std::string home = dir + "/home";
+  fs::create_directory(home);
+  fs::copy_file(VIMBA_BINARY, dir + "/vimba");
+  fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
+  chmod(dir.c_str(), 0755);
+  chmod((dir + "/vimba").c_str(), 0755);
+  chmod((dir + "/SVGA256.BGI").c_str(), 0644);
+  {
+    std::ofstream config(home + "/.xscreensaver");
+    config << "mode: one\nselected: 0\nlock: False\nsplash: False\nfade: False\nunfade: False\n"
+              "timeout: 1:00:00\nprograms: "
+           << dir << "/vimba --root --fps 30\n";
+  }
+  ASSERT_EQ(chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_EQ(chown((home + "/.xscreensaver").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_TRUE(test::ReachableByNobody(dir + "/vimba"));
+
+  // The daemon and its hack run in the folder of its log, as they would in
+  // the user's home: nobody may enter it, and it holds no driver file.
+  std::string log = test::MakeTempDir();
+  chmod(log.c_str(), 0755);
+  {
+    Demo daemon(log, {"-u", "nobody", "--", "env", "HOME=" + home, "DISPLAY=" + desktop.display(),
+                      "xscreensaver", "-no-splash"},
+                "/usr/sbin/runuser");
+    ASSERT_TRUE(test::WaitFor([] {
+      return test::RunTool({"xscreensaver-command", "-version"}).status == 0;
+    })) << "the daemon did not answer";
+    ASSERT_EQ(test::RunTool({"xscreensaver-command", "-activate"}).status, 0);
+    ASSERT_TRUE(test::WaitFor([&] { return ProcessesRunning(dir + "/vimba") == 1; }))
+        << "the daemon started no hack: " << daemon.Err();
+    Pause(3000);
+
+    // 1280 x 1024 holds the picture at scale 2: 1280 x 960, 32 rows of black
+    // above and below.
+    ::Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    unsigned long root = DefaultRootWindow(x);
+    XCloseDisplay(x);
+    Capture screen = test::CaptureWindow(root);
+    ASSERT_EQ(screen.width, 1280);
+    ASSERT_EQ(screen.height, 1024);
+    LitCount n = CountLit(screen, {0, 32, 1280, 960});
+    EXPECT_GT(n.inside, 500);
+    EXPECT_EQ(n.outside, 0);
+    if (const char* keep = std::getenv("VIMBA_KEEP_CAPTURE")) {
+      std::ofstream ppm(keep, std::ios::binary);
+      ppm << "P6\n1280 1024\n255\n";
+      for (std::uint32_t p : screen.pixels) {
+        ppm.put(static_cast<char>(p >> 16)).put(static_cast<char>(p >> 8)).put(static_cast<char>(p));
+      }
+    }
+
+    ASSERT_EQ(test::RunTool({"xscreensaver-command", "-deactivate"}).status, 0);
+    EXPECT_TRUE(test::WaitFor([&] { return ProcessesRunning(dir + "/vimba") == 0; },
+                              std::chrono::seconds(2)))
+        << "a vimba process is left";
+    test::RunTool({"xscreensaver-command", "-exit"});
+    daemon.Wait(5000);
+  }
+  fs::remove_all(dir);
+  fs::remove_all(log);
+}
+
+}  // namespace
+}  // namespace vimba
