@@ -11,6 +11,10 @@ _vimba()
             COMPREPLY=($(compgen -W 'auto window terminal none' -- "$cur"))
             return
             ;;
+        --terminal-graphics)
+            COMPREPLY=($(compgen -W 'auto kitty sixel blocks' -- "$cur"))
+            return
+            ;;
         --screenshot)
             _filedir png
             return
@@ -31,7 +35,7 @@ _vimba()
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--display --seed --frames --screenshot
+        COMPREPLY=($(compgen -W '--display --terminal-graphics --seed --frames --screenshot
             --record --fps --fullscreen --scale --geometry --root --window-id
             --help --version' \
             -- "$cur"))
