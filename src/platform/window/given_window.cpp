@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/graph/brightest.h"
 #include "platform/host/interrupts.h"
 #include "platform/host/pacer.h"
 #include "platform/services/key_buffer.h"
@@ -66,6 +67,7 @@ class GivenWindow final : public Display {
   int areaW_ = 0, areaH_ = 0;
   ScreenRect place_{};
   std::vector<std::uint32_t> pixels_;  // the picture at its place, scaled
+  std::vector<std::uint8_t> reduced_;  // a small place's indices, the brightest of each block
   XImage* image_ = nullptr;            // over pixels_
   ColourTable colours_{};
   int width_ = 0, height_ = 0;
@@ -164,8 +166,16 @@ void GivenWindow::Show(const Picture& picture) {
   if (!x_ || windowLost) return;
   if (image_) {
     BuildColourTable(picture.registers, colours_);
-    ConvertFrameScaled(picture.indices, picture.width, picture.height, colours_, pixels_.data(),
-                       place_.w, place_.h, static_cast<std::size_t>(place_.w) * 4);
+    if (place_.w < picture.width) {
+      // A preview smaller than the picture: each pixel the brightest of the
+      // block it covers, as in the desktop window, so single dots stay.
+      ReduceToBrightest(picture, place_.w, place_.h, reduced_);
+      ConvertFrame(reduced_.data(), place_.w, place_.h, colours_, pixels_.data(),
+                   static_cast<std::size_t>(place_.w) * 4);
+    } else {
+      ConvertFrameScaled(picture.indices, picture.width, picture.height, colours_, pixels_.data(),
+                         place_.w, place_.h, static_cast<std::size_t>(place_.w) * 4);
+    }
     drawn_ = true;
   }
   pacer_.WaitForNextFrame();

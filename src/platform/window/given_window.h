@@ -2,8 +2,9 @@
 // a screensaver daemon hands its hacks, the root window, or a settings
 // dialog's preview.
 //
-// Plain Xlib: the window is only drawn on (XPutImage of the letterboxed,
-// nearest-neighbour scaled picture), never configured, and no input is
+// Plain Xlib: the window is only drawn on (XPutImage of the letterboxed
+// picture, scaled nearest-neighbour, or reduced keeping the brightest pixel
+// of each block where the window is smaller), never configured, and no input is
 // selected on it but its size, its exposure and its destruction, so every
 // key and click stays with the program that owns it. A window that goes away
 // (destroyed, or an X error naming it) ends the animation as a close request

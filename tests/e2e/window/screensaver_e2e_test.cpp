@@ -180,6 +180,42 @@ TEST_F(WindowIdE2E, WindowShowsTheComputedFrameScaledByTwo) {
   EXPECT_GT(lit, 1000);
 }
 
+// A preview half the picture's size shows each 2 x 2 block of the frame as
+// one of its own colours, lit wherever the block has a lit pixel: single dots
+// are kept, not sampled away.
+TEST_F(WindowIdE2E, ASmallPreviewKeepsEveryLitBlock) {
+  ForeignWindow window(320, 240);
+  std::string shot = dir + "/shot.png";
+  Demo demo(dir, {"--window-id", std::to_string(window.id()), "--seed", "31", "--frames", "45",
+                  "--screenshot", shot});
+  ASSERT_EQ(demo.Wait(), 0) << demo.Err();
+  test::ReadPng png = test::ReadPngFile(shot);
+  ASSERT_EQ(png.width, 640);
+  Capture c = test::CaptureWindow(window.id());
+  ASSERT_EQ(c.width, 320);
+  ASSERT_EQ(c.height, 240);
+  long wrong = 0, litBlocks = 0;
+  for (int v = 0; v < 240; ++v) {
+    for (int u = 0; u < 320; ++u) {
+      std::uint32_t got = c.pixels[static_cast<std::size_t>(v) * 320 + static_cast<std::size_t>(u)];
+      bool lit = false, among = false;
+      for (int dy = 0; dy < 2; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+          const png_color& colour = png.palette[png.indices[static_cast<std::size_t>(2 * v + dy) * 640 +
+                                                            static_cast<std::size_t>(2 * u + dx)]];
+          std::uint32_t rgb = std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue;
+          lit = lit || rgb != 0;
+          among = among || rgb == got;
+        }
+      }
+      if (lit) ++litBlocks;
+      if (!among || (lit && got == 0)) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(litBlocks, 100);
+}
+
 // SIGTERM, the daemon's way to stop a hack, ends it quietly with status 0;
 // a window id that names no window is a clear one-line failure.
 TEST_F(WindowIdE2E, TerminationIsQuietAndAMissingWindowIsNamed) {
