@@ -13,10 +13,10 @@
 
 #include "main/driver.h"
 #include "platform/graph/graph.h"
-#include "platform/host/pacer.h"
+#include "platform/graph/pacer.h"
 #include "platform/services/random.h"
 #include "platform/host/run_setup.h"
-#include "platform/host/clock.h"
+#include "platform/services/clock.h"
 #include "platform/graph/graph_setup.h"
 
 namespace {

@@ -28,8 +28,6 @@ PROGRAM_FACING = {
     "platform/graph/graph.h",
 }
 PROGRAM = ["main/", "seeds/", "svgapal/"]
-# The host's low plumbing that services and back-ends may use.
-HOST_PLUMBING = {"platform/host/interrupts.h", "platform/host/clock.h", "platform/host/pacer.h"}
 BACK_END = ["platform/services/", "platform/graph/", "platform/keys/", "platform/record/"]
 
 # Folder -> (allowed prefixes, allowed single headers).
@@ -37,15 +35,14 @@ RULES = {
     "main/": (PROGRAM, PROGRAM_FACING),
     "seeds/": (PROGRAM, PROGRAM_FACING),
     "svgapal/": (PROGRAM, PROGRAM_FACING),
-    "platform/services/": (["platform/services/"], HOST_PLUMBING - {"platform/host/pacer.h"}),
+    "platform/services/": (["platform/services/"], set()),
     "platform/graph/": (["platform/services/", "platform/graph/"], set()),
     "platform/keys/": (["platform/keys/"], set()),
-    "platform/record/": (["platform/services/", "platform/graph/", "platform/record/"],
-                         HOST_PLUMBING - {"platform/host/pacer.h"}),
-    "platform/headless/": (BACK_END + ["platform/headless/"], HOST_PLUMBING),
-    "platform/terminal/": (BACK_END + ["platform/terminal/"], HOST_PLUMBING),
-    "platform/window/": (BACK_END + ["platform/window/"], HOST_PLUMBING),
-    "platform/web/": (BACK_END + ["platform/web/"], HOST_PLUMBING),
+    "platform/record/": (["platform/services/", "platform/graph/", "platform/record/"], set()),
+    "platform/headless/": (BACK_END + ["platform/headless/"], set()),
+    "platform/terminal/": (BACK_END + ["platform/terminal/"], set()),
+    "platform/window/": (BACK_END + ["platform/window/"], set()),
+    "platform/web/": (BACK_END + ["platform/web/"], set()),
     "platform/host/": (["platform/", "main/"], set()),
 }
 

@@ -5,7 +5,7 @@
 #include "platform/services/heap.h"
 #include "platform/services/keyboard.h"
 #include "platform/services/random.h"
-#include "platform/host/interrupts.h"
+#include "platform/services/interrupts.h"
 #include "platform/host/run_setup.h"
 #include "platform/services/key_buffer.h"
 #include "platform/graph/graph_setup.h"

@@ -1,6 +1,11 @@
 #include "platform/graph/driver_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace vimba {
@@ -131,6 +136,84 @@ DriverDescription Svga256Description() {
            {640, 480, 256, "640x480"},
            {800, 600, 256, "800x600"},
            {1024, 768, 256, "1024x768"}}};
+}
+
+namespace {
+
+// What is at one place the driver file may be.
+enum class Lookup { Read, Absent, Failed };
+
+// Reads the driver file at `full`. Absent when no file of that name is there;
+// Failed, with the kind of fault and a reason, when one is there but cannot
+// be read as a whole.
+Lookup ReadDriverFile(const std::string& full, std::vector<std::uint8_t>& bytes,
+                      DriverFileFault& fault, std::string& why) {
+  int fd = open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return Lookup::Absent;
+    fault = DriverFileFault::NotFound;
+    why = std::string("cannot be opened (") + std::strerror(errno) + ")";
+    return Lookup::Failed;
+  }
+  struct stat info {};
+  Lookup result = Lookup::Failed;
+  fault = DriverFileFault::Invalid;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    why = "not a regular file";
+  } else if (info.st_size > static_cast<off_t>(kDriverFileMaxBytes)) {
+    why = "not a valid driver file (file too large)";
+  } else {
+    bytes.resize(kDriverFileMaxBytes + 1);
+    std::size_t got = 0;
+    ssize_t n = 0;
+    while (got < bytes.size() && (n = read(fd, bytes.data() + got, bytes.size() - got)) > 0) {
+      got += static_cast<std::size_t>(n);
+    }
+    if (n < 0) {
+      why = std::string("cannot be read (") + std::strerror(errno) + ")";
+    } else {
+      bytes.resize(got);
+      result = Lookup::Read;
+    }
+  }
+  close(fd);
+  return result;
+}
+
+// "the current directory", "A or B", "A, B or C".
+std::string PlacesText(const std::vector<std::string>& places) {
+  std::string text;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (i > 0) text += i + 1 == places.size() ? " or " : ", ";
+    text += places[i].empty() ? "the current directory" : places[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+bool FindDriverFile(const std::string& fileName, const std::string& path,
+                    const std::vector<std::string>& folders, std::vector<std::uint8_t>& bytes,
+                    DriverFileFault& fault, std::string& why, std::string& shown) {
+  std::vector<std::string> places{path};
+  if (path.empty()) places.insert(places.end(), folders.begin(), folders.end());
+  for (const std::string& place : places) {
+    shown = place;
+    if (!shown.empty()) shown += '/';
+    shown += fileName;
+    switch (ReadDriverFile(shown, bytes, fault, why)) {
+      case Lookup::Read:
+        return true;
+      case Lookup::Failed:
+        return false;
+      case Lookup::Absent:
+        break;
+    }
+  }
+  shown = fileName;
+  fault = DriverFileFault::NotFound;
+  why = "not found in " + PlacesText(places);
+  return false;
 }
 
 }  // namespace vimba

@@ -51,4 +51,17 @@ DriverDescription Svga256Description();
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes);
 
+enum class DriverFileFault { NotFound, Invalid };
+
+// Finds and reads the driver file: in `path` alone, or for the empty path in
+// the current directory and then `folders`, in order. The first place that
+// holds a file of that name is the one used. On failure returns false with
+// the kind of fault (the graphics library's "file not found" or "invalid
+// driver") and a reason. `shown` is how messages
+// name the file: its name alone in the current directory, its full path
+// elsewhere.
+bool FindDriverFile(const std::string& fileName, const std::string& path,
+                    const std::vector<std::string>& folders, std::vector<std::uint8_t>& bytes,
+                    DriverFileFault& fault, std::string& why, std::string& shown);
+
 }  // namespace vimba

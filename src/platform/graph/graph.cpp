@@ -1,9 +1,5 @@
 #include "platform/graph/graph.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -53,84 +49,6 @@ std::string Upper(std::string_view s) {
 
 void Complain(const std::string& what) { std::fprintf(stderr, "vimba: %s\n", what.c_str()); }
 
-// What is at one place the driver file may be.
-enum class Lookup { Read, Absent, Failed };
-
-// Reads the driver file at `full`. Absent when no file of that name is there;
-// Failed, with a code for the driver variable and a reason, when one is there
-// but cannot be read as a whole.
-Lookup ReadDriverFile(const std::string& full, std::vector<std::uint8_t>& bytes,
-                      std::int16_t& code, std::string& why) {
-  int fd = open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return Lookup::Absent;
-    code = kGrFileNotFound;
-    why = std::string("cannot be opened (") + std::strerror(errno) + ")";
-    return Lookup::Failed;
-  }
-  struct stat info {};
-  Lookup result = Lookup::Failed;
-  code = kGrInvalidDriver;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    why = "not a regular file";
-  } else if (info.st_size > static_cast<off_t>(kDriverFileMaxBytes)) {
-    why = "not a valid driver file (file too large)";
-  } else {
-    bytes.resize(kDriverFileMaxBytes + 1);
-    std::size_t got = 0;
-    ssize_t n = 0;
-    while (got < bytes.size() && (n = read(fd, bytes.data() + got, bytes.size() - got)) > 0) {
-      got += static_cast<std::size_t>(n);
-    }
-    if (n < 0) {
-      why = std::string("cannot be read (") + std::strerror(errno) + ")";
-    } else {
-      bytes.resize(got);
-      result = Lookup::Read;
-    }
-  }
-  close(fd);
-  return result;
-}
-
-// "the current directory", "A or B", "A, B or C".
-std::string PlacesText(const std::vector<std::string>& places) {
-  std::string text;
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    if (i > 0) text += i + 1 == places.size() ? " or " : ", ";
-    text += places[i].empty() ? "the current directory" : places[i];
-  }
-  return text;
-}
-
-// Finds and reads the driver file: in `path` alone, or for the empty path in
-// the current directory and then the driver folders. The first place that
-// holds a file of that name is the one used. `shown` is how messages name the
-// file: its name alone in the current directory, its full path elsewhere.
-bool FindDriverFile(const std::string& fileName, const std::string& path,
-                    std::vector<std::uint8_t>& bytes, std::int16_t& code, std::string& why,
-                    std::string& shown) {
-  std::vector<std::string> places{path};
-  if (path.empty()) places.insert(places.end(), driverFolders.begin(), driverFolders.end());
-  for (const std::string& place : places) {
-    shown = place;
-    if (!shown.empty()) shown += '/';
-    shown += fileName;
-    switch (ReadDriverFile(shown, bytes, code, why)) {
-      case Lookup::Read:
-        return true;
-      case Lookup::Failed:
-        return false;
-      case Lookup::Absent:
-        break;
-    }
-  }
-  shown = fileName;
-  code = kGrFileNotFound;
-  why = "not found in " + PlacesText(places);
-  return false;
-}
-
 Picture CurrentPicture() {
   return {screenWidth, screenHeight, screen.data(), registers.data()};
 }
@@ -154,7 +72,9 @@ bool OpenDisplay(RegisteredDriver& chosen, std::int16_t mode, const std::string&
   std::string fileName;
   std::vector<std::uint8_t> bytes;
   std::string why;
-  if (!FindDriverFile(chosen.name + ".BGI", path, bytes, code, why, fileName)) {
+  DriverFileFault fault = DriverFileFault::NotFound;
+  if (!FindDriverFile(chosen.name + ".BGI", path, driverFolders, bytes, fault, why, fileName)) {
+    code = fault == DriverFileFault::NotFound ? kGrFileNotFound : kGrInvalidDriver;
     Complain(fileName + ": " + why);
     return false;
   }

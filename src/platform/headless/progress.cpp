@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/host/clock.h"
+#include "platform/services/clock.h"
 #include "platform/services/random.h"
 
 namespace vimba {

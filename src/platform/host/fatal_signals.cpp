@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/host/interrupts.h"
+#include "platform/services/interrupts.h"
 #include "platform/services/exit_hooks.h"
 
 namespace vimba {

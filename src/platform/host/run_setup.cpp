@@ -8,7 +8,7 @@
 #include "platform/graph/graph_setup.h"
 #include "platform/headless/progress.h"
 #include "platform/host/display_choice.h"
-#include "platform/host/interrupts.h"
+#include "platform/services/interrupts.h"
 #include "platform/services/console.h"
 #include "platform/services/exit_hooks.h"
 #include "platform/services/key_buffer.h"

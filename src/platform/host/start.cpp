@@ -11,7 +11,7 @@
 #include "platform/graph/graph_setup.h"
 #include "platform/host/command_line.h"
 #include "platform/host/fatal_signals.h"
-#include "platform/host/interrupts.h"
+#include "platform/services/interrupts.h"
 #include "platform/host/program_folders.h"
 #include "platform/host/run_setup.h"
 #include "platform/record/output_file.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/host/command_line.h"
-#include "platform/host/interrupts.h"
+#include "platform/services/interrupts.h"
 #include "platform/host/run_setup.h"
 #include "platform/host/start.h"
 #include "platform/services/termination.h"

@@ -14,8 +14,8 @@
 #include <ctime>
 
 #include "platform/graph/colours.h"
-#include "platform/host/clock.h"
-#include "platform/host/interrupts.h"
+#include "platform/services/clock.h"
+#include "platform/services/interrupts.h"
 #include "platform/record/output_file.h"
 
 extern char** environ;

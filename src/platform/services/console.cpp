@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/host/interrupts.h"
+#include "platform/services/interrupts.h"
 #include "platform/services/code_page.h"
 #include "platform/services/console_sink.h"
 #include "platform/services/exit_hooks.h"

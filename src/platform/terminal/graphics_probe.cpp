@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/host/clock.h"
+#include "platform/services/clock.h"
 #include "platform/terminal/tty_session.h"
 
 namespace vimba {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/host/clock.h"
+#include "platform/services/clock.h"
 #include "platform/terminal/sixel_encoder.h"
 #include "platform/terminal/terminal_signals.h"
 

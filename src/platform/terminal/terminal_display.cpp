@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/clock.h"
-#include "platform/host/interrupts.h"
-#include "platform/host/pacer.h"
+#include "platform/services/clock.h"
+#include "platform/services/interrupts.h"
+#include "platform/graph/pacer.h"
 #include "platform/terminal/cell_geometry.h"
 #include "platform/terminal/colour_mode.h"
 #include "platform/terminal/dot_picture.h"

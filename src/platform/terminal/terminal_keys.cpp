@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "platform/host/clock.h"
+#include "platform/services/clock.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/tty_session.h"
 

@@ -10,7 +10,7 @@
 #include <csignal>
 #include <string>
 
-#include "platform/host/interrupts.h"
+#include "platform/services/interrupts.h"
 #include "platform/services/exit_hooks.h"
 
 namespace vimba {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/graph/brightest.h"
-#include "platform/host/interrupts.h"
-#include "platform/host/pacer.h"
+#include "platform/services/interrupts.h"
+#include "platform/graph/pacer.h"
 #include "platform/services/key_buffer.h"
 #include "platform/window/frame_convert.h"
 #include "platform/window/letterbox.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/graph/brightest.h"
-#include "platform/host/clock.h"
+#include "platform/services/clock.h"
 #include "platform/services/random.h"
 #include "platform/window/sdl_video.h"
 #include "platform/window/window_icon.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/graph/display.h"
-#include "platform/host/pacer.h"
+#include "platform/graph/pacer.h"
 #include "platform/keys/pc_keys.h"
 #include "platform/window/frame_convert.h"
 #include "platform/window/letterbox.h"

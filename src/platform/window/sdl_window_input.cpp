@@ -3,8 +3,8 @@
 #include <ctime>
 
 #include "platform/graph/graph_setup.h"
-#include "platform/host/clock.h"
-#include "platform/host/interrupts.h"
+#include "platform/services/clock.h"
+#include "platform/services/interrupts.h"
 #include "platform/services/key_buffer.h"
 #include "platform/services/random.h"
 #include "platform/window/sdl_window.h"

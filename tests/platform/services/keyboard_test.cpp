@@ -6,7 +6,7 @@
 
 #include "support/fixtures.h"
 #include "platform/services/key_buffer.h"
-#include "platform/host/interrupts.h"
+#include "platform/services/interrupts.h"
 
 namespace vimba {
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/host/pacer.h"
+#include "platform/graph/pacer.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
 
-#include "platform/host/clock.h"
+#include "platform/services/clock.h"
 
 namespace vimba {
 

@@ -1,4 +1,4 @@
-#include "platform/host/pacer.h"
+#include "platform/graph/pacer.h"
 
 #include <gtest/gtest.h>
 

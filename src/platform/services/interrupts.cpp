@@ -1,4 +1,4 @@
-#include "platform/host/interrupts.h"
+#include "platform/services/interrupts.h"
 
 #include <termios.h>
 #include <unistd.h>
