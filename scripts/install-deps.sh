@@ -52,6 +52,9 @@ if $tests; then
     # tests and benchmarks; gifsicle is the yardstick the benchmarks hold
     # the GIF sizes against
     googletest libgtest-dev libbenchmark-dev hyperfine time gifsicle
+    # ccache: the test builds (four presets) share compiled objects across
+    # clones and runs, in ~/.cache/ccache
+    ccache
     # recording video (--record FILE.mp4), which the tests check frame by frame
     ffmpeg
     # reliability checks: static analysis, fuzzing (clang's libFuzzer)
