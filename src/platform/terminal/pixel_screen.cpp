@@ -7,6 +7,8 @@
 #include <ctime>
 
 #include "platform/services/clock.h"
+#include "platform/services/interrupts.h"
+#include "platform/terminal/escapes.h"
 #include "platform/terminal/sixel_encoder.h"
 #include "platform/terminal/terminal_signals.h"
 
@@ -32,10 +34,6 @@ constexpr std::string_view kSixelLeave = "\x1b[?8452l";
 void SleepUntil(std::int64_t dueNs) {
   timespec wake{static_cast<time_t>(dueNs / 1'000'000'000), static_cast<long>(dueNs % 1'000'000'000)};
   clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);  // a signal ends it early
-}
-
-void AppendCursorTo(int row, int column, std::string& out) {
-  out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
 }  // namespace
@@ -97,7 +95,7 @@ void PixelScreen::Frame(const Picture& picture) {
   ScalePicture(picture, geometry_, scaled_);
   pending_.clear();
   sent_ = 0;
-  pending_ += "\x1b[?2026h";
+  pending_ += kBeginSynchronized;
   if (clearNext_) {
     if (kind_ == TerminalGraphics::Kitty) pending_ += KittyDeleteCommand();
     pending_ += clear_;
@@ -109,7 +107,7 @@ void PixelScreen::Frame(const Picture& picture) {
   } else {
     kitty_.Encode(scaled_.data(), geometry_.width, geometry_.height, picture.registers, pending_);
   }
-  pending_ += "\x1b[?2026l";
+  pending_ += kEndSynchronized;
   entries_ = TerminalSessionEntries();
   ++shown_;
   Flush();
@@ -153,7 +151,7 @@ void PixelScreen::Finish() {
 void PixelScreen::Drop() {
   // A sequence cut short is cancelled (CAN), so what follows is not taken
   // as its data.
-  if (sent_ > 0 && Writing()) WriteTerminalOutput("\x18\x1b\\");
+  if (sent_ > 0 && Writing()) WriteTerminalOutput(kCancelSequence);
   pending_.clear();
   sent_ = 0;
   SetOutputCutShort(false);
