@@ -26,8 +26,15 @@ struct PixelTerminal {
   int maxWidth = 0, maxHeight = 0;
 };
 
+// The largest picture drawn, a side in pixels: more than the largest
+// monitor shows (8K, 7680 x 4320). A terminal that says it has more room is
+// believed only this far, so that what it says never decides how much the
+// program allocates.
+inline constexpr int kMaxPictureSide = 8192;
+
 // Fits a `width` x `height` screen; false when the terminal's size in pixels
-// is not known or the picture would be smaller than 64 x 48.
+// is not known (or not plausible) or the picture would be smaller than
+// 64 x 48.
 bool FitToPixels(int width, int height, const PixelTerminal& terminal, PixelGeometry& geometry);
 
 // The picture's colour indices as shown: `geometry.width` x

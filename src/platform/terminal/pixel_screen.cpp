@@ -47,9 +47,9 @@ TerminalGraphics PixelScreen::Start(TerminalGraphics wanted, const TerminalSize&
     return kind_;
   }
   ProbeReplies replies;
-  ProbeTerminal(STDIN_FILENO, STDOUT_FILENO, ProbeQuestions(), kProbeTimeoutMs, replies, keys);
+  ProbeTerminal(TerminalInputFd(), STDOUT_FILENO, ProbeQuestions(), kProbeTimeoutMs, replies, keys);
   TerminalGraphics kind = ChooseGraphics(wanted, replies);
-  if (kind == TerminalGraphics::Blocks) return kind_;
+  if (kind == TerminalGraphics::Blocks || InterruptPending()) return kind_;
   cellWidth_ = size.cellWidth > 0 ? size.cellWidth : replies.cellWidth;
   cellHeight_ = size.cellHeight > 0 ? size.cellHeight : replies.cellHeight;
   if (cellWidth_ <= 0 || cellHeight_ <= 0) {
@@ -58,7 +58,7 @@ TerminalGraphics PixelScreen::Start(TerminalGraphics wanted, const TerminalSize&
     cellHeight_ = kGuessCellHeight;
   }
   if (kind == TerminalGraphics::Sixel) {
-    ProbeTerminal(STDIN_FILENO, STDOUT_FILENO, SixelQuestions(), kProbeTimeoutMs, replies, keys);
+    ProbeTerminal(TerminalInputFd(), STDOUT_FILENO, SixelQuestions(), kProbeTimeoutMs, replies, keys);
     // Fewer colour registers than the picture has colours: not exact.
     if (wanted == TerminalGraphics::Auto && replies.colourRegisters > 0 && replies.colourRegisters < 256) {
       return kind_;
