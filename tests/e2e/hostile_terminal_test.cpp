@@ -245,7 +245,7 @@ TEST_P(HostileTerminals, EndAsDocumented) {
   std::ofstream(dir + "/o/t.gif", std::ios::binary) << old;
 
   int status = -1;
-  std::string err, queued, settingsAfter, tail;
+  std::string err, queued, settingsAfter;
   std::vector<std::string> atStops;
   double signalToEnd = 0;
   int drawnBlocks = 0, drawnSixel = 0, drawnKitty = 0, credits = 0;
@@ -261,16 +261,12 @@ TEST_P(HostileTerminals, EndAsDocumented) {
     EXPECT_EQ(settingsAfter, t.SettingsBefore()) << "the terminal's settings changed";
     queued = t.QueuedForShell();
     atStops = t.QueuedAtStops();
-    tail = t.Tail();
     drawnBlocks = t.Count(HostileTerminal::kBlocks);
     drawnSixel = t.Count(HostileTerminal::kSixel);
     drawnKitty = t.Count(HostileTerminal::kKitty);
     credits = t.Count(HostileTerminal::kCredits);
-    if (t.Count(HostileTerminal::kAlternateOn) > 0) {
-      std::size_t off = tail.rfind(HostileTerminal::kAlternateOff);
-      EXPECT_NE(off, std::string::npos) << "the alternate screen was never left";
-      EXPECT_EQ(tail.find(HostileTerminal::kAlternateOn, off == std::string::npos ? 0 : off), std::string::npos);
-    }
+    EXPECT_GE(t.LastAt(HostileTerminal::kAlternateOff), t.LastAt(HostileTerminal::kAlternateOn))
+        << "the alternate screen is still on";
   }
   err = test::ReadWholeFile(dir + "/err");
   std::cout << "status " << status << ", " << signalToEnd << " s from the last signal to the end\n";

@@ -30,7 +30,6 @@ constexpr std::string_view kMarkers[] = {
     HostileTerminal::kQuestion,  HostileTerminal::kSixel,     HostileTerminal::kKitty,
     HostileTerminal::kBlocks,    HostileTerminal::kCredits,
     HostileTerminal::kAlternateOn, HostileTerminal::kAlternateOff};
-constexpr std::size_t kTailBytes = 64 * 1024;
 
 // --- the shell: runs in the forked child, async-signal-safe calls only -------
 
@@ -240,12 +239,13 @@ void HostileTerminal::TakeOutput(std::string_view bytes) {
   for (std::string_view marker : kMarkers) {
     // Each occurrence once: those inside the carried bytes alone were counted before.
     for (std::size_t at = window.find(marker); at != std::string::npos; at = window.find(marker, at + 1)) {
-      if (at + marker.size() > carry_.size()) ++counts_[marker];
+      if (at + marker.size() <= carry_.size()) continue;
+      ++counts_[marker];
+      lastAt_[marker] = taken_ - static_cast<std::int64_t>(carry_.size()) + static_cast<std::int64_t>(at);
     }
   }
+  taken_ += static_cast<std::int64_t>(bytes.size());
   carry_ = window.substr(window.size() > 16 ? window.size() - 16 : 0);
-  tail_.append(bytes);
-  if (tail_.size() > 2 * kTailBytes) tail_.erase(0, tail_.size() - kTailBytes);
 }
 
 void HostileTerminal::TakeReports() {
@@ -372,9 +372,10 @@ int HostileTerminal::Count(std::string_view marker) const {
   return it == counts_.end() ? 0 : it->second;
 }
 
-std::string HostileTerminal::Tail() const {
+std::int64_t HostileTerminal::LastAt(std::string_view marker) const {
   std::lock_guard lock(mutex_);
-  return tail_;
+  auto it = lastAt_.find(marker);
+  return it == lastAt_.end() ? -1 : it->second;
 }
 
 std::string HostileTerminal::QueuedForShell() {

@@ -76,7 +76,8 @@ class HostileTerminal {
   // signal was sent.
   double SecondsFromLastSignalToEnd() const;
   int Count(std::string_view marker) const;
-  std::string Tail() const;  // the last bytes the terminal took
+  // Where `marker` last began in all the program wrote (-1: never).
+  std::int64_t LastAt(std::string_view marker) const;
   pid_t ProgramPid() const { return program_; }
   // The most memory the program has held so far (VmHWM), in KB.
   long ProgramPeakKb() const;
@@ -109,8 +110,9 @@ class HostileTerminal {
 
   mutable std::mutex mutex_;  // guards what follows
   std::map<std::string_view, int> counts_;
+  std::map<std::string_view, std::int64_t> lastAt_;
   std::string carry_;  // the last bytes, for markers cut in two
-  std::string tail_;
+  std::int64_t taken_ = 0;  // bytes of output so far
   std::string reportBytes_;
   int status_ = -1;
   std::vector<std::string> stops_;
