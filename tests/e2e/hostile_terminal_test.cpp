@@ -93,7 +93,7 @@ std::string RandomBytes(std::size_t count, unsigned seed) {
 constexpr winsize kCells{40, 160, 0, 0};                    // the cell size comes from the answers
 constexpr winsize kCellsAndPixels{40, 160, 1280, 640};       // 8 x 16-pixel cells
 constexpr winsize kHugeWindow{200, 255, 65535, 65535};      // cells of 257 x 327 pixels
-// Far more than the largest picture needs (8192 pixels a side), far less
+// Far more than the largest picture needs (4096 pixels a side), far less
 // than a picture as large as such a window says (3 GB).
 constexpr long kMostMemoryKb = 512 * 1024;
 
@@ -140,6 +140,14 @@ std::vector<Row> Rows() {
                     t.Signal(SIGTERM);
                   },
                   0, Drawn::Sixel, Left::Gif});
+  rows.push_back({"5 a window of 65535 pixels under kitty, SIGTERM", kHugeWindow, {},
+                  [](T& t) {
+                    AnswerAsKitty(t);
+                    EXPECT_TRUE(t.WaitFor(T::kKitty, 2));
+                    EXPECT_LT(t.ProgramPeakKb(), kMostMemoryKb);
+                    t.Signal(SIGTERM);
+                  },
+                  0, Drawn::Kitty, Left::Gif});
   rows.push_back({"5 resized to 65535 pixels, SIGTERM", kCellsAndPixels, {},
                   [](T& t) {
                     AnswerAsSixel(t);

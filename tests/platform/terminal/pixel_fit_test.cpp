@@ -41,19 +41,19 @@ TEST(PixelFit, WholeScaleCentredOrASharpFit) {
 }
 
 // What a terminal says about its size is untrusted: a cell no terminal has
-// is refused, and no window makes the picture larger than 8192 pixels a side.
+// is refused, and no window makes the picture larger than 4096 pixels a side.
 TEST(PixelFit, TheTerminalsWordIsBounded) {
   PixelGeometry g;
   EXPECT_FALSE(FitToPixels(640, 480, {30000, 100, 99999, 99999}, g)) << "a cell of 99999 pixels";
   EXPECT_FALSE(FitToPixels(640, 480, {160, 40, 8, -16}, g)) << "a negative cell";
   ASSERT_TRUE(FitToPixels(640, 480, {65535, 65535, 512, 512}, g));
-  EXPECT_EQ(g.scale, 12);
-  EXPECT_EQ(g.width, 7680);
-  EXPECT_EQ(g.height, 5760);
-  EXPECT_EQ(g.columns, 15);
+  EXPECT_EQ(g.scale, 6);
+  EXPECT_EQ(g.width, 3840);
+  EXPECT_EQ(g.height, 2880);
+  EXPECT_EQ(g.columns, 8);
   EXPECT_LE(g.left + g.columns, 65535);
   ASSERT_TRUE(FitToPixels(640, 480, {255, 200, 257, 327, 999999, 999999}, g)) << "limits larger than the screen";
-  EXPECT_EQ(g.width, 7680);
+  EXPECT_EQ(g.width, 3840);
 }
 
 TEST(PixelFit, ScalesByRepeatingPixelsOrKeepsTheBrightest) {
