@@ -335,6 +335,24 @@ bool HostileTerminal::WaitUntilStalled(std::chrono::milliseconds limit) {
   return false;
 }
 
+bool HostileTerminal::WaitUntilBackFromStops(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+  const auto end = Clock::now() + limit;
+  std::size_t stops = 0;
+  auto since = Clock::now();
+  while (Clock::now() < end) {
+    std::size_t now = QueuedAtStops().size();
+    if (now != stops) {
+      stops = now;
+      since = Clock::now();
+    }
+    // The program enters the alternate screen once, and again after each stop.
+    bool back = Count(kAlternateOn) >= static_cast<int>(stops) + 1;
+    if (back && Clock::now() - since >= quiet) return true;
+    Sleep(20);
+  }
+  return false;
+}
+
 void HostileTerminal::Resize(winsize size) { ioctl(master_, TIOCSWINSZ, &size); }
 
 void HostileTerminal::Signal(int signal) {
