@@ -88,7 +88,7 @@ std::string ProbeQuestions() {
 
 std::string SixelQuestions() {
   return "\x1b[?1;3;256S"  // XTSMGRAPHICS: set 256 colour registers
-         "\x1b[?2;1S"      // XTSMGRAPHICS: the largest image now
+         "\x1b[?2;1;0S"    // XTSMGRAPHICS: the largest image now (xterm wants the 0)
          "\x1b[c";
 }
 

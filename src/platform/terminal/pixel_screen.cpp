@@ -24,6 +24,10 @@ constexpr int kProbeTimeoutMs = 400;
 // A cell's size when the terminal does not say and the user chose a
 // protocol anyway.
 constexpr int kGuessCellWidth = 8, kGuessCellHeight = 16;
+// The largest sixel image assumed of a terminal that does not say: xterm's
+// default (its maxGraphicSize resource), which refuses a larger image and
+// shows nothing of it.
+constexpr int kAssumedSixelSide = 1000;
 
 // Sixel images leave the cursor at their right (xterm's sixel cursor mode,
 // 8452), never below them, so an image that ends on the last row does not
@@ -63,8 +67,9 @@ TerminalGraphics PixelScreen::Start(TerminalGraphics wanted, const TerminalSize&
     if (wanted == TerminalGraphics::Auto && replies.colourRegisters > 0 && replies.colourRegisters < 256) {
       return kind_;
     }
-    maxWidth_ = replies.graphicsWidth;
-    maxHeight_ = replies.graphicsHeight;
+    bool told = replies.graphicsWidth > 0 && replies.graphicsHeight > 0;
+    maxWidth_ = told ? replies.graphicsWidth : kAssumedSixelSide;
+    maxHeight_ = told ? replies.graphicsHeight : kAssumedSixelSide;
     SetGraphicsModes(kSixelEnter, kSixelLeave);
   } else {
     SetGraphicsModes("", KittyDeleteCommand());
