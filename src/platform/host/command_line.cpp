@@ -21,18 +21,6 @@ bool ParseNumber(std::string_view text, std::uint64_t low, std::uint64_t high,
   return ec == std::errc() && end == text.data() + text.size() && out >= low && out <= high;
 }
 
-// An X11 window id: decimal, or hexadecimal after 0x, from 1 to 2^32 - 1.
-bool ParseWindowIdText(std::string_view text, std::uint64_t& out) {
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  if (text.empty() || text.size() > 10) return false;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, base);
-  return ec == std::errc() && end == text.data() + text.size() && out >= 1 && out <= 0xFFFFFFFFu;
-}
-
 // The spellings a screensaver daemon uses for its hacks, one dash; every
 // other single-dash word stays an error.
 std::string_view HackSpelling(std::string_view arg) {
@@ -56,6 +44,17 @@ bool ParseGeometry(std::string_view text, int& width, int& height) {
 }
 
 }  // namespace
+
+bool ParseWindowIdText(std::string_view text, std::uint64_t& out) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  if (text.empty() || text.size() > 10) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, base);
+  return ec == std::errc() && end == text.data() + text.size() && out >= 1 && out <= 0xFFFFFFFFu;
+}
 
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out,
                               std::string& error) {

@@ -7,6 +7,7 @@
 #include "platform/services/random.h"
 #include "platform/window/sdl_video.h"
 #include "platform/window/window_icon.h"
+#include "platform/window/x_connection.h"
 
 namespace vimba {
 
@@ -59,6 +60,7 @@ SdlWindow::~SdlWindow() { Close(); }
 
 bool SdlWindow::Open(int width, int height, std::string& reason) {
   if (!StartVideo(reason)) return false;
+  XServerCall call;
   width_ = width;
   height_ = height;
   std::string title = "vimba - seed " + std::to_string(RunSeed());
@@ -70,6 +72,8 @@ bool SdlWindow::Open(int width, int height, std::string& reason) {
     Close();
     return false;
   }
+  x_ = XConnectionOf(window_);
+  if (x_) WatchXConnection(x_);
   ShowIcon(window_);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -91,6 +95,11 @@ bool SdlWindow::Open(int width, int height, std::string& reason) {
   Draw();
   SDL_RenderPresent(renderer_);
   unpacedPresentNs_ = RefreshPeriodNs(window_);
+  if (Lost()) {
+    reason = "the X display went away";
+    Close();
+    return false;
+  }
   return true;
 }
 
@@ -201,8 +210,19 @@ bool SdlWindow::PresentDue() {
   return true;
 }
 
+// A lost X connection (the server went away, or stalled and was cut) ends
+// the animation as a close request does; from then on nothing calls SDL,
+// whose every call would use the dead connection.
+bool SdlWindow::Lost() {
+  if (!lost_ && XConnectionLost()) {
+    lost_ = true;
+    RequestQuit();
+  }
+  return lost_;
+}
+
 void SdlWindow::Show(const Picture& picture) {
-  if (!window_) return;
+  if (!window_ || Lost()) return;
   shown_ = picture;
   if (!PresentDue()) {
     DrainEvents();
@@ -211,11 +231,24 @@ void SdlWindow::Show(const Picture& picture) {
   Upload(picture);
   Draw();
   pacer_.WaitForNextFrame();
+  XServerCall call;
   SDL_RenderPresent(renderer_);
   DrainEvents();
 }
 
 void SdlWindow::Close() {
+  if (Lost()) {
+    // What SDL holds for the window goes with the process; the server has
+    // already let go of it.
+    if (x_) ForgetXConnection(x_);
+    x_ = nullptr;
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    shown_ = {};
+    return;
+  }
+  XServerCall call;
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -224,6 +257,9 @@ void SdlWindow::Close() {
   window_ = nullptr;
   shown_ = {};
   uploadedW_ = uploadedH_ = 0;
+  // SDL closes its connection as it stops.
+  if (x_) ForgetXConnection(x_);
+  x_ = nullptr;
   StopVideo();
 }
 

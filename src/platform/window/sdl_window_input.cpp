@@ -10,6 +10,7 @@
 #include "platform/window/sdl_window.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_screenshot.h"
+#include "platform/window/x_connection.h"
 
 namespace vimba {
 
@@ -30,14 +31,15 @@ void SdlWindow::RequestQuit() {
 }
 
 void SdlWindow::DrainEvents() {
-  if (!window_) return;
+  if (!window_ || Lost()) return;
   if (pacer_.PeriodNs() == 0) {
     std::int64_t now = NowNs();
     if (now - lastDrainNs_ < kUnpacedDrainNs) return;
     lastDrainNs_ = now;
   }
+  XServerCall call;
   SDL_Event event;
-  while (window_ && SDL_PollEvent(&event)) HandleEvent(event);
+  while (window_ && !Lost() && SDL_PollEvent(&event)) HandleEvent(event);
 }
 
 void SdlWindow::HandleEvent(const SDL_Event& event) {
@@ -107,15 +109,16 @@ void SdlWindow::HandleKey(const SDL_KeyboardEvent& key) {
 // or the break key end the hold.
 void SdlWindow::HoldForPause() {
   paused_ = true;
+  XServerCall call;
   if (shown_.indices) {
     // Unpaced, the window may still show an older frame: show the held one.
     Upload(shown_);
     Draw();
     SDL_RenderPresent(renderer_);
   }
-  while (paused_ && window_) {
+  while (paused_ && window_ && !Lost()) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
+    if (SDL_WaitEventTimeout(&event, 100) && !Lost()) HandleEvent(event);
     if (InterruptPending()) paused_ = false;
   }
   paused_ = false;
@@ -143,9 +146,10 @@ void SdlWindow::SaveScreenshotNow() {
 bool SdlWindow::PumpKeys(bool wait) {
   if (!window_) return false;
   DrainEvents();
-  while (wait && window_ && pending_.empty() && !quitRequested_ && !InterruptPending()) {
+  while (wait && window_ && !Lost() && pending_.empty() && !quitRequested_ && !InterruptPending()) {
+    XServerCall call;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
+    if (SDL_WaitEventTimeout(&event, 100) && !Lost()) HandleEvent(event);
   }
   for (const PcKeyEvent& key : pending_) PushKey(key.character, key.scan);
   pending_.clear();
