@@ -115,14 +115,13 @@ bool SdlWindow::CreateTexture(std::string& reason) {
 }
 
 // The first size (FirstWindowSize): as --scale or --geometry ask, or what
-// fits the usable area (the desktop less its panels) of the monitor the
-// window opens on, with the window's frame where its size is known yet.
+// fits, bounded by the usable area (the desktop less its panels) of the
+// monitor the window opens on, with the window's frame where its size is
+// known yet.
 void SdlWindow::SizeForDesktop() {
   SDL_Rect usable{};
   int display = SDL_GetWindowDisplayIndex(window_);
-  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) {
-    usable = {0, 0, width_, height_};
-  }
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {};
   WindowSize size = FirstWindowSize(size_, usable.w, usable.h, DecorationOf(window_), width_, height_);
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
