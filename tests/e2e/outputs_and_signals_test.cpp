@@ -650,6 +650,42 @@ std::vector<Row> Rows() {
                           "it belongs to another user and its directory is sticky, so it cannot be replaced"),
                   {{"theirs.png", Left::Old}}});
 
+  // A write-protected file is not replaced, as rm and mv -i ask first; root,
+  // whom rm does not ask, replaces it (and the new file is write-protected too).
+  rows.push_back({"5 an own write-protected file is refused", Shown::Headless,
+                  Args({"--frames", "3", "--record", "o/mine.gif"}),
+                  [=](World& r) {
+                    r.Old("mine.gif", old);
+                    constexpr uid_t kNobody = 65534;
+                    if (chown(r.out.c_str(), kNobody, kNobody) != 0 ||
+                        chown((r.out + "/mine.gif").c_str(), kNobody, kNobody) != 0) {
+                      r.skip = "needs root, to give the files to another user";
+                      return false;
+                    }
+                    chmod((r.out + "/mine.gif").c_str(), 0444);
+                    return r.Unprivileged();
+                  },
+                  0, 0, {}, 2, "", Refused("o/mine.gif", "cannot record", "it is write-protected, so it is not replaced"),
+                  {{"mine.gif", Left::Old}}});
+  rows.push_back({"5 root replaces a write-protected file", Shown::Headless,
+                  Args({"--frames", "3", "--screenshot", "o/ro.png"}),
+                  [=](World& r) {
+                    if (geteuid() != 0) {
+                      r.skip = "needs root";
+                      return false;
+                    }
+                    r.Old("ro.png", old);
+                    chmod((r.out + "/ro.png").c_str(), 0444);
+                    r.old.erase("ro.png");
+                    return true;
+                  },
+                  0, 0, {}, 0, kCredits, "", {{"ro.png", Left::Png}},
+                  [](World& r) {
+                    struct stat info {};
+                    stat((r.out + "/ro.png").c_str(), &info);
+                    EXPECT_EQ(info.st_mode & 07777, 0444u);
+                  }});
+
   // 6. A failed recording leaves the old file (or nothing) and says so.
   std::string keptLine = "; the file that was there is left as it was\n";
   rows.push_back({"6 a GIF on a disk that fills during the run", Shown::Headless,
