@@ -701,11 +701,19 @@ std::vector<Row> Rows() {
                   {{"full.gif", Left::Old}}});
   rows.push_back({"6 a video on a full disk", Shown::Headless, Args({"--frames", "300", "--record", "o/full.mp4"}),
                   [=](World& r) { return r.NeedsEncoder() && r.FullDisk(256) && (r.Old("full.mp4", old), true); },
-                  0, 0, {}, 2, kCredits,
-                  // ffmpeg says why in its own words first.
-                  "[^]*vimba: o/full.mp4: recording failed: "
-                  "(ffmpeg could not make the video|the video encoder stopped taking frames)" + keptLine,
+                  // The cause, in one line: not the encoder's words, which name its descriptor.
+                  0, 0, {}, 2, kCredits, "vimba: o/full.mp4: recording failed: No space left on device" + keptLine,
                   {{"full.mp4", Left::Old}}});
+  rows.push_back({"6 an encoder that fails names its last words", Shown::Headless,
+                  Args({"--frames", "30", "--record", "o/new.mp4"}),
+                  [](World& r) {
+                    r.FakeEncoder("echo 'Unknown encoder' >&2; echo '    Last message repeated 2 times' >&2; exit 1");
+                    return true;
+                  },
+                  0, 0, {}, 2, kCredits,
+                  "vimba: o/new.mp4: recording failed: the video encoder stopped taking frames: Unknown encoder"
+                  "; no file was made\n",
+                  {{"new.mp4", Left::Nothing}}});
   rows.push_back({"6 an encoder that exits at once leaves no file", Shown::Headless,
                   Args({"--frames", "30", "--record", "o/new.mp4"}),
                   [](World& r) { r.FakeEncoder("exit 0"); return true; },
