@@ -227,7 +227,8 @@ Options:
       --fullscreen       start the window in desktop fullscreen
       --scale=N          open the window at N times 640 x 480 (1 to 16);
                          without it, the largest that fits the desktop
-      --geometry=WxH     open the window at W x H pixels (160x120 and up)
+      --geometry=WxH     open the window at W x H pixels (160x120 and up);
+                         both never larger than the desktop
       --seed=N           start the random source from N (0..4294967295)
                          instead of the time of day, so that a run can be
                          repeated; every display shows the seed of its run
@@ -276,12 +277,14 @@ The driver file SVGA256.BGI is read from the current directory, else from
 the program's data folder or the folder the program itself is in.
 
 Exit status:
- 0    after the credits: q, Esc, Alt+F10, --frames, the window closed, or
-      SIGTERM or SIGHUP during the animation; a screensaver's end by SIGTERM
-      or SIGHUP, or when its window goes away
- 1    graphics could not be opened
- 2    a bad command line, an output file that cannot be written, or
-      standard output that cannot be written
+ 0    after the credits: q, Esc, Alt+F10, --frames, the window closed or
+      its X server gone, or SIGTERM or SIGHUP during the animation; a
+      screensaver's end by SIGTERM or SIGHUP, or when its window or its X
+      server goes away
+ 1    graphics could not be opened (or were lost beyond recovery)
+ 2    a bad command line or XSCREENSAVER_WINDOW, an output file that cannot
+      be written (write-protected ones too), or standard output that cannot
+      be written
  200, 203, 204, 205, 207
       a run-time error
  255  the break key
