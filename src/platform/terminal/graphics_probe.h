@@ -25,6 +25,8 @@ struct ProbeReplies {
   int cellWidth = 0, cellHeight = 0;   // pixels, from CSI 16 t
   int colourRegisters = 0;             // sixel colour registers
   int graphicsWidth = 0, graphicsHeight = 0;  // the largest sixel image
+
+  bool operator==(const ProbeReplies&) const = default;
 };
 
 // The first round of questions, device attributes last.
