@@ -277,11 +277,10 @@ The driver file SVGA256.BGI is read from the current directory, else from
 the program's data folder or the folder the program itself is in.
 
 Exit status:
- 0    after the credits: q, Esc, Alt+F10, --frames, the window closed or
-      its X server gone, or SIGTERM or SIGHUP during the animation; a
-      screensaver's end by SIGTERM or SIGHUP, or when its window or its X
-      server goes away
- 1    graphics could not be opened (or were lost beyond recovery)
+ 0    after the credits: q, Esc, Alt+F10, --frames, the window closed, or
+      SIGTERM or SIGHUP during the animation; a screensaver's end by SIGTERM
+      or SIGHUP, or when its window or its X server goes away
+ 1    graphics could not be opened, or the window's X server went away
  2    a bad command line or XSCREENSAVER_WINDOW, an output file that cannot
       be written (write-protected ones too), or standard output that cannot
       be written
@@ -289,9 +288,10 @@ Exit status:
       a run-time error
  255  the break key
  128+N  killed by signal N: SIGTERM (143) or SIGHUP (129) before or after
-      the animation, or a second one during it; any other signal that ends
-      a program (SIGQUIT, SIGUSR1, a crash...) after the terminal and the
-      recording are put in order
+      the animation, or a second one during it, or one while the window's
+      X server stops answering; any other signal that ends a program
+      (SIGQUIT, SIGUSR1, a crash...) after the terminal and the recording
+      are put in order
 )";
 }
 

@@ -85,13 +85,14 @@ class GivenWindow final : public Display {
 bool GivenWindow::Open(int width, int height, std::string& reason) {
   width_ = width;
   height_ = height;
+  GuardXConnections();
+  XServerCall call;
   x_ = XOpenDisplay(nullptr);
   if (!x_) {
     reason = "no X display to draw on (DISPLAY is not set or not reachable)";
     return false;
   }
-  WatchXConnection(x_);
-  XServerCall call;
+  WatchXConnection(x_, XLoss::Returns);
   window_ = requested_ != 0 ? static_cast<Window>(requested_) : DefaultRootWindow(x_);
   windowLost = false;
   watchedWindow = window_;
@@ -237,23 +238,22 @@ void GivenWindow::Close() {
     XDestroyImage(image_);
     image_ = nullptr;
   }
-  ForgetXConnection(x_);
-  if (XConnectionLost()) {
-    // The server is gone or was cut off: not a word more to it. The
-    // connection's memory goes with the process.
-    x_ = nullptr;
-    gc_ = nullptr;
-    watchedWindow = 0;
-    return;
-  }
   XServerCall call;
-  if (gc_) XFreeGC(x_, gc_);
-  gc_ = nullptr;
-  if (!windowLost) XSelectInput(x_, window_, NoEventMask);
-  XSync(x_, False);
-  XSetErrorHandler(previousHandler_);
-  XCloseDisplay(x_);
+  if (!XConnectionLost()) {
+    // Still watched: a server that stalls here is cut as in the animation.
+    if (gc_) XFreeGC(x_, gc_);
+    if (!windowLost) XSelectInput(x_, window_, NoEventMask);
+    XSync(x_, False);
+  }
+  ForgetXConnection(x_);
+  // A server that is gone or was cut off gets not a word more; the
+  // connection's memory goes with the process.
+  if (!XConnectionLost()) {
+    XSetErrorHandler(previousHandler_);
+    XCloseDisplay(x_);
+  }
   x_ = nullptr;
+  gc_ = nullptr;
   watchedWindow = 0;
 }
 

@@ -38,8 +38,10 @@ bool StartVideo(std::string& reason) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, "vimba");
   // SDL opens its X connection here; until its window exists and the
-  // connection is watched, a server that goes away ends the run cleanly.
+  // connection is watched, a server that goes away or stalls ends the run
+  // cleanly.
   GuardXConnections();
+  XServerCall call;
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   if (chosen && *chosen) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return started = true;

@@ -73,7 +73,7 @@ bool SdlWindow::Open(int width, int height, std::string& reason) {
     return false;
   }
   x_ = XConnectionOf(window_);
-  if (x_) WatchXConnection(x_);
+  if (x_) WatchXConnection(x_, XLoss::EndsRun);
   ShowIcon(window_);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -95,11 +95,6 @@ bool SdlWindow::Open(int width, int height, std::string& reason) {
   Draw();
   SDL_RenderPresent(renderer_);
   unpacedPresentNs_ = RefreshPeriodNs(window_);
-  if (Lost()) {
-    reason = "the X display went away";
-    Close();
-    return false;
-  }
   return true;
 }
 
@@ -209,19 +204,8 @@ bool SdlWindow::PresentDue() {
   return true;
 }
 
-// A lost X connection (the server went away, or stalled and was cut) ends
-// the animation as a close request does; from then on nothing calls SDL,
-// whose every call would use the dead connection.
-bool SdlWindow::Lost() {
-  if (!lost_ && XConnectionLost()) {
-    lost_ = true;
-    RequestQuit();
-  }
-  return lost_;
-}
-
 void SdlWindow::Show(const Picture& picture) {
-  if (!window_ || Lost()) return;
+  if (!window_) return;
   shown_ = picture;
   if (!PresentDue()) {
     DrainEvents();
@@ -236,9 +220,9 @@ void SdlWindow::Show(const Picture& picture) {
 }
 
 void SdlWindow::Close() {
-  if (Lost()) {
-    // What SDL holds for the window goes with the process; the server has
-    // already let go of it.
+  if (XConnectionLost()) {
+    // The run ends on a lost connection (x_connection.h): no SDL call, each
+    // would use it. What SDL holds goes with the process.
     if (x_) ForgetXConnection(x_);
     x_ = nullptr;
     texture_ = nullptr;

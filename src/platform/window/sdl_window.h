@@ -48,7 +48,6 @@ class SdlWindow final : public Display {
   void Draw();
   void ToggleFullscreen();
   bool PresentDue();
-  bool Lost();
 
   // Input (sdl_window_input.cpp).
   void DrainEvents();
@@ -62,7 +61,6 @@ class SdlWindow final : public Display {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   _XDisplay* x_ = nullptr;  // SDL's X connection, watched (x_connection.h); null off X11
-  bool lost_ = false;       // the X connection was lost: SDL is called no more
   int width_ = 0, height_ = 0;
   bool fullscreen_;
   WindowSizeChoice size_;

@@ -31,7 +31,7 @@ void SdlWindow::RequestQuit() {
 }
 
 void SdlWindow::DrainEvents() {
-  if (!window_ || Lost()) return;
+  if (!window_) return;
   if (pacer_.PeriodNs() == 0) {
     std::int64_t now = NowNs();
     if (now - lastDrainNs_ < kUnpacedDrainNs) return;
@@ -39,7 +39,7 @@ void SdlWindow::DrainEvents() {
   }
   XServerCall call;
   SDL_Event event;
-  while (window_ && !Lost() && SDL_PollEvent(&event)) HandleEvent(event);
+  while (window_ && SDL_PollEvent(&event)) HandleEvent(event);
 }
 
 void SdlWindow::HandleEvent(const SDL_Event& event) {
@@ -116,9 +116,9 @@ void SdlWindow::HoldForPause() {
     Draw();
     SDL_RenderPresent(renderer_);
   }
-  while (paused_ && window_ && !Lost()) {
+  while (paused_ && window_) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 100) && !Lost()) HandleEvent(event);
+    if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
     if (InterruptPending()) paused_ = false;
   }
   paused_ = false;
@@ -146,10 +146,10 @@ void SdlWindow::SaveScreenshotNow() {
 bool SdlWindow::PumpKeys(bool wait) {
   if (!window_) return false;
   DrainEvents();
-  while (wait && window_ && !Lost() && pending_.empty() && !quitRequested_ && !InterruptPending()) {
+  while (wait && window_ && pending_.empty() && !quitRequested_ && !InterruptPending()) {
     XServerCall call;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 100) && !Lost()) HandleEvent(event);
+    if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
   }
   for (const PcKeyEvent& key : pending_) PushKey(key.character, key.scan);
   pending_.clear();

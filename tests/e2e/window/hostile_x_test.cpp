@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -62,19 +63,23 @@ struct HostileRow {
   bool recorded;                   // a new recording and screenshot; else the old file stays
 };
 
-const char kCredits[] = "VIMBA was made by Quelm Wendrak,[^]*Koppiekrauw! -----------\n";
 const char kWentAway[] = "vimba: the X display :[0-9]+ went away\n";
 const char kStalled[] = "vimba: the X display :[0-9]+ stopped answering; its connection was closed\n";
 const char kNoWindowId[] = "vimba: XSCREENSAVER_WINDOW needs an X window id, decimal or 0x hexadecimal, not '";
 
 const HostileRow kRows[] = {
-    // A lost server ends the animation as the window's close does.
-    {"window server killed", Where::Window, Peer::KillServer, "gif", nullptr, kCredits, kWentAway, 0, true},
-    {"window server killed video", Where::Window, Peer::KillServer, "mp4", nullptr, kCredits, kWentAway, 0, true},
+    // A lost server ends the desktop window's run at once, as a fault with its
+    // line (SDL cannot go on), and a screensaver's as its window going away.
+    {"window server killed", Where::Window, Peer::KillServer, "gif", nullptr, "", kWentAway, 1, true},
+    {"window server killed video", Where::Window, Peer::KillServer, "mp4", nullptr, "", kWentAway, 1, true},
     {"root server killed", Where::Root, Peer::KillServer, "gif", nullptr, "", kWentAway, 0, true},
     {"window id server killed", Where::WindowId, Peer::KillServer, "gif", nullptr, "", kWentAway, 0, true},
-    // A stalled server holds SIGTERM up no longer than a stalled terminal does.
-    {"window server stopped", Where::Window, Peer::StopServerThenTerm, "gif", nullptr, kCredits, kStalled, 0, true},
+    // A stalled server holds SIGTERM up no longer than a stalled terminal
+    // does; the window's run then ends by the signal, as a stalled terminal's.
+    {"window server stopped", Where::Window, Peer::StopServerThenTerm, "gif", nullptr, "", kStalled, 128 + SIGTERM,
+     true},
+    {"window server stopped video", Where::Window, Peer::StopServerThenTerm, "mp4", nullptr, "", kStalled,
+     128 + SIGTERM, true},
     {"root server stopped", Where::Root, Peer::StopServerThenTerm, "mp4", nullptr, "", kStalled, 0, true},
     // A window grown past any screen costs no more than the screen.
     {"window id grown", Where::WindowId, Peer::GrowWindowThenTerm, "gif", nullptr, "", "", 0, true},
@@ -84,6 +89,8 @@ const HostileRow kRows[] = {
     {"screensaver window -1", Where::Root, Peer::Nothing, "gif", "-1", "", kNoWindowId, 2, false},
     {"screensaver window too large", Where::Root, Peer::Nothing, "gif", "0xffffffffff", "", kNoWindowId, 2, false},
 };
+
+constexpr std::uint32_t kForeignGrey = 0x808080;
 
 // A top-level window of another client, in a process of its own (which, as
 // a real client, dies with its server): grey, until the demo paints it.
@@ -100,7 +107,7 @@ class ForeignClient {
       ::Display* x = XOpenDisplay(nullptr);
       if (!x) _exit(1);
       Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, static_cast<unsigned>(w),
-                                          static_cast<unsigned>(h), 0, 0, 0x808080);
+                                          static_cast<unsigned>(h), 0, 0, kForeignGrey);
       XMapWindow(x, window);
       XSync(x, False);
       unsigned long id = window;
@@ -227,10 +234,15 @@ TEST_P(HostileX, EndsCleanlyAndKeepsTheRecording) {
               : row.where == Where::Root ? TheRootWindow()
                                          : client->id();
     ASSERT_NE(drawnOn, 0u) << run.Err();
+    // Lit pixels, none of another client's grey left, and on the root
+    // window (1280 x 1024, the picture 1280 x 960) the server's own pattern
+    // gone from the border: the demo has drawn.
     bool drawn = test::WaitFor(
         [&] {
           test::Capture c = test::CaptureWindow(drawnOn);
-          return CountLit(c, 0, 0, c.width, c.height).inside > 50;
+          return CountLit(c, 0, 0, c.width, c.height).inside > 50 &&
+                 std::find(c.pixels.begin(), c.pixels.end(), kForeignGrey) == c.pixels.end() &&
+                 (row.where != Where::Root || CountLit(c, 0, 32, c.width, 960).outside == 0);
         },
         std::chrono::milliseconds(kPatienceMs));
     ASSERT_TRUE(drawn) << "no picture: " << run.Err();
