@@ -20,6 +20,7 @@ class BackgroundRun {
   // The exit status (128 + signal after a signal), or -1 if it did not end in time.
   int Wait(int timeoutMs = 15000);
   void Signal(int signal);
+  pid_t pid() const { return pid_; }  // -1 once it has ended
   std::string Out() const;
   std::string Err() const;
 

@@ -23,7 +23,7 @@ struct RunOptions {
   int signal = 0;
   std::vector<std::pair<std::string, std::string>> env;  // set in the child
   std::string program = VIMBA_BINARY;                      // or VIMBA_FAULT_BINARY
-  bool unprivileged = false;  // when run by root, run as nobody so that file permissions apply
+  bool unprivileged = false;  // when run by root, run as nobody (after entering `directory`)
 };
 
 // Whether a program run as nobody can reach `path` (every directory above it

@@ -85,7 +85,8 @@ constexpr OptionRow kOptions[] = {
      .valueName = "WxH",
      .range = {160, 16384},
      .heightRange = {120, 16384},
-     .help = "open the window at W x H pixels (160x120 and up)",
+     .help = "open the window at W x H pixels (160x120 and up);\n"
+             "both never larger than the desktop",
      .store =
          [](Options& o, const OptionValue& v) {
            o.width = v.width;

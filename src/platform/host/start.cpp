@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,22 @@ void KeepStandardStreamsOpen() {
       }
     }
   }
+}
+
+// --root draws on the window a screensaver daemon names in
+// XSCREENSAVER_WINDOW, else on the root window. A value that is no window id
+// is refused before anything opens, as a bad --window-id is.
+Options WithScreensaverWindow(Options options) {
+  const char* named = std::getenv("XSCREENSAVER_WINDOW");
+  if (options.display != DisplayKind::GivenWindow || options.windowId != 0 || !named || !*named) {
+    return options;
+  }
+  if (!ParseWindowIdText(named, options.windowId)) {
+    std::fprintf(stderr, "vimba: XSCREENSAVER_WINDOW needs an X window id, decimal or 0x hexadecimal, not %s\n",
+                 Quoted(named).c_str());
+    ExitProgram(2);
+  }
+  return options;
 }
 
 // The files the command line names, checked and opened before the animation.
@@ -87,8 +104,9 @@ void StartRunTime(int argc, char** argv) {
   // A reader that goes away (a closed pipe) shows as a failed write, which
   // is reported, instead of ending the program in the middle of a recording.
   std::signal(SIGPIPE, SIG_IGN);
-  const Options options = ParseOptionsOrExit(std::vector<std::string>(argv + 1, argv + argc));
-  if (options.installScreensaver) ExitProgram(InstallScreensaver());
+  const Options parsed = ParseOptionsOrExit(std::vector<std::string>(argv + 1, argv + argc));
+  if (parsed.installScreensaver) ExitProgram(InstallScreensaver());
+  const Options options = WithScreensaverWindow(parsed);
   ArrangeOutputs(options);
   // The driver file: the current directory first, as the program asks, then
   // the installed program's own folders.

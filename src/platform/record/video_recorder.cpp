@@ -16,6 +16,7 @@
 #include "platform/graph/colours.h"
 #include "platform/services/clock.h"
 #include "platform/services/interrupts.h"
+#include "platform/record/encoder_log.h"
 #include "platform/record/output_file.h"
 
 extern char** environ;
@@ -53,11 +54,11 @@ std::string FindEncoder() {
 }
 
 // Starts `program` in a process group of its own, its standard input the
-// pipe's `input`, its descriptor 3 the file `output`, to die with this
-// process. The child runs async-signal-safe calls only (the process may have
-// threads).
+// pipe's `input`, its descriptor 3 the file `output`, its standard error
+// `log`, to die with this process. The child runs async-signal-safe calls
+// only (the process may have threads).
 pid_t StartEncoder(const std::string& program, std::vector<std::string>& args, int input, int output,
-                   std::string& error) {
+                   int log, std::string& error) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
@@ -71,9 +72,14 @@ pid_t StartEncoder(const std::string& program, std::vector<std::string>& args, i
     // Out of the way first, so that neither lands on the other's number.
     int in = fcntl(input, F_DUPFD, 10);
     int out = fcntl(output, F_DUPFD, 10);
-    if (in < 0 || out < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, kEncoderOutput) < 0) _exit(127);
+    int said = fcntl(log, F_DUPFD, 10);
+    if (in < 0 || out < 0 || said < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, kEncoderOutput) < 0 ||
+        dup2(said, STDERR_FILENO) < 0) {
+      _exit(127);
+    }
     close(in);
     close(out);
+    close(said);
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &standard, nullptr);  // the program ignores it; the encoder need not
@@ -99,8 +105,8 @@ void Sleep10Ms() {
 // The ffmpeg process, the write end of its input pipe and the file it writes.
 class VideoRecorder final : public Recorder {
  public:
-  VideoRecorder(std::unique_ptr<OutputFile> file, pid_t pid, int input)
-      : file_(std::move(file)), pid_(pid), input_(input) {}
+  VideoRecorder(std::unique_ptr<OutputFile> file, std::unique_ptr<EncoderLog> log, pid_t pid, int input)
+      : file_(std::move(file)), log_(std::move(log)), pid_(pid), input_(input) {}
   ~VideoRecorder() override { Discard(); }
 
   bool AddFrame(const Picture& picture, std::string& error) override {
@@ -125,9 +131,10 @@ class VideoRecorder final : public Recorder {
       palette[i * 4 + 3] = 0xFF;
     }
     if (!Feed(frame_.data(), frame_.size())) {
-      error = "the video encoder stopped taking frames";
+      error = EncoderFailure("the video encoder stopped taking frames", *log_, file_->Descriptor());
       return false;
     }
+    log_->Drain();  // the encoder never waits for room to say something
     return true;
   }
 
@@ -142,7 +149,7 @@ class VideoRecorder final : public Recorder {
       return false;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      error = "ffmpeg could not make the video";
+      error = EncoderFailure("ffmpeg could not make the video", *log_, file_->Descriptor());
       file_->Discard();
       return false;
     }
@@ -219,6 +226,7 @@ class VideoRecorder final : public Recorder {
   }
 
   std::unique_ptr<OutputFile> file_;
+  std::unique_ptr<EncoderLog> log_;
   pid_t pid_;
   int input_;
   std::int64_t graceEnd_ = 0;
@@ -265,21 +273,24 @@ std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, RecordingKi
   auto file = std::make_unique<OutputFile>();
   if (!file->Create(path, error)) return nullptr;
 
+  auto log = std::make_unique<EncoderLog>();
+  if (!log->Open(error)) return nullptr;
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) {
     error = std::strerror(errno);
     return nullptr;
   }
   std::vector<std::string> args = VideoEncoderArguments(kind, kWidth, kHeight, rate);
-  pid_t pid = StartEncoder(encoder, args, pipeFds[0], file->Descriptor(), error);
+  pid_t pid = StartEncoder(encoder, args, pipeFds[0], file->Descriptor(), log->WriteEnd(), error);
   close(pipeFds[0]);
+  log->CloseWriteEnd();
   if (pid < 0) {
     close(pipeFds[1]);
     return nullptr;
   }
   // The program's end never blocks: an encoder that stops reading is noticed.
   fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
-  return std::make_unique<VideoRecorder>(std::move(file), pid, pipeFds[1]);
+  return std::make_unique<VideoRecorder>(std::move(file), std::move(log), pid, pipeFds[1]);
 }
 
 }  // namespace vimba

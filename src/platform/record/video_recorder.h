@@ -3,7 +3,8 @@
 //
 // The encoder writes the recording's hidden output file through a
 // descriptor it inherits, so the video takes its name only once the encoder
-// has finished it. It runs in a process group of its own (the break key typed
+// has finished it. What it says on its standard error is kept
+// (record/encoder_log.h): a failure names its cause in one line. It runs in a process group of its own (the break key typed
 // in a terminal reaches only the program) and dies with the program, even
 // when the program is killed (a parent-death signal). An encoder that stops
 // taking frames or never exits holds the program only until an interrupt

@@ -12,8 +12,9 @@ namespace vimba {
 using ExitHook = void (*)();
 void AddExitHook(ExitHook hook);
 
-// The exit prelude: runs the exit hooks once (later calls do nothing), then
-// flushes standard output and standard error. When standard output could not
+// The exit prelude: runs the exit hooks once, then flushes standard output
+// and standard error. A hook that ends the program itself enters the prelude
+// again: the hooks not yet run run then, and none twice. When standard output could not
 // be written (a reader that went away, a full disk), it says so on standard
 // error once and marks the output failed.
 void PrepareExit();

@@ -8,7 +8,7 @@
 // selected on it but its size, its exposure and its destruction, so every
 // key and click stays with the program that owns it. A window that goes away
 // (destroyed, or an X error naming it) ends the animation as a close request
-// does.
+// does, and so does a server that goes away or stalls (x_connection.h).
 #pragma once
 
 #include <cstdint>
@@ -19,13 +19,8 @@
 
 namespace vimba {
 
-// `window`: the X11 window id; 0 means the window named by the
-// XSCREENSAVER_WINDOW environment variable, else the root window. The
-// display is not yet open; null with a reason when this build has no X11.
+// `window`: the X11 window id; 0 means the root window. The display is not
+// yet open; null with a reason when this build has no X11.
 std::unique_ptr<Display> MakeGivenWindow(std::uint64_t window, int fps, std::string& reason);
-
-// The window id in XSCREENSAVER_WINDOW's form (decimal or 0x hexadecimal),
-// 0 when the text is not one.
-std::uint64_t ParseWindowId(const char* text);
 
 }  // namespace vimba

@@ -16,6 +16,4 @@ std::unique_ptr<Display> MakeGivenWindow(std::uint64_t, int, std::string& reason
   return nullptr;
 }
 
-std::uint64_t ParseWindowId(const char*) { return 0; }
-
 }  // namespace vimba

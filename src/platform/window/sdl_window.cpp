@@ -7,6 +7,7 @@
 #include "platform/services/random.h"
 #include "platform/window/sdl_video.h"
 #include "platform/window/window_icon.h"
+#include "platform/window/x_connection.h"
 
 namespace vimba {
 
@@ -59,6 +60,7 @@ SdlWindow::~SdlWindow() { Close(); }
 
 bool SdlWindow::Open(int width, int height, std::string& reason) {
   if (!StartVideo(reason)) return false;
+  XServerCall call;
   width_ = width;
   height_ = height;
   std::string title = "vimba - seed " + std::to_string(RunSeed());
@@ -70,6 +72,8 @@ bool SdlWindow::Open(int width, int height, std::string& reason) {
     Close();
     return false;
   }
+  x_ = XConnectionOf(window_);
+  if (x_) WatchXConnection(x_, XLoss::EndsRun);
   ShowIcon(window_);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -106,14 +110,13 @@ bool SdlWindow::CreateTexture(std::string& reason) {
 }
 
 // The first size (FirstWindowSize): as --scale or --geometry ask, or what
-// fits the usable area (the desktop less its panels) of the monitor the
-// window opens on, with the window's frame where its size is known yet.
+// fits, bounded by the usable area (the desktop less its panels) of the
+// monitor the window opens on, with the window's frame where its size is
+// known yet.
 void SdlWindow::SizeForDesktop() {
   SDL_Rect usable{};
   int display = SDL_GetWindowDisplayIndex(window_);
-  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) {
-    usable = {0, 0, width_, height_};
-  }
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {};
   WindowSize size = FirstWindowSize(size_, usable.w, usable.h, DecorationOf(window_), width_, height_);
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
@@ -211,11 +214,24 @@ void SdlWindow::Show(const Picture& picture) {
   Upload(picture);
   Draw();
   pacer_.WaitForNextFrame();
+  XServerCall call;
   SDL_RenderPresent(renderer_);
   DrainEvents();
 }
 
 void SdlWindow::Close() {
+  if (XConnectionLost()) {
+    // The run ends on a lost connection (x_connection.h): no SDL call, each
+    // would use it. What SDL holds goes with the process.
+    if (x_) ForgetXConnection(x_);
+    x_ = nullptr;
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    shown_ = {};
+    return;
+  }
+  XServerCall call;
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -224,6 +240,9 @@ void SdlWindow::Close() {
   window_ = nullptr;
   shown_ = {};
   uploadedW_ = uploadedH_ = 0;
+  // SDL closes its connection as it stops.
+  if (x_) ForgetXConnection(x_);
+  x_ = nullptr;
   StopVideo();
 }
 

@@ -22,6 +22,7 @@
 #include "platform/window/frame_convert.h"
 #include "platform/window/letterbox.h"
 #include "platform/window/window_size.h"
+#include "platform/window/x_connection.h"
 
 namespace vimba {
 
@@ -59,6 +60,7 @@ class SdlWindow final : public Display {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  _XDisplay* x_ = nullptr;  // SDL's X connection, watched (x_connection.h); null off X11
   int width_ = 0, height_ = 0;
   bool fullscreen_;
   WindowSizeChoice size_;

@@ -10,6 +10,7 @@
 #include "platform/window/sdl_window.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_screenshot.h"
+#include "platform/window/x_connection.h"
 
 namespace vimba {
 
@@ -36,6 +37,7 @@ void SdlWindow::DrainEvents() {
     if (now - lastDrainNs_ < kUnpacedDrainNs) return;
     lastDrainNs_ = now;
   }
+  XServerCall call;
   SDL_Event event;
   while (window_ && SDL_PollEvent(&event)) HandleEvent(event);
 }
@@ -107,6 +109,7 @@ void SdlWindow::HandleKey(const SDL_KeyboardEvent& key) {
 // or the break key end the hold.
 void SdlWindow::HoldForPause() {
   paused_ = true;
+  XServerCall call;
   if (shown_.indices) {
     // Unpaced, the window may still show an older frame: show the held one.
     Upload(shown_);
@@ -144,6 +147,7 @@ bool SdlWindow::PumpKeys(bool wait) {
   if (!window_) return false;
   DrainEvents();
   while (wait && window_ && pending_.empty() && !quitRequested_ && !InterruptPending()) {
+    XServerCall call;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
   }

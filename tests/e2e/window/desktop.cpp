@@ -67,8 +67,17 @@ PrivateDesktop::~PrivateDesktop() {
     waitpid(windowManager_, nullptr, 0);
   }
   if (pid_ <= 0) return;
+  kill(pid_, SIGCONT);  // a stopped server ends too
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
+  // What a killed server could not remove itself.
+  const std::string number = display_.substr(1);
+  unlink(("/tmp/.X" + number + "-lock").c_str());
+  unlink(("/tmp/.X11-unix/X" + number).c_str());
+}
+
+void PrivateDesktop::Signal(int signal) {
+  if (pid_ > 0) kill(pid_, signal);
 }
 
 namespace {

@@ -29,6 +29,10 @@ class PrivateDesktop {
   // when openbox is not installed or did not come up.
   bool StartWindowManager();
 
+  // Sends `signal` to the server: SIGKILL or SIGTERM kill it, SIGSTOP stalls
+  // it until SIGCONT.
+  void Signal(int signal);
+
  private:
   pid_t pid_ = -1;
   pid_t windowManager_ = -1;

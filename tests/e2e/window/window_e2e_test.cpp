@@ -293,7 +293,7 @@ TEST_F(WindowE2E, CtrlCInTheLaunchingTerminalShowsCaretCOnce) {
 
 // On a 2560 x 1440 desktop whose window manager (openbox) draws a title bar,
 // 3x would run off the screen: the window opens at 2x, frame and all on the
-// desktop. --scale and --geometry are taken as asked.
+// desktop. --scale and --geometry are taken as asked, up to the desktop's size.
 class WindowOnALargeDesktop : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -349,7 +349,12 @@ TEST_F(WindowOnALargeDesktop, TheWholeWindowFitsWithItsFrame) {
 
 TEST_F(WindowOnALargeDesktop, ScaleAndGeometryAreTakenAsAsked) {
   const std::pair<std::vector<std::string>, std::pair<int, int>> cases[] = {
-      {{"--scale", "1"}, {640, 480}}, {{"--scale=3"}, {1920, 1440}}, {{"--geometry", "1000x700"}, {1000, 700}}};
+      {{"--scale", "1"}, {640, 480}},
+      {{"--scale=3"}, {1920, 1440}},
+      {{"--geometry", "1000x700"}, {1000, 700}},
+      // Past the desktop: no larger than it (a 16384 x 16384 window took 1.7 GB).
+      {{"--geometry", "16384x16384"}, {2560, 1440}},
+      {{"--scale", "16"}, {2560, 1440}}};
   for (const auto& [args, size] : cases) {
     SCOPED_TRACE(args[0]);
     test::ScreenArea inner, outer;
