@@ -185,7 +185,7 @@ std::vector<Row> Rows() {
                   [](T& t) {
                     t.WaitFor(T::kQuestion);
                     t.Type("\x1b[?62;" + std::string(4000, '1') + "c\x1a" + "more");
-                    EXPECT_TRUE(t.WaitUntilBackFromStops());
+                    EXPECT_TRUE(t.WaitUntilBackFromStops(1));
                     EXPECT_TRUE(PictureShown(t)) << "detection hangs";
                     t.Type("q");
                   },
@@ -194,7 +194,7 @@ std::vector<Row> Rows() {
                   [](T& t) {
                     t.WaitFor(T::kQuestion);
                     t.Type(RandomBytes(5000, 21));
-                    EXPECT_TRUE(t.WaitUntilBackFromStops());
+                    EXPECT_TRUE(t.WaitUntilBackFromStops(1));
                     EXPECT_TRUE(PictureShown(t)) << "detection hangs";
                     t.Type("q");
                   },
@@ -215,7 +215,7 @@ std::vector<Row> Rows() {
                     t.Type("\x1a");
                     t.Sleep(200);
                     t.Type("\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[?62;22c");
-                    EXPECT_TRUE(t.WaitUntilBackFromStops());
+                    EXPECT_TRUE(t.WaitUntilBackFromStops(1));
                     EXPECT_TRUE(PictureShown(t));
                     t.Type("q");
                   },

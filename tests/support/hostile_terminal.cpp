@@ -335,7 +335,8 @@ bool HostileTerminal::WaitUntilStalled(std::chrono::milliseconds limit) {
   return false;
 }
 
-bool HostileTerminal::WaitUntilBackFromStops(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+bool HostileTerminal::WaitUntilBackFromStops(std::size_t atLeast, std::chrono::milliseconds quiet,
+                                             std::chrono::milliseconds limit) {
   const auto end = Clock::now() + limit;
   std::size_t stops = 0;
   auto since = Clock::now();
@@ -346,7 +347,7 @@ bool HostileTerminal::WaitUntilBackFromStops(std::chrono::milliseconds quiet, st
       since = Clock::now();
     }
     // The program enters the alternate screen once, and again after each stop.
-    bool back = Count(kAlternateOn) >= static_cast<int>(stops) + 1;
+    bool back = stops >= atLeast && Count(kAlternateOn) >= static_cast<int>(stops) + 1;
     if (back && Clock::now() - since >= quiet) return true;
     Sleep(20);
   }

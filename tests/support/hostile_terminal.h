@@ -64,11 +64,12 @@ class HostileTerminal {
   // Until the output the terminal has not taken stays the same for half a
   // second (the program can write no more); false after `limit`.
   bool WaitUntilStalled(std::chrono::milliseconds limit = std::chrono::seconds(10));
-  // Until every stop of the job so far was followed by fg and the program
-  // took the terminal again (which discards the input that waits), with no
-  // new stop for `quiet`: keys typed after it reach the program. False
-  // after `limit`.
-  bool WaitUntilBackFromStops(std::chrono::milliseconds quiet = std::chrono::seconds(1),
+  // Until the job stopped at least `atLeast` times (a stop is seen once the
+  // shell looked at its input, just before its fg), every stop so far was
+  // followed by fg and the program took the terminal again (which discards
+  // the input that waits), with no new stop for `quiet`: keys typed after
+  // it reach the program. False after `limit`.
+  bool WaitUntilBackFromStops(std::size_t atLeast, std::chrono::milliseconds quiet = std::chrono::seconds(1),
                               std::chrono::milliseconds limit = std::chrono::seconds(10));
   void Resize(winsize size);
   void Signal(int signal);
