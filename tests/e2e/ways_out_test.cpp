@@ -221,9 +221,15 @@ class WaysOut : public testing::TestWithParam<Case> {
     Outcome o;
 #if VIMBA_TEST_WINDOW
     test::BackgroundRun run(dir, Args("window", w), Program(w));
-    if (Animates(w)) {
-      unsigned long window = test::FindWindow("vimba - seed 11", static_cast<int>(kPatience.count()));
+    // After a normal end the window shows the credits in text mode until a
+    // key; an end by a termination signal does not wait.
+    const bool textScreen = w.shows == Shows::Credits && !w.signal;
+    unsigned long window = 0;
+    if (Animates(w) || textScreen) {
+      window = test::FindWindow("vimba - seed 11", static_cast<int>(kPatience.count()));
       EXPECT_NE(window, 0u) << run.Err();
+    }
+    if (Animates(w)) {
       // Keys go in once the animation shows, as a user would press them.
       bool drawn = test::WaitFor(
           [&] {
@@ -237,6 +243,10 @@ class WaysOut : public testing::TestWithParam<Case> {
       } else {
         run.Signal(w.signal);
       }
+    }
+    if (textScreen) {
+      EXPECT_TRUE(test::EndCreditsScreen(window, [&] { return run.Out(); }, static_cast<int>(kPatience.count())))
+          << run.Err();
     }
     o.status = run.Wait(static_cast<int>(kPatience.count()));
     o.out = run.Out();

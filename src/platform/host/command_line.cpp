@@ -158,6 +158,16 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out
         return ParseOutcome::Error;
       }
       s.scale = 0;
+    } else if (name == "scaling") {
+      if (!needValue(v)) return ParseOutcome::Error;
+      if (v == "integer") {
+        s.scaling = Scaling::Integer;
+      } else if (v == "sharp") {
+        s.scaling = Scaling::Sharp;
+      } else {
+        error = "unknown scaling " + Quoted(v) + " (choose integer or sharp)";
+        return ParseOutcome::Error;
+      }
     } else if (name == "root") {
       if (value) {
         error = "option '--root' takes no value";
@@ -229,6 +239,16 @@ Options:
       --scale=N          open the window at N times 640 x 480 (1 to 16);
                          without it, the largest that fits the desktop
       --geometry=WxH     open the window at W x H pixels (160x120 and up)
+      --scaling=KIND     how the window and the screensaver scale the
+                         picture up:
+                           integer  by the largest whole number that fits,
+                                    black around it
+                           sharp    to the largest 4:3 area, nearest-
+                                    neighbour to the next whole multiple and
+                                    down with linear filtering
+                         without it: sharp in fullscreen and as a
+                         screensaver when whole numbers leave more than a
+                         fifth of the height empty, integer elsewhere
       --seed=N           start the random source from N (0..4294967295)
                          instead of the time of day, so that a run can be
                          repeated; every display shows the seed of its run

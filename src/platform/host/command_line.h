@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/window/scaling.h"
+
 namespace vimba {
 
 // GivenWindow: an X11 window another program owns (--root, --window-id).
@@ -27,6 +29,7 @@ struct Options {
   std::string record;                 // --record: GIF or video of every frame
   TerminalPixels terminalGraphics = TerminalPixels::Auto;  // --terminal-graphics
   std::uint64_t windowId = 0;         // --window-id; 0 with --root: the screensaver's or root window
+  Scaling scaling = Scaling::Auto;    // --scaling: the window's and the screensaver's
 };
 
 enum class ParseOutcome { Run, Help, Version, Error };

@@ -17,6 +17,7 @@ std::size_t exitHookCount = 0;
 bool exiting = false;
 bool outputFailed = false;
 ExitHook textScreenRestorer = nullptr;
+ExitHook endOfRunHold = nullptr;
 int outputErrno = 0;  // why standard output first failed; 0 while it works
 bool outputReported = false;
 
@@ -84,6 +85,12 @@ void SetTextScreenRestorer(ExitHook restorer) { textScreenRestorer = restorer; }
 
 void RestoreTextScreen() {
   if (textScreenRestorer) textScreenRestorer();
+}
+
+void SetEndOfRunHold(ExitHook hold) { endOfRunHold = hold; }
+
+void HoldEndOfRun() {
+  if (endOfRunHold) endOfRunHold();
 }
 
 void MarkOutputFailed() { outputFailed = true; }

@@ -20,6 +20,7 @@ volatile std::sig_atomic_t urgentExit = 0;  // ending because of an interrupt
 InterruptAction breakAction = nullptr;
 InterruptAction quitAction = nullptr;
 bool quitAsked = false;  // a termination signal became the quit key already
+bool animationTerminated = false;  // ... in this run, whatever came after
 bool endQuietly = false;  // a termination signal that ends the program gives status 0
 
 // A terminal's own SIGINT (the kernel's, SI_KERNEL, not kill's) comes from
@@ -86,6 +87,7 @@ void ActOnInterrupts() {
     if (quitAction && !quitAsked) {
       pendingSignal = 0;
       quitAsked = true;
+      animationTerminated = true;
       quitAction();
     } else if (endQuietly) {
       urgentExit = 1;
@@ -96,6 +98,8 @@ void ActOnInterrupts() {
     }
   }
 }
+
+bool TerminationEndedAnimation() { return animationTerminated; }
 
 void RaiseWithDefaultAction(int signal) {
   struct sigaction action {};
@@ -127,6 +131,7 @@ void ResetInterrupts() {
   breakAction = nullptr;
   quitAction = nullptr;
   quitAsked = false;
+  animationTerminated = false;
   endQuietly = false;
 }
 

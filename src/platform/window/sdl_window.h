@@ -2,9 +2,13 @@
 //
 // Each frame's colour indices go through a 256-entry colour table built from
 // the colour registers into a streaming texture, drawn letterboxed with
-// nearest-neighbour sampling. A window smaller than the picture shows it
-// reduced to the window's size, each pixel the brightest of its block, so
-// single lit pixels stay. Frames are paced by the program's own clock,
+// nearest-neighbour sampling. Scaled sharp (window/letterbox.h), the texture
+// is drawn nearest-neighbour into a render target at the next whole multiple
+// and that target drawn to the place with linear filtering, both on the
+// graphics card. A window smaller than the picture shows it reduced to the
+// window's size, each pixel the brightest of its block, so single lit pixels
+// stay. Closing hands the window over to the text mode
+// (window/text_mode_window.h), where the credits appear. Frames are paced by the program's own clock,
 // never by the monitor's refresh. Key presses become PC key events; the
 // window keeps Alt+Enter and F11 (fullscreen), F12 (screenshot) and Pause
 // (hold, as the PC's BIOS does, until the next key) for itself.
@@ -27,7 +31,7 @@ namespace vimba {
 
 class SdlWindow final : public Display {
  public:
-  SdlWindow(int fps, bool fullscreen, WindowSizeChoice size);
+  SdlWindow(int fps, bool fullscreen, WindowSizeChoice size, Scaling scaling);
   ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -40,10 +44,13 @@ class SdlWindow final : public Display {
  private:
   // Presenting (sdl_window.cpp).
   bool CreateTexture(std::string& reason);
+  void DestroyTextures();
+  void Destroy();
   void SizeForDesktop();
   void AllowForDecoration();
   void Upload(const Picture& picture);
-  ScreenRect Place() const;
+  PicturePlace Place() const;
+  bool SharpTarget(const ScreenRect& place);
   void Draw();
   void ToggleFullscreen();
   bool PresentDue();
@@ -59,9 +66,12 @@ class SdlWindow final : public Display {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* target_ = nullptr;  // sharp scaling: the picture at a whole multiple
+  int targetScale_ = 0;
   int width_ = 0, height_ = 0;
   bool fullscreen_;
   WindowSizeChoice size_;
+  Scaling scaling_;
   Pacer pacer_;
   std::int64_t unpacedPresentNs_ = 0;  // --fps 0: at most one present per refresh
   std::int64_t lastPresentNs_ = 0;

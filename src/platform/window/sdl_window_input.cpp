@@ -58,9 +58,13 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
       }
       break;
     case SDL_RENDER_DEVICE_RESET:
-      // The texture went with the device: make it again from the picture.
+      // The textures went with the device: make the picture's again from the
+      // picture (Draw makes the render target when it needs one).
       SDL_DestroyTexture(texture_);
       texture_ = nullptr;
+      if (target_) SDL_DestroyTexture(target_);
+      target_ = nullptr;
+      targetScale_ = 0;
       if (std::string ignored; CreateTexture(ignored) && shown_.indices) Upload(shown_);
       [[fallthrough]];
     case SDL_RENDER_TARGETS_RESET:

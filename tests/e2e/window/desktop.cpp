@@ -225,6 +225,27 @@ bool AskWindowToClose(unsigned long window) {
   return sent != 0;
 }
 
+bool ClickInWindow(unsigned long window) {
+  ScreenArea area = InnerArea(window);
+  return RunTool({"xdotool", "mousemove", std::to_string(area.x + area.w / 2), std::to_string(area.y + area.h / 2),
+                  "click", "1"})
+             .status == 0;
+}
+
+bool EndCreditsScreen(unsigned long window, const std::function<std::string()>& out, int timeoutMs) {
+  const std::string signOff = "---------- Vimba says: Koppiekrauw! -----------\n";
+  auto shown = [&] {
+    const std::string text = out();
+    return text.size() >= signOff.size() && text.compare(text.size() - signOff.size(), signOff.size(), signOff) == 0;
+  };
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!shown()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return SendKeys(window, {"space"});
+}
+
 Capture CaptureWindow(unsigned long window) {
   ToolResult r = RunTool({"xwd", "-silent", "-id", std::to_string(window)});
   return r.status == 0 ? ParseXwd(r.out) : Capture{};

@@ -15,8 +15,13 @@
 #include <thread>
 
 #include "e2e/window/desktop.h"
+#include "main/credits.h"
 #include "platform/graph/brightest.h"
 #include "platform/record/screenshot.h"
+#include "platform/services/console_sink.h"
+#include "platform/window/sharp_scale.h"
+#include "platform/window/text_render.h"
+#include "support/fixtures.h"
 #include "support/background_run.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
@@ -83,11 +88,125 @@ class WindowE2E : public testing::Test {
 
 std::unique_ptr<PrivateDesktop> WindowE2E::desktop;
 
-void ExpectCreditsAndStatus0(Demo& demo, const std::string& what) {
+// The credits on standard output and, after a key ends the window's text
+// screen, status 0.
+void ExpectCreditsAndStatus0(Demo& demo, unsigned long window, const std::string& what) {
+  EXPECT_TRUE(test::EndCreditsScreen(window, [&] { return demo.Out(); })) << what << ": " << demo.Err();
   EXPECT_EQ(demo.Wait(), 0) << what << ": " << demo.Err();
   std::string out = demo.Out();
   EXPECT_EQ(out.rfind(kCreditsStart, 0), 0u) << what << ": " << out;
   EXPECT_TRUE(EndsWith(out, kSignOff)) << what;
+}
+
+// Waits until the run's standard output ends with the credits.
+bool CreditsWritten(Demo& demo) {
+  return test::WaitFor([&] { return EndsWith(demo.Out(), kSignOff); }, std::chrono::seconds(20));
+}
+
+// The console's cells after the credits, as the program's own credits and
+// console make them in this process, drawn in the VGA's text mode and scaled
+// sharp to a place of `w` x `h`, as 0xRRGGBB: one picture for each phase of
+// the blinking cursor.
+std::vector<std::vector<std::uint32_t>> CreditsScreens(int w, int h) {
+  test::CaptureSink sink;
+  UseConsoleSink(&sink, 80, 25);
+  ShowCredits();
+  std::vector<std::vector<std::uint32_t>> screens;
+  for (bool cursor : {true, false}) {
+    std::vector<std::uint32_t> dots, scaled(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    DrawTextScreen(ConsoleTextScreen(), cursor, true, dots);
+    SharpScaler scaler;
+    scaler.Prepare(80 * 9, 25 * 16, w, h);
+    scaler.Scale(dots.data(), scaled.data(), static_cast<std::size_t>(w) * 4);
+    for (std::uint32_t& p : scaled) p &= 0xFFFFFF;
+    screens.push_back(std::move(scaled));
+  }
+  return screens;
+}
+
+// After q the window is the PC's screen back in text mode: exactly the
+// console's cells after the credits, in the VGA's colours and code page 437
+// glyphs, the cursor below the last line, filling the picture's 1280 x 960
+// place. Standard output gets the credits as a headless run writes them. The
+// screen stays until a key, which ends the program at once with status 0.
+TEST_F(WindowE2E, TheCreditsFollowInTheWindowInTextMode) {
+  Demo demo(dir, {"--display", "window", "--seed", "40"});
+  unsigned long window = StartWindow(demo, "40");
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(test::SendKeys(window, {"q"}));
+  ASSERT_TRUE(CreditsWritten(demo)) << demo.Err();
+  const auto screens = CreditsScreens(1280, 960);
+  Capture shown;
+  bool same = test::WaitFor([&] {
+    shown = test::CaptureWindow(window);
+    return shown.pixels == screens[0] || shown.pixels == screens[1];
+  });
+  ASSERT_EQ(shown.width, 1280);
+  ASSERT_EQ(shown.height, 960);
+  if (!same) {
+    long wrong = 0;
+    for (std::size_t i = 0; i < shown.pixels.size(); ++i) wrong += shown.pixels[i] != screens[0][i];
+    ADD_FAILURE() << wrong << " pixels differ from the text screen";
+  }
+  EXPECT_EQ(demo.Wait(1000), -1) << "the text screen did not stay";
+
+  const auto keyAt = std::chrono::steady_clock::now();
+  ASSERT_TRUE(test::SendKeys(window, {"space"}));
+  EXPECT_EQ(demo.Wait(5000), 0) << demo.Err();
+  EXPECT_LT(std::chrono::steady_clock::now() - keyAt, std::chrono::seconds(3));
+  test::RunResult headless = test::RunVimba({.args = {"--display", "none", "--seed", "40", "--frames", "1"}});
+  EXPECT_EQ(demo.Out(), headless.out);
+  EXPECT_EQ(demo.Err(), "");
+}
+
+// What else ends the text screen: a click, the close button, or 10 seconds
+// without either, each with status 0. The break key and SIGTERM keep their
+// own endings there (status 255 after "^C"; the signal's own, 143); a
+// SIGTERM that ended the animation leaves no text screen behind.
+TEST_F(WindowE2E, TheTextScreenEndsByClickCloseOrTimeAndKeepsTheOtherEndings) {
+  enum class Act { Click, Close, Nothing, BreakKey, Sigterm, SigtermInAnimation };
+  struct Case {
+    const char* name;
+    Act act;
+    int status;
+    const char* after;  // on standard output after the credits
+    int minMs, maxMs;   // from the act to the end
+  };
+  const Case cases[] = {
+      {"click", Act::Click, 0, "", 0, 3000},
+      {"close button", Act::Close, 0, "", 0, 3000},
+      {"10 seconds", Act::Nothing, 0, "", 9000, 13000},
+      {"Ctrl+Pause", Act::BreakKey, 255, "^C\n", 0, 3000},
+      {"SIGTERM", Act::Sigterm, 128 + SIGTERM, "", 0, 3000},
+      {"SIGTERM in the animation", Act::SigtermInAnimation, 0, "", 0, 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo demo(dir, {"--display", "window", "--seed", "41"});
+    unsigned long window = StartWindow(demo, "41");
+    ASSERT_NE(window, 0u);
+    if (c.act != Act::SigtermInAnimation) {
+      ASSERT_TRUE(test::SendKeys(window, {"q"}));
+      ASSERT_TRUE(CreditsWritten(demo)) << demo.Err();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    const auto actAt = std::chrono::steady_clock::now();
+    switch (c.act) {
+      case Act::Click: EXPECT_TRUE(test::ClickInWindow(window)); break;
+      case Act::Close: EXPECT_TRUE(test::AskWindowToClose(window)); break;
+      case Act::Nothing: break;
+      case Act::BreakKey: EXPECT_TRUE(test::SendKeys(window, {"ctrl+Pause"})); break;
+      case Act::Sigterm:
+      case Act::SigtermInAnimation: demo.Signal(SIGTERM); break;
+    }
+    EXPECT_EQ(demo.Wait(20000), c.status) << demo.Err();
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - actAt).count();
+    EXPECT_GE(tookMs, c.minMs);
+    EXPECT_LE(tookMs, c.maxMs);
+    const std::string out = demo.Out();
+    EXPECT_TRUE(EndsWith(out, std::string(kSignOff) + c.after)) << out;
+  }
 }
 
 // Keys the program reads and ignores, and the window's own keys (fullscreen
@@ -99,7 +218,7 @@ TEST_F(WindowE2E, OtherKeysAndWindowKeysDoNotEndIt) {
   ASSERT_TRUE(test::SendKeys(window, {"Q", "a", "F1", "F11", "F11", "alt+Return", "alt+Return"}));
   EXPECT_EQ(demo.Wait(700), -1) << "ended early: " << demo.Err();
   ASSERT_TRUE(test::SendKeys(window, {"q"}));
-  ExpectCreditsAndStatus0(demo, "q after the others");
+  ExpectCreditsAndStatus0(demo, window, "q after the others");
 }
 
 // The close button ends like Esc, also while Pause holds the animation.
@@ -111,7 +230,7 @@ TEST_F(WindowE2E, ClosingTheWindowEndsLikeEscEvenWhenHeld) {
     unsigned long window = StartWindow(demo, "23");
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(test::AskWindowToClose(window));
-    ExpectCreditsAndStatus0(demo, "close button");
+    ExpectCreditsAndStatus0(demo, window, "close button");
   }
   {
     Demo demo(dir, {"--display", "window", "--seed", "29"});
@@ -119,7 +238,7 @@ TEST_F(WindowE2E, ClosingTheWindowEndsLikeEscEvenWhenHeld) {
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
     ASSERT_TRUE(test::AskWindowToClose(window));
-    ExpectCreditsAndStatus0(demo, "close button while held by Pause");
+    ExpectCreditsAndStatus0(demo, window, "close button while held by Pause");
   }
 }
 
@@ -148,7 +267,7 @@ TEST_F(WindowE2E, TheWindowShowsTheProgramsIcon) {
   EXPECT_EQ(icon.height, 64);
   EXPECT_TRUE(icon.pixels == expected) << "the window's icon is not the build's 64 x 64 icon";
   ASSERT_TRUE(test::SendKeys(window, {"q"}));
-  ExpectCreditsAndStatus0(demo, "q");
+  ExpectCreditsAndStatus0(demo, window, "q");
 }
 
 // SIGINT is the break key too, as Ctrl+Pause is (a row of the way-out table).
@@ -179,7 +298,7 @@ class HeldFrame : public WindowE2E {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Capture resized = test::CaptureWindow(window);
     ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));  // x ends the hold and is swallowed
-    ExpectCreditsAndStatus0(demo, "after the hold");
+    ExpectCreditsAndStatus0(demo, window, "after the hold");
 
     test::ReadPng png = test::ReadPngFile(shot);
     ASSERT_EQ(png.width, 640);
@@ -249,7 +368,7 @@ TEST_F(WindowE2E, ASmallWindowShowsTheBrightestPixelOfEachBlock) {
   std::string shot;
   ASSERT_NO_FATAL_FAILURE(HoldAndSave(demo, window, capture, shot));
   ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));
-  ExpectCreditsAndStatus0(demo, "after the hold");
+  ExpectCreditsAndStatus0(demo, window, "after the hold");
 
   ASSERT_EQ(capture.width, 320);
   ASSERT_EQ(capture.height, 240);
@@ -325,6 +444,7 @@ class WindowOnALargeDesktop : public testing::Test {
     });
     outer = test::OuterArea(window);
     ASSERT_TRUE(test::SendKeys(window, {"q"}));
+    EXPECT_TRUE(test::EndCreditsScreen(window, [&] { return demo.Out(); })) << demo.Err();
     EXPECT_EQ(demo.Wait(), 0) << demo.Err();
   }
   static std::unique_ptr<PrivateDesktop> desktop;
@@ -369,6 +489,10 @@ TEST_F(WindowE2E, PacedAndUnpacedRunsGiveTheSameScreens) {
     std::string shot = dir + "/pace" + std::to_string(shots.size()) + ".png";
     how.insert(how.end(), {"--seed", "28", "--frames", "90", "--screenshot", shot});
     Demo demo(dir, how);
+    if (how[1] == "window") {
+      unsigned long window = StartWindow(demo, "28");
+      EXPECT_TRUE(test::EndCreditsScreen(window, [&] { return demo.Out(); })) << demo.Err();
+    }
     ASSERT_EQ(demo.Wait(), 0) << how[1] << " " << how[3] << ": " << demo.Err();
     shots.push_back(test::ReadPngFile(shot));
     ASSERT_EQ(shots.back().width, 640);
