@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -44,6 +45,27 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 // The program in the background in its own directory (with the driver file).
 using Demo = test::BackgroundRun;
 
+// Holds the running animation with Pause, captures the window, then saves
+// the held frame with F12 and waits for that screenshot in `dir` (any earlier
+// one there is removed first).
+void HoldAndSaveIn(const std::string& dir, Demo& demo, unsigned long window, Capture& capture, std::string& shot) {
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().extension() == ".png") fs::remove(e.path());
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  capture = test::CaptureWindow(window);
+  ASSERT_TRUE(test::SendKeys(window, {"F12"}));
+  ASSERT_TRUE(test::WaitFor([&] {
+    for (const auto& e : fs::directory_iterator(dir)) {
+      std::string name = e.path().filename();
+      if (name.rfind("vimba-", 0) == 0 && EndsWith(name, ".png")) shot = e.path();
+    }
+    return !shot.empty();
+  })) << demo.Err();
+}
+
 class WindowE2E : public testing::Test {
  protected:
   static void SetUpTestSuite() { desktop = std::make_unique<PrivateDesktop>(); }
@@ -62,25 +84,8 @@ class WindowE2E : public testing::Test {
     EXPECT_NE(window, 0u) << demo.Err();
     return window;
   }
-  // Holds the running animation with Pause, captures the window, then saves
-  // the held frame with F12 and waits for that screenshot (any earlier one in
-  // the directory is removed first).
   void HoldAndSave(Demo& demo, unsigned long window, Capture& capture, std::string& shot) {
-    for (const auto& e : fs::directory_iterator(dir)) {
-      if (e.path().extension() == ".png") fs::remove(e.path());
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    capture = test::CaptureWindow(window);
-    ASSERT_TRUE(test::SendKeys(window, {"F12"}));
-    ASSERT_TRUE(test::WaitFor([&] {
-      for (const auto& e : fs::directory_iterator(dir)) {
-        std::string name = e.path().filename();
-        if (name.rfind("vimba-", 0) == 0 && EndsWith(name, ".png")) shot = e.path();
-      }
-      return !shot.empty();
-    })) << demo.Err();
+    HoldAndSaveIn(dir, demo, window, capture, shot);
   }
   static std::unique_ptr<PrivateDesktop> desktop;
   std::string dir;
@@ -504,6 +509,130 @@ TEST_F(WindowE2E, PacedAndUnpacedRunsGiveTheSameScreens) {
     EXPECT_EQ(shots[0].palette[i].red, shots[2].palette[i].red) << i;
     EXPECT_EQ(shots[1].palette[i].red, shots[2].palette[i].red) << i;
   }
+}
+
+// A 1366 x 768 laptop screen, with a window manager: whole numbers show the
+// picture at 640 x 480 there, 62 % of the screen's height.
+class WindowOnALaptopScreen : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    desktop = std::make_unique<PrivateDesktop>(1366, 768);
+    managed = desktop->available() && desktop->StartWindowManager();
+  }
+  static void TearDownTestSuite() { desktop.reset(); }
+  void SetUp() override {
+    if (!desktop->available()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!managed) GTEST_SKIP() << "openbox is not installed";
+    dir = test::MakeTempDir();
+    fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+  // Runs the demo with `args`, holds a frame and captures the window with
+  // that frame's screenshot, then ends the run.
+  void HeldFrame(const std::vector<std::string>& args, Capture& capture, test::ReadPng& png) {
+    std::vector<std::string> all{"--display", "window", "--seed", "36"};
+    all.insert(all.end(), args.begin(), args.end());
+    Demo demo(dir, all);
+    unsigned long window = test::FindWindow("vimba - seed 36", 10000);
+    ASSERT_NE(window, 0u) << demo.Err();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the window manager's fullscreen
+    std::string shot;
+    ASSERT_NO_FATAL_FAILURE(HoldAndSaveIn(dir, demo, window, capture, shot));
+    ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));
+    EXPECT_TRUE(test::EndCreditsScreen(window, [&] { return demo.Out(); })) << demo.Err();
+    EXPECT_EQ(demo.Wait(), 0) << demo.Err();
+    png = test::ReadPngFile(shot);
+    ASSERT_EQ(png.width, 640);
+  }
+  static std::unique_ptr<PrivateDesktop> desktop;
+  static bool managed;
+  std::string dir;
+};
+
+std::unique_ptr<PrivateDesktop> WindowOnALaptopScreen::desktop;
+bool WindowOnALaptopScreen::managed = false;
+
+// How far the capture is from the frame scaled into `place` by `scale`
+// (0xRRGGBB pixels of `place`'s size), black outside it: the largest
+// difference of a colour component, and the pixels that differ by more than
+// `tolerance`.
+struct Difference {
+  int largest = 0;
+  long beyond = 0;
+};
+Difference Compare(const Capture& capture, const std::vector<std::uint32_t>& placed, test::ScreenArea place,
+                   int tolerance) {
+  Difference d;
+  for (int y = 0; y < capture.height; ++y) {
+    for (int x = 0; x < capture.width; ++x) {
+      const bool inside = x >= place.x && x < place.x + place.w && y >= place.y && y < place.y + place.h;
+      const std::uint32_t want =
+          inside ? placed[static_cast<std::size_t>(y - place.y) * static_cast<std::size_t>(place.w) +
+                          static_cast<std::size_t>(x - place.x)]
+                 : 0;
+      const std::uint32_t got =
+          capture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(capture.width) + static_cast<std::size_t>(x)];
+      int worst = 0;
+      for (int shift : {0, 8, 16}) {
+        worst = std::max(worst, std::abs(static_cast<int>((want >> shift) & 0xFF) - static_cast<int>((got >> shift) & 0xFF)));
+      }
+      d.largest = std::max(d.largest, worst);
+      d.beyond += worst > tolerance;
+    }
+  }
+  return d;
+}
+
+// The frame of a screenshot scaled as the window scales it: sharp (by the
+// program's own CPU scaler, which samples as a graphics card's linear
+// filtering does) or by a whole number, as 0xRRGGBB.
+std::vector<std::uint32_t> ScaledFrame(const test::ReadPng& png, int w, int h) {
+  const std::vector<std::uint32_t> colours = test::PaletteRgb(png);
+  std::vector<std::uint32_t> frame;
+  for (std::uint8_t index : png.indices) frame.push_back(0xFF000000u | colours[index]);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  SharpScaler scaler;
+  scaler.Prepare(640, 480, w, h);
+  scaler.Scale(frame.data(), out.data(), static_cast<std::size_t>(w) * 4);
+  for (std::uint32_t& p : out) p &= 0xFFFFFF;
+  return out;
+}
+
+// Fullscreen there fills 1024 x 768 by default, sharp: the frame scaled to
+// 1280 x 960 and down with the graphics card's linear filtering, within its
+// rounding of the program's own sharp scaling, black beside it. With
+// --scaling integer it stays 640 x 480, exactly the frame, in the middle.
+TEST_F(WindowOnALaptopScreen, FullscreenFillsTheScreenSharpUnlessIntegerIsAsked) {
+  {
+    Capture capture;
+    test::ReadPng png;
+    ASSERT_NO_FATAL_FAILURE(HeldFrame({"--fullscreen"}, capture, png));
+    ASSERT_EQ(capture.width, 1366);
+    ASSERT_EQ(capture.height, 768);
+    Difference d = Compare(capture, ScaledFrame(png, 1024, 768), {171, 0, 1024, 768}, 3);
+    EXPECT_EQ(d.beyond, 0) << "largest difference " << d.largest;
+  }
+  {
+    Capture capture;
+    test::ReadPng png;
+    ASSERT_NO_FATAL_FAILURE(HeldFrame({"--fullscreen", "--scaling", "integer"}, capture, png));
+    ASSERT_EQ(capture.width, 1366);
+    Difference d = Compare(capture, ScaledFrame(png, 640, 480), {363, 144, 640, 480}, 0);
+    EXPECT_EQ(d.beyond, 0);
+  }
+}
+
+// --scaling sharp in a window: the largest 4:3 place of a 1000 x 700 window.
+TEST_F(WindowOnALaptopScreen, SharpScalingInAWindowFillsItsLargest4To3Place) {
+  Capture capture;
+  test::ReadPng png;
+  ASSERT_NO_FATAL_FAILURE(HeldFrame({"--geometry", "1000x700", "--scaling=sharp"}, capture, png));
+  ASSERT_EQ(capture.width, 1000);
+  ASSERT_EQ(capture.height, 700);
+  Difference d = Compare(capture, ScaledFrame(png, 932, 699), {34, 0, 932, 699}, 3);
+  EXPECT_EQ(d.beyond, 0) << "largest difference " << d.largest;
 }
 
 }  // namespace

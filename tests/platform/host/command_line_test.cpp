@@ -79,6 +79,21 @@ TEST(CommandLine, TerminalGraphics) {
   EXPECT_EQ(s.terminalGraphics, TerminalPixels::Auto);
 }
 
+// --scaling, for the window and the screensaver; the default is theirs to choose.
+TEST(CommandLine, Scaling) {
+  const std::pair<const char*, Scaling> cases[] = {{"integer", Scaling::Integer}, {"sharp", Scaling::Sharp}};
+  for (const auto& [name, kind] : cases) {
+    Options s;
+    std::string error;
+    ASSERT_EQ(Parse({"--root", "--scaling", name}, s, error), ParseOutcome::Run) << error;
+    EXPECT_EQ(s.scaling, kind) << name;
+  }
+  Options s;
+  std::string error;
+  ASSERT_EQ(Parse({}, s, error), ParseOutcome::Run);
+  EXPECT_EQ(s.scaling, Scaling::Auto);
+}
+
 TEST(CommandLine, HelpAndVersion) {
   Options s;
   std::string error;
@@ -98,6 +113,7 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAMessage) {
       {"--frames", "2147483648"}, {"--frames", "99999999999999999999999"},
       {"--display", "vga"},  {"--display="},
       {"--terminal-graphics", "iterm"}, {"--terminal-graphics"},
+      {"--scaling", "auto"}, {"--scaling", "Sharp"}, {"--scaling"},
       {"--screenshot="},     {"--screenshot"},
       {"--fps", "1001"},     {"--fps", "-1"},
       {"--fps", "6O"},       {"--fullscreen=yes"},
