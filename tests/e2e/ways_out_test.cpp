@@ -88,6 +88,11 @@ Output OutputFor(Shows shows) {
   return {};
 }
 
+// `text` as a regular expression that matches it alone.
+std::string RegexQuoted(const std::string& text) {
+  return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+}
+
 // How long a step may take on a loaded machine (sanitizers, a parallel
 // test run) before it counts as failed; -1 is the status of a run that
 // did not end in that time.
@@ -299,8 +304,13 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
   }
   if (w.driver == Driver::Good) {
     // The terminal and headless runs name the seed at the end, however the
-    // animation ended; the window has it in its title.
-    EXPECT_EQ(o.err, display == Display::Window ? "" : "vimba: seed 11\n");
+    // animation ended; the window has it in its title. Every display then
+    // says what it recorded.
+    const std::string frames = w.recorded == 1 ? "1 frame" : w.recorded ? std::to_string(w.recorded) + " frames"
+                                                                          : "[0-9]+ frames";
+    const std::string said = std::string(display == Display::Window ? "" : "vimba: seed 11\n") + "vimba: recorded " +
+                             frames + " to " + RegexQuoted(recording) + " \\([0-9.]+ [KM]B\\)\n";
+    EXPECT_TRUE(std::regex_match(o.err, std::regex(said))) << o.err;
   } else {
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     EXPECT_EQ(o.err.rfind("vimba: SVGA256.BGI: ", 0), 0u) << o.err;

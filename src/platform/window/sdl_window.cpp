@@ -9,6 +9,7 @@
 #include "platform/window/sdl_video.h"
 #include "platform/window/text_mode_window.h"
 #include "platform/window/window_icon.h"
+#include "platform/window/window_title.h"
 
 namespace vimba {
 
@@ -64,7 +65,7 @@ bool SdlWindow::Open(int width, int height, std::string& reason) {
   if (!StartVideo(reason)) return false;
   width_ = width;
   height_ = height;
-  std::string title = "vimba - seed " + std::to_string(RunSeed());
+  std::string title = WindowTitle(RunSeed(), false, false, "");
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                              height,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -74,6 +75,7 @@ bool SdlWindow::Open(int width, int height, std::string& reason) {
     return false;
   }
   ShowIcon(window_);
+  UpdateTitle();
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_ || !CreateTexture(reason)) {
@@ -271,10 +273,12 @@ void SdlWindow::Destroy() {
   StopVideo();
 }
 
-// Graphics close: the window stays, as the PC's screen did, in text mode.
+// Graphics close: the window stays, as the PC's screen did, in text mode,
+// its title back to the seed alone.
 void SdlWindow::Close() {
   DestroyTextures();
   if (!window_) return;
+  SDL_SetWindowTitle(window_, WindowTitle(RunSeed(), false, false, "").c_str());
   EnterTextMode(window_, renderer_, scaling_, fullscreen_);
   window_ = nullptr;
   renderer_ = nullptr;

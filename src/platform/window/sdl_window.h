@@ -63,6 +63,11 @@ class SdlWindow final : public Display {
   void HoldForPause();
   void SaveScreenshotNow();
 
+  // The title (window_title.h): brought up to date with the recording, the
+  // hold and the notice, which shows for kNoticeNs.
+  void UpdateTitle();
+  void Notify(std::string notice);
+
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -83,6 +88,10 @@ class SdlWindow final : public Display {
   std::vector<PcKeyEvent> pending_;  // keys seen, not yet in the keyboard buffer
   bool quitRequested_ = false;       // a close request, not yet in the buffer
   bool paused_ = false;
+  std::string notice_;
+  std::int64_t noticeUntilNs_ = 0;
+  bool titleStale_ = true;  // what the title shows, to change it only when that changes
+  bool titleRecording_ = false, titlePaused_ = false, titleNotice_ = false;
 };
 
 }  // namespace vimba

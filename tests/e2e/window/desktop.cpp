@@ -201,6 +201,12 @@ unsigned long FindWindow(const std::string& titlePrefix, int timeoutMs) {
   return 0;
 }
 
+std::string WindowTitle(unsigned long window) {
+  ToolResult r = RunTool({"xdotool", "getwindowname", std::to_string(window)});
+  if (!r.out.empty() && r.out.back() == '\n') r.out.pop_back();
+  return r.out;
+}
+
 bool SendKeys(unsigned long window, const std::vector<std::string>& keys) {
   std::string id = std::to_string(window);
   if (RunTool({"xdotool", "windowfocus", "--sync", id}).status != 0) return false;

@@ -59,6 +59,9 @@ ToolResult RunTool(const std::vector<std::string>& args);
 // The visible window whose title starts with `titlePrefix`; 0 after `timeoutMs`.
 unsigned long FindWindow(const std::string& titlePrefix, int timeoutMs);
 
+// The window's title.
+std::string WindowTitle(unsigned long window);
+
 // Focuses the window and types the keys (xdotool key names, e.g. "alt+F10").
 bool SendKeys(unsigned long window, const std::vector<std::string>& keys);
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <thread>
 
 #include "e2e/window/desktop.h"
@@ -212,6 +213,69 @@ TEST_F(WindowE2E, TheTextScreenEndsByClickCloseOrTimeAndKeepsTheOtherEndings) {
     const std::string out = demo.Out();
     EXPECT_TRUE(EndsWith(out, std::string(kSignOff) + c.after)) << out;
   }
+}
+
+// The title says what the window does, and nothing is drawn into the
+// picture: "● REC" while it records, "paused" while Pause holds it, and for
+// 2 s after F12 the name of the screenshot, whose full path standard error
+// gives. The recording ends with one line that says what was recorded.
+TEST_F(WindowE2E, TheTitleSaysWhatHappened) {
+  Demo demo(dir, {"--display", "window", "--seed", "42", "--record", "run.gif"});
+  unsigned long window = StartWindow(demo, "42");
+  ASSERT_NE(window, 0u);
+  auto titled = [&](const std::string& title) {
+    return test::WaitFor([&] { return test::WindowTitle(window) == title; }, std::chrono::seconds(5));
+  };
+  EXPECT_TRUE(titled("vimba - seed 42 - \u25CF REC")) << test::WindowTitle(window);
+  Capture capture;
+  std::string shot;
+  ASSERT_NO_FATAL_FAILURE(HoldAndSave(demo, window, capture, shot));
+  const std::string name = shot.substr(shot.rfind('/') + 1);
+  EXPECT_TRUE(titled("vimba - seed 42 - \u25CF REC - paused - saved " + name)) << test::WindowTitle(window);
+  Capture noticed = test::CaptureWindow(window);
+  EXPECT_TRUE(noticed.pixels == capture.pixels) << "the notice changed the picture";
+  EXPECT_TRUE(titled("vimba - seed 42 - \u25CF REC - paused")) << "the notice did not go after 2 s";
+  ASSERT_TRUE(test::SendKeys(window, {"x"}));
+  EXPECT_TRUE(titled("vimba - seed 42 - \u25CF REC")) << test::WindowTitle(window);
+  ASSERT_TRUE(test::SendKeys(window, {"q"}));
+  EXPECT_TRUE(titled("vimba - seed 42")) << "the text screen's title";
+  ExpectCreditsAndStatus0(demo, window, "q");
+  const std::string err = demo.Err();
+  EXPECT_TRUE(std::regex_match(err, std::regex("vimba: screenshot saved as " + dir +
+                                               "/vimba-[0-9]{8}-[0-9]{6}-frame[0-9]+\\.png\n"
+                                               "vimba: recorded [0-9]+ frames to run\\.gif \\([0-9.]+ [KM]B\\)\n")))
+      << err;
+  EXPECT_NE(err.find(dir + "/" + name), std::string::npos) << err;
+}
+
+// A current directory that cannot be written: F12 saves in the pictures
+// folder that user-dirs.dirs names, and says so with the full path, in the
+// title and on standard error.
+TEST_F(WindowE2E, AScreenshotGoesToThePicturesFolderWhereTheDirectoryIsClosed) {
+  const std::string home = dir + "/home";
+  fs::create_directories(home + "/.config");
+  fs::create_directories(home + "/Bilder");
+  std::ofstream(home + "/.config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_PICTURES_DIR");
+  unsetenv("XDG_CONFIG_HOME");
+  Demo demo(dir, {"--display", "window", "--seed", "43"}, VIMBA_BINARY, "/sys");  // not even root writes there
+  setenv("HOME", oldHome.c_str(), 1);
+  unsigned long window = StartWindow(demo, "43");
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(test::SendKeys(window, {"F12"}));
+  std::string saved;
+  EXPECT_TRUE(test::WaitFor([&] {
+    for (const auto& e : fs::directory_iterator(home + "/Bilder")) saved = e.path();
+    return !saved.empty();
+  })) << demo.Err();
+  EXPECT_TRUE(test::WaitFor([&] { return test::WindowTitle(window) == "vimba - seed 43 - saved " + saved; }))
+      << test::WindowTitle(window);
+  ASSERT_TRUE(test::SendKeys(window, {"q"}));
+  ExpectCreditsAndStatus0(demo, window, "q");
+  EXPECT_EQ(demo.Err().rfind("vimba: screenshot saved as " + saved + " (/sys: ", 0), 0u) << demo.Err();
+  EXPECT_EQ(test::ReadPngFile(saved).width, 640);
 }
 
 // Keys the program reads and ignores, and the window's own keys (fullscreen
