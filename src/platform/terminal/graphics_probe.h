@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-namespace vimba {
+#include "platform/terminal/terminal_graphics.h"
 
-enum class TerminalGraphics { Auto, Kitty, Sixel, Blocks };
+namespace vimba {
 
 // What the answers said; zero where the terminal did not answer.
 struct ProbeReplies {
