@@ -262,9 +262,10 @@ Exit status:
       a run-time error
  255  the break key
  128+N  killed by signal N: SIGTERM (143) or SIGHUP (129) before or after
-      the animation, or a second one during it; any other signal that ends
-      a program (SIGQUIT, SIGUSR1, a crash...) after the terminal and the
-      recording are put in order
+      the animation, or a second one during it, or one in a terminal that
+      takes no output; any other signal that ends a program (SIGQUIT,
+      SIGUSR1, a crash...) after the terminal and the recording are put in
+      order
 )";
 }
 

@@ -20,7 +20,7 @@ volatile std::sig_atomic_t urgentExit = 0;  // ending because of an interrupt
 InterruptAction breakAction = nullptr;
 InterruptAction quitAction = nullptr;
 bool quitAsked = false;  // a termination signal became the quit key already
-bool animationTerminated = false;  // ... in this run, whatever came after
+int quitSignal = 0;      // the one that did
 bool endQuietly = false;  // a termination signal that ends the program gives status 0
 
 // A terminal's own SIGINT (the kernel's, SI_KERNEL, not kill's) comes from
@@ -72,6 +72,11 @@ void SetBreakAction(InterruptAction action) { breakAction = action; }
 void SetClosingEndsAnimation(InterruptAction quit) {
   quitAction = quit;
   quitAsked = false;
+  if (quit) quitSignal = 0;
+}
+
+void RepeatTerminationSignal() {
+  if (quitSignal != 0 && pendingSignal == 0) pendingSignal = quitSignal;
 }
 
 void SetTerminationEndsQuietly(bool quietly) { endQuietly = quietly; }
@@ -87,7 +92,7 @@ void ActOnInterrupts() {
     if (quitAction && !quitAsked) {
       pendingSignal = 0;
       quitAsked = true;
-      animationTerminated = true;
+      quitSignal = signal;
       quitAction();
     } else if (endQuietly) {
       urgentExit = 1;
@@ -99,7 +104,7 @@ void ActOnInterrupts() {
   }
 }
 
-bool TerminationEndedAnimation() { return animationTerminated; }
+bool TerminationEndedAnimation() { return quitSignal != 0; }
 
 void RaiseWithDefaultAction(int signal) {
   struct sigaction action {};
@@ -131,7 +136,7 @@ void ResetInterrupts() {
   breakAction = nullptr;
   quitAction = nullptr;
   quitAsked = false;
-  animationTerminated = false;
+  quitSignal = 0;
   endQuietly = false;
 }
 

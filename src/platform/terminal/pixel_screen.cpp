@@ -7,6 +7,8 @@
 #include <ctime>
 
 #include "platform/services/clock.h"
+#include "platform/services/interrupts.h"
+#include "platform/terminal/escapes.h"
 #include "platform/terminal/sixel_encoder.h"
 #include "platform/terminal/terminal_signals.h"
 
@@ -34,10 +36,6 @@ void SleepUntil(std::int64_t dueNs) {
   clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);  // a signal ends it early
 }
 
-void AppendCursorTo(int row, int column, std::string& out) {
-  out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-}
-
 }  // namespace
 
 TerminalGraphics PixelScreen::Start(TerminalGraphics wanted, const TerminalSize& size, std::string clear,
@@ -49,9 +47,9 @@ TerminalGraphics PixelScreen::Start(TerminalGraphics wanted, const TerminalSize&
     return kind_;
   }
   ProbeReplies replies;
-  ProbeTerminal(STDIN_FILENO, STDOUT_FILENO, ProbeQuestions(), kProbeTimeoutMs, replies, keys);
+  ProbeTerminal(TerminalInputFd(), STDOUT_FILENO, ProbeQuestions(), kProbeTimeoutMs, replies, keys);
   TerminalGraphics kind = ChooseGraphics(wanted, replies);
-  if (kind == TerminalGraphics::Blocks) return kind_;
+  if (kind == TerminalGraphics::Blocks || InterruptPending()) return kind_;
   cellWidth_ = size.cellWidth > 0 ? size.cellWidth : replies.cellWidth;
   cellHeight_ = size.cellHeight > 0 ? size.cellHeight : replies.cellHeight;
   if (cellWidth_ <= 0 || cellHeight_ <= 0) {
@@ -60,7 +58,7 @@ TerminalGraphics PixelScreen::Start(TerminalGraphics wanted, const TerminalSize&
     cellHeight_ = kGuessCellHeight;
   }
   if (kind == TerminalGraphics::Sixel) {
-    ProbeTerminal(STDIN_FILENO, STDOUT_FILENO, SixelQuestions(), kProbeTimeoutMs, replies, keys);
+    ProbeTerminal(TerminalInputFd(), STDOUT_FILENO, SixelQuestions(), kProbeTimeoutMs, replies, keys);
     // Fewer colour registers than the picture has colours: not exact.
     if (wanted == TerminalGraphics::Auto && replies.colourRegisters > 0 && replies.colourRegisters < 256) {
       return kind_;
@@ -97,7 +95,7 @@ void PixelScreen::Frame(const Picture& picture) {
   ScalePicture(picture, geometry_, scaled_);
   pending_.clear();
   sent_ = 0;
-  pending_ += "\x1b[?2026h";
+  pending_ += kBeginSynchronized;
   if (clearNext_) {
     if (kind_ == TerminalGraphics::Kitty) pending_ += KittyDeleteCommand();
     pending_ += clear_;
@@ -109,7 +107,7 @@ void PixelScreen::Frame(const Picture& picture) {
   } else {
     kitty_.Encode(scaled_.data(), geometry_.width, geometry_.height, picture.registers, pending_);
   }
-  pending_ += "\x1b[?2026l";
+  pending_ += kEndSynchronized;
   entries_ = TerminalSessionEntries();
   ++shown_;
   Flush();
@@ -153,7 +151,7 @@ void PixelScreen::Finish() {
 void PixelScreen::Drop() {
   // A sequence cut short is cancelled (CAN), so what follows is not taken
   // as its data.
-  if (sent_ > 0 && Writing()) WriteTerminalOutput("\x18\x1b\\");
+  if (sent_ > 0 && Writing()) WriteTerminalOutput(kCancelSequence);
   pending_.clear();
   sent_ = 0;
   SetOutputCutShort(false);
