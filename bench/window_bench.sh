@@ -6,7 +6,8 @@
 # 1280 x 960 drawn down with linear filtering): the CPU time per second of
 # the demo's frames (window_pacing: computing, converting, presenting, the
 # pacer's sleep) next to sdl_present_baseline, which only presents a ready
-# texture at the same window size. Runs alternate; medians are kept.
+# texture at the same window size (for sharp, through the same render target
+# at 1280 x 960). Runs alternate; medians are kept.
 # Prints one line per size:  WIDTHxHEIGHT [sharp] DEMO_MS BASELINE_MS RATIO
 # Usage, from the repository: bash bench/window_bench.sh [BUILD_DIR] [SECONDS] [PAIRS]
 set -euo pipefail
@@ -25,7 +26,7 @@ for size in "1 640 480" "2 1280 960" "1024x768 1024 768 sharp"; do
   demo=() base=()
   for ((i = 0; i < pairs; i++)); do
     demo+=("$(./bench/window_pacing "$seconds" 60 "$scale" $scaling | cpu_ms)")
-    base+=("$(./bench/sdl_present_baseline "$seconds" 60 "$width" "$height" | cpu_ms)")
+    base+=("$(./bench/sdl_present_baseline "$seconds" 60 "$width" "$height" $scaling | cpu_ms)")
   done
   d=$(printf '%s\n' "${demo[@]}" | median)
   b=$(printf '%s\n' "${base[@]}" | median)

@@ -130,7 +130,8 @@ constexpr OptionRow kOptions[] = {
      .kind = OptionKind::File,
      .valueName = "FILE",
      .help = "when the animation ends, save the screen as an\n"
-             "indexed PNG (the real colour indices and registers)",
+             "indexed PNG (the real colour indices and registers);\n"
+             "FILE must end in .png",
      .store = [](Options& o, const OptionValue& v) { o.screenshot = std::string(v.text); }},
     {.name = "record",
      .kind = OptionKind::File,
