@@ -27,6 +27,7 @@ struct Options {
   TerminalGraphics terminalGraphics = TerminalGraphics::Auto;  // --terminal-graphics
   std::uint64_t windowId = 0;         // --window-id; 0 with --root: the screensaver's or root window
   Scaling scaling = Scaling::Auto;    // --scaling: the window's and the screensaver's
+  bool installScreensaver = false;    // --install-screensaver: add it to ~/.xscreensaver, no run
 };
 
 }  // namespace vimba
