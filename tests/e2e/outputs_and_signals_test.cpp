@@ -794,9 +794,16 @@ TEST_P(OutputsAndSignals, NothingLostNothingClobbered) {
       // says what a complete recording holds (the way-out table's), and the
       // note on a GIF's growth that starts an open-ended one, are not this
       // table's concern.
-      std::string err = std::regex_replace(
-          test::WithoutSeedLine(o.errs[i]),
-          std::regex("(^|\n)vimba: ([^\n]*: GIF files grow by |recorded [0-9]+ frames? to )[^\n]*\n"), "$1");
+      // Line by line: the notes may follow each other.
+      const std::regex noted("vimba: ([^\n]*: GIF files grow by |recorded [0-9]+ frames? to )[^\n]*\n");
+      const std::string all = test::WithoutSeedLine(o.errs[i]);
+      std::string err;
+      for (std::size_t at = 0, end = 0; at < all.size(); at = end) {
+        end = all.find('\n', at);
+        end = end == std::string::npos ? all.size() : end + 1;
+        const std::string line = all.substr(at, end - at);
+        if (!std::regex_match(line, noted)) err += line;
+      }
       EXPECT_TRUE(std::regex_match(err, std::regex(row.err))) << o.errs[i];
     }
   }

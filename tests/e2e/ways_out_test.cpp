@@ -307,7 +307,7 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
     // animation ended; the window has it in its title. Every display then
     // says what it recorded.
     const std::string frames = w.recorded == 1 ? "1 frame" : w.recorded ? std::to_string(w.recorded) + " frames"
-                                                                          : "[0-9]+ frames";
+                                                                          : "[0-9]+ frames?";
     const std::string said = std::string(display == Display::Window ? "" : "vimba: seed 11\n") + "vimba: recorded " +
                              frames + " to " + RegexQuoted(recording) + " \\([0-9.]+ [KM]B\\)\n";
     EXPECT_TRUE(std::regex_match(o.err, std::regex(said))) << o.err;

@@ -147,7 +147,8 @@ SavedScreenshot SaveScreenshotInFirstFolder(const std::vector<std::string>& fold
     std::string error;
     saved.path = SaveNewScreenshot(folder, stem, picture, seed, frame, error);
     if (!saved.path.empty()) return saved;
-    saved.failures += (saved.failures.empty() ? "" : "; ") + folder + ": " + error;
+    if (!saved.failures.empty()) saved.failures += "; ";
+    saved.failures.append(folder).append(": ").append(error);
   }
   return saved;
 }
