@@ -51,11 +51,17 @@ frames=100000
 read -r h_vimba h_base h_ratio < <(python3 "$root/bench/headless_ratio.py" "$build" $frames 7 |
   py "import json,sys; r=json.load(sys.stdin); print(r['vimba_cpu_s'], r['baseline_cpu_s'], r['cpu_ratio'])")
 
-# The window against the bare SDL loop, at two sizes.
+# The window against the bare SDL loop, at two sizes and scaled sharp.
 window_rows=()
 if [[ -x bench/window_pacing ]] && command -v xvfb-run >/dev/null; then
-  while read -r size demo base r; do
-    window_rows+=("| Window at 60 fps, $size, CPU per second | $demo ms | $base ms (bare SDL loop, same size) | ${r}× |")
+  while read -r size rest; do
+    read -r -a f <<<"$rest"
+    yardstick="bare SDL loop, same size"
+    if [[ ${f[0]} == sharp ]]; then
+      size="$size, sharp" yardstick="bare SDL loop, same size and render target"
+      f=("${f[@]:1}")
+    fi
+    window_rows+=("| Window at 60 fps, $size, CPU per second | ${f[0]} ms | ${f[1]} ms ($yardstick) | ${f[2]}× |")
   done < <(bash "$root/bench/window_bench.sh" "$build" 10 3)
 fi
 

@@ -3,12 +3,14 @@
 // the end of the previous one (computing, converting, presenting and the
 // pacer's sleep). Prints the distribution of the intervals.
 //
-//   window_pacing SECONDS [FPS [SCALE]]   (run in the build directory, on a desktop;
-//                                          SCALE as --scale, 0 or none: fitted)
+//   window_pacing SECONDS [FPS [SIZE [sharp]]]   (run in the build directory, on a desktop;
+//                                                 SIZE as --scale N, or WxH as --geometry,
+//                                                 0 or none: fitted; sharp: --scaling sharp)
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "main/driver.h"
@@ -35,7 +37,16 @@ int main(int argc, char** argv) {
   vimba::Options options;
   options.display = vimba::DisplayKind::Window;
   options.fps = argc > 2 ? std::atoi(argv[2]) : 60;
-  options.scale = argc > 3 ? std::atoi(argv[3]) : 0;
+  if (argc > 3) {
+    const char* size = argv[3];
+    if (const char* x = std::strchr(size, 'x')) {
+      options.width = std::atoi(size);
+      options.height = std::atoi(x + 1);
+    } else {
+      options.scale = std::atoi(size);
+    }
+  }
+  if (argc > 4 && std::strcmp(argv[4], "sharp") == 0) options.scaling = vimba::Scaling::Sharp;
   vimba::ConnectRun(options);
   vimba::FixClockSeed(1);
   vimba::StartUp();

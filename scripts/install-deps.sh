@@ -36,6 +36,9 @@ packages=(
   libpng-dev libgif-dev libsdl2-dev libx11-dev libncurses-dev
   # zlib packs the terminal's kitty graphics images (the protocol's o=z)
   zlib1g-dev
+  # GNU Unifont's hex file, from which the build makes the glyphs of the
+  # window's text mode (the credits after the animation)
+  unifont
   # the manual page, written in scdoc
   scdoc
   # the Debian package: CPack reads the program's libraries with file and

@@ -1,4 +1,4 @@
-# bash completion for vimba(6): its options, the kinds of --display, and file
+# bash completion for vimba(6): its options, the kinds of --display, --terminal-graphics and --scaling, and file
 # names for --screenshot (PNG) and --record (GIF or video).
 
 _vimba()
@@ -13,6 +13,10 @@ _vimba()
             ;;
         --terminal-graphics)
             COMPREPLY=($(compgen -W 'auto kitty sixel blocks' -- "$cur"))
+            return
+            ;;
+        --scaling)
+            COMPREPLY=($(compgen -W 'integer sharp' -- "$cur"))
             return
             ;;
         --screenshot)
@@ -36,7 +40,7 @@ _vimba()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--display --terminal-graphics --seed --frames --screenshot
-            --record --fps --fullscreen --scale --geometry --root --window-id
+            --record --fps --fullscreen --scale --geometry --scaling --root --window-id
             --install-screensaver --help --version' \
             -- "$cur"))
     fi

@@ -623,6 +623,12 @@ std::vector<Row> Rows() {
                   },
                   0, 0, {}, 0, kCredits, "", {{"shots/real.png", Left::Png}}});
 
+  rows.push_back({"3 a screenshot that is not a PNG is refused", Shown::Headless,
+                  Args({"--frames", "3", "--screenshot", "o/shot.jpg"}), nullptr, 0, 0, {}, 2, "",
+                  Refused("o/shot.jpg", "cannot create the screenshot",
+                          "a screenshot is an indexed PNG file \\(use a name ending in .png\\)"),
+                  {{"shot.jpg", Left::Nothing}}});
+
   // 4. Both outputs naming one file.
   rows.push_back({"4 one name for both outputs is refused", Shown::Headless,
                   Args({"--frames", "3", "--record", "o/same.gif", "--screenshot", "o/same.gif"}),
@@ -828,10 +834,20 @@ TEST_P(OutputsAndSignals, NothingLostNothingClobbered) {
       }
     }
     if (row.err != "*") {
-      // The seed line that ends terminal and headless runs, and the note on a
-      // GIF's growth that starts an open-ended one, are not this table's concern.
-      std::string err = std::regex_replace(test::WithoutSeedLine(o.errs[i]),
-                                           std::regex("(^|\n)vimba: [^\n]*: GIF files grow by [^\n]*\n"), "$1");
+      // The seed line that ends terminal and headless runs, the line that
+      // says what a complete recording holds (the way-out table's), and the
+      // note on a GIF's growth that starts an open-ended one, are not this
+      // table's concern.
+      // Line by line: the notes may follow each other.
+      const std::regex noted("vimba: ([^\n]*: GIF files grow by |recorded [0-9]+ frames? to )[^\n]*\n");
+      const std::string all = test::WithoutSeedLine(o.errs[i]);
+      std::string err;
+      for (std::size_t at = 0, end = 0; at < all.size(); at = end) {
+        end = all.find('\n', at);
+        end = end == std::string::npos ? all.size() : end + 1;
+        const std::string line = all.substr(at, end - at);
+        if (!std::regex_match(line, noted)) err += line;
+      }
       EXPECT_TRUE(std::regex_match(err, std::regex(row.err))) << o.errs[i];
     }
   }

@@ -38,6 +38,10 @@ TEST_F(RecordE2E, GifHoldsEveryFrameAsComputed) {
   ASSERT_TRUE(gif.ok);
   EXPECT_TRUE(gif.loops);
   ASSERT_EQ(gif.frames.size(), static_cast<std::size_t>(kFrames));
+  // The run ends saying what it recorded: the frames and the file's size.
+  const auto kilobytes = (std::filesystem::file_size(file) + 999) / 1000;
+  EXPECT_EQ(test::WithoutSeedLine(r.err),
+            "vimba: recorded 40 frames to " + file + " (" + std::to_string(kilobytes) + " KB)\n");
 
   test::StartHeadless(99);
   for (int f = 0; f < kFrames; ++f) {

@@ -241,14 +241,17 @@ Options:
   for (const OptionRow& row : OptionTable()) text += OptionHelp(row);
   return text + R"(
 Keys:
-  q, Esc, Alt+F10        leave the animation; the credits follow
+  q, Esc, Alt+F10        leave the animation; the credits follow (the window
+                         shows them in text mode until a key, a click, the
+                         close button or 10 s)
   Ctrl-C, Ctrl+Pause     the break key: end at once, without the credits
   Pause                  hold the animation until the next key, which is
                          swallowed (p in the terminal, where terminals send
                          nothing for Pause)
   F11, Alt+Enter         the window: fullscreen on and off
   F12                    the window: save the screen as an indexed PNG in the
-                         current directory, named by date, time and frame
+                         current directory (else in the pictures folder or
+                         the home folder), named by date, time and frame
 Closing the window, SIGTERM and SIGHUP end the animation as Esc does. Before
 and after the animation SIGTERM and SIGHUP end the program at once, as does
 a second one; a screensaver (--root, --window-id) then ends with status 0.

@@ -39,6 +39,16 @@ constexpr OptionWord kTerminalGraphics[] = {
     Word("blocks", TerminalGraphics::Blocks, "two dots per character cell, in colour"),
 };
 
+constexpr OptionWord kScalings[] = {
+    Word("integer", Scaling::Integer,
+         "by the largest whole number that fits,\n"
+         "black around it"),
+    Word("sharp", Scaling::Sharp,
+         "to the largest 4:3 area: nearest-\n"
+         "neighbour to the next whole multiple,\n"
+         "then down with linear filtering"),
+};
+
 constexpr OptionRow kOptions[] = {
     {.name = "display",
      .kind = OptionKind::Word,
@@ -93,6 +103,15 @@ constexpr OptionRow kOptions[] = {
            o.height = v.height;
            o.scale = 0;
          }},
+    {.name = "scaling",
+     .kind = OptionKind::Word,
+     .valueName = "KIND",
+     .words = kScalings,
+     .help = "how the window and the screensaver scale the picture\n"
+             "up (by default sharp in fullscreen and as a\n"
+             "screensaver where whole numbers fill less than 80 %\n"
+             "of the height, integer elsewhere):",
+     .store = [](Options& o, const OptionValue& v) { o.scaling = static_cast<Scaling>(v.number); }},
     {.name = "seed",
      .kind = OptionKind::Number,
      .valueName = "N",
@@ -112,7 +131,8 @@ constexpr OptionRow kOptions[] = {
      .kind = OptionKind::File,
      .valueName = "FILE",
      .help = "when the animation ends, save the screen as an\n"
-             "indexed PNG (the real colour indices and registers)",
+             "indexed PNG (the real colour indices and registers);\n"
+             "FILE must end in .png",
      .store = [](Options& o, const OptionValue& v) { o.screenshot = std::string(v.text); }},
     {.name = "record",
      .kind = OptionKind::File,

@@ -18,6 +18,7 @@ std::size_t hooksLeft = 0;  // the hooks the exit prelude has still to run
 bool exiting = false;
 bool outputFailed = false;
 ExitHook textScreenRestorer = nullptr;
+ExitHook endOfRunHold = nullptr;
 int outputErrno = 0;  // why standard output first failed; 0 while it works
 bool outputReported = false;
 
@@ -88,6 +89,12 @@ void SetTextScreenRestorer(ExitHook restorer) { textScreenRestorer = restorer; }
 
 void RestoreTextScreen() {
   if (textScreenRestorer) textScreenRestorer();
+}
+
+void SetEndOfRunHold(ExitHook hold) { endOfRunHold = hold; }
+
+void HoldEndOfRun() {
+  if (endOfRunHold) endOfRunHold();
 }
 
 void MarkOutputFailed() { outputFailed = true; }

@@ -36,6 +36,14 @@ void RunCrashHooks();  // async-signal-safe
 void SetTextScreenRestorer(ExitHook restorer);
 void RestoreTextScreen();
 
+// A normal end (ExitProgram with status 0) first lets the last screen be
+// seen: a display that is itself the text screen (the window after the
+// animation) keeps the credits in view until the user is done with them.
+// The hold runs before the exit prelude, and may itself end the program
+// (the break key, a termination signal).
+void SetEndOfRunHold(ExitHook hold);
+void HoldEndOfRun();
+
 // An output file the user asked for could not be written: a normal end (status
 // 0) then exits with status 2, so the failure is not reported as success.
 void MarkOutputFailed();

@@ -104,6 +104,8 @@ void ActOnInterrupts() {
   }
 }
 
+bool TerminationEndedAnimation() { return quitSignal != 0; }
+
 void RaiseWithDefaultAction(int signal) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;

@@ -72,6 +72,10 @@ void RepeatTerminationSignal();
 // SIGTERM at any moment and whose end is no failure.
 void SetTerminationEndsQuietly(bool quietly);
 
+// True once a termination signal has ended the animation (as the quit key):
+// whoever sent it wants the program gone, so nothing lingers on the screen.
+bool TerminationEndedAnimation();
+
 // Acts on a raised break flag or a pending termination signal; nothing when
 // neither is there.
 void ActOnInterrupts();

@@ -12,6 +12,7 @@
 #include "platform/services/key_buffer.h"
 #include "platform/window/frame_convert.h"
 #include "platform/window/letterbox.h"
+#include "platform/window/sharp_scale.h"
 #include "platform/window/x_connection.h"
 
 // Xlib last: its macros (None, Status, Bool) would shadow names above.
@@ -45,7 +46,8 @@ extern "C" int OnXError(::Display*, XErrorEvent* error) {
 
 class GivenWindow final : public Display {
  public:
-  GivenWindow(std::uint64_t window, int fps) : requested_(window), pacer_(fps) {}
+  GivenWindow(std::uint64_t window, int fps, Scaling scaling)
+      : requested_(window), scaling_(scaling), pacer_(fps) {}
   ~GivenWindow() override { Close(); }
   GivenWindow(const GivenWindow&) = delete;
   GivenWindow& operator=(const GivenWindow&) = delete;
@@ -63,6 +65,7 @@ class GivenWindow final : public Display {
   void DrainEvents();
 
   std::uint64_t requested_;
+  Scaling scaling_;
   Pacer pacer_;
   ::Display* x_ = nullptr;
   Window window_ = 0;
@@ -72,8 +75,11 @@ class GivenWindow final : public Display {
   int areaW_ = 0, areaH_ = 0;
   int screenW_ = 0, screenH_ = 0;  // the screen the window is on
   ScreenRect place_{};
+  bool sharp_ = false;                 // scaled sharp into the place
   std::vector<std::uint32_t> pixels_;  // the picture at its place, scaled
   std::vector<std::uint8_t> reduced_;  // a small place's indices, the brightest of each block
+  std::vector<std::uint32_t> rgb_;     // sharp: the picture in colour, before scaling
+  SharpScaler sharpScaler_;
   XImage* image_ = nullptr;            // over pixels_
   ColourTable colours_{};
   int width_ = 0, height_ = 0;
@@ -138,9 +144,17 @@ void GivenWindow::FollowSize(int areaW, int areaH) {
   if (areaW == areaW_ && areaH == areaH_ && image_) return;
   areaW_ = areaW;
   areaH_ = areaH;
-  const ScreenRect fit = Letterbox(std::min({areaW, screenW_, kLargestSide}),
-                                   std::min({areaH, screenH_, kLargestSide}), width_, height_);
-  place_ = {(areaW - fit.w) / 2, (areaH - fit.h) / 2, fit.w, fit.h};
+  // Never more than the screen shows (nor the largest side drawn), centred
+  // in a window that is larger.
+  const PicturePlace placed = PlacePicture(std::min({areaW, screenW_, kLargestSide}),
+                                           std::min({areaH, screenH_, kLargestSide}), width_, height_,
+                                           scaling_, true);
+  place_ = {(areaW - placed.rect.w) / 2, (areaH - placed.rect.h) / 2, placed.rect.w, placed.rect.h};
+  sharp_ = placed.sharp;
+  if (sharp_) {
+    rgb_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    sharpScaler_.Prepare(width_, height_, place_.w, place_.h);
+  }
   if (image_) {
     image_->data = nullptr;  // the pixels belong to the vector
     XDestroyImage(image_);
@@ -170,7 +184,11 @@ void GivenWindow::Show(const Picture& picture) {
   if (!x_ || Gone()) return;
   if (image_) {
     BuildColourTable(picture.registers, colours_);
-    if (place_.w < picture.width) {
+    if (sharp_) {
+      ConvertFrame(picture.indices, picture.width, picture.height, colours_, rgb_.data(),
+                   static_cast<std::size_t>(picture.width) * 4);
+      sharpScaler_.Scale(rgb_.data(), pixels_.data(), static_cast<std::size_t>(place_.w) * 4);
+    } else if (place_.w < picture.width) {
       // A preview smaller than the picture: each pixel the brightest of the
       // block it covers, as in the desktop window, so single dots stay.
       ReduceToBrightest(picture, place_.w, place_.h, reduced_);
@@ -259,8 +277,8 @@ void GivenWindow::Close() {
 
 }  // namespace
 
-std::unique_ptr<Display> MakeGivenWindow(std::uint64_t window, int fps, std::string&) {
-  return std::make_unique<GivenWindow>(window, fps);
+std::unique_ptr<Display> MakeGivenWindow(std::uint64_t window, int fps, Scaling scaling, std::string&) {
+  return std::make_unique<GivenWindow>(window, fps, scaling);
 }
 
 }  // namespace vimba

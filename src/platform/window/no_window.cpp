@@ -11,7 +11,7 @@ std::unique_ptr<Display> MakeWindowDisplay(const WindowOptions&, std::string& re
   return nullptr;
 }
 
-std::unique_ptr<Display> MakeGivenWindow(std::uint64_t, int, std::string& reason) {
+std::unique_ptr<Display> MakeGivenWindow(std::uint64_t, int, Scaling, std::string& reason) {
   reason = "this build cannot draw into an X window";
   return nullptr;
 }

@@ -210,6 +210,12 @@ unsigned long FindWindow(const std::string& titlePrefix, int timeoutMs) {
   return 0;
 }
 
+std::string WindowTitle(unsigned long window) {
+  ToolResult r = RunTool({"xdotool", "getwindowname", std::to_string(window)});
+  if (!r.out.empty() && r.out.back() == '\n') r.out.pop_back();
+  return r.out;
+}
+
 bool SendKeys(unsigned long window, const std::vector<std::string>& keys) {
   std::string id = std::to_string(window);
   if (RunTool({"xdotool", "windowfocus", "--sync", id}).status != 0) return false;
@@ -232,6 +238,27 @@ bool AskWindowToClose(unsigned long window) {
   XSync(x, False);
   XCloseDisplay(x);
   return sent != 0;
+}
+
+bool ClickInWindow(unsigned long window) {
+  ScreenArea area = InnerArea(window);
+  return RunTool({"xdotool", "mousemove", std::to_string(area.x + area.w / 2), std::to_string(area.y + area.h / 2),
+                  "click", "1"})
+             .status == 0;
+}
+
+bool EndCreditsScreen(unsigned long window, const std::function<std::string()>& out, int timeoutMs) {
+  const std::string signOff = "---------- Vimba says: Koppiekrauw! -----------\n";
+  auto shown = [&] {
+    const std::string text = out();
+    return text.size() >= signOff.size() && text.compare(text.size() - signOff.size(), signOff.size(), signOff) == 0;
+  };
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!shown()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return SendKeys(window, {"space"});
 }
 
 Capture CaptureWindow(unsigned long window) {

@@ -17,6 +17,7 @@
 
 #include "e2e/window/desktop.h"
 #include "platform/host/screensaver_list.h"
+#include "platform/window/sharp_scale.h"
 #include "support/background_run.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
@@ -120,11 +121,13 @@ class WindowIdE2E : public testing::Test {
     }
   };
   // Runs 45 frames of seed 31 in a foreign window of `w` x `h`.
-  void ShowLastFrame(int w, int h, LastFrame& last) {
+  void ShowLastFrame(int w, int h, LastFrame& last, const std::vector<std::string>& more = {}) {
     ForeignWindow window(w, h);
     std::string shot = dir + "/shot.png";
-    Demo demo(dir, {"--window-id", std::to_string(window.id()), "--seed", "31", "--frames", "45",
-                    "--screenshot", shot});
+    std::vector<std::string> args{"--window-id", std::to_string(window.id()), "--seed", "31", "--frames", "45",
+                                  "--screenshot", shot};
+    args.insert(args.end(), more.begin(), more.end());
+    Demo demo(dir, args);
     ASSERT_EQ(demo.Wait(), 0) << demo.Err();
     EXPECT_EQ(demo.Out(), "");
     test::ReadPng png = test::ReadPngFile(shot);
@@ -194,6 +197,40 @@ TEST_F(WindowIdE2E, WindowShowsTheComputedFrameScaledByTwo) {
   auto lit =
       std::count_if(expected.begin(), expected.end(), [](std::uint32_t p) { return p != 0; });
   EXPECT_GT(lit, 1000);
+}
+
+// A 1200 x 900 window, where whole numbers would leave the picture at
+// 640 x 480 (53 % of the height): by default a screensaver fills it sharp,
+// the frame scaled to 1280 x 960 and down with linear filtering, exactly as
+// the program's sharp scaler computes it; --scaling integer keeps 640 x 480
+// in the middle, black around it.
+TEST_F(WindowIdE2E, ALargeWindowIsFilledSharpUnlessIntegerIsAsked) {
+  for (bool integer : {false, true}) {
+    SCOPED_TRACE(integer ? "--scaling integer" : "default");
+    LastFrame last;
+    std::vector<std::string> more;
+    if (integer) more = {"--scaling", "integer"};
+    ASSERT_NO_FATAL_FAILURE(ShowLastFrame(1200, 900, last, more));
+    const Rect place = integer ? Rect{280, 210, 640, 480} : Rect{0, 0, 1200, 900};
+    std::vector<std::uint32_t> frame, scaled(static_cast<std::size_t>(place.w) * static_cast<std::size_t>(place.h));
+    for (std::uint32_t rgb : last.frame) frame.push_back(0xFF000000u | rgb);
+    SharpScaler scaler;
+    scaler.Prepare(640, 480, place.w, place.h);
+    scaler.Scale(frame.data(), scaled.data(), static_cast<std::size_t>(place.w) * 4);
+    long wrong = 0;
+    for (int y = 0; y < 900; ++y) {
+      for (int x = 0; x < 1200; ++x) {
+        const bool inside = x >= place.x && x < place.x + place.w && y >= place.y && y < place.y + place.h;
+        const std::uint32_t want =
+            inside ? scaled[static_cast<std::size_t>(y - place.y) * static_cast<std::size_t>(place.w) +
+                            static_cast<std::size_t>(x - place.x)] & 0xFFFFFF
+                   : 0;
+        wrong += last.shown.pixels[static_cast<std::size_t>(y) * 1200 + static_cast<std::size_t>(x)] != want;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(CountLit(last.shown, place).inside, 100);
+  }
 }
 
 // A preview half the picture's size shows each 2 x 2 block of the frame as
