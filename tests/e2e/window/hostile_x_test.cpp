@@ -65,6 +65,8 @@ struct HostileRow {
 
 const char kWentAway[] = "vimba: the X display :[0-9]+ went away\n";
 const char kStalled[] = "vimba: the X display :[0-9]+ stopped answering; its connection was closed\n";
+// The last line of a run that recorded.
+const char kRecorded[] = "vimba: recorded [0-9]+ frames? to rec\\.(gif|mp4) \\([^)]*\\)\n";
 const char kNoWindowId[] = "vimba: XSCREENSAVER_WINDOW needs an X window id, decimal or 0x hexadecimal, not '";
 
 const HostileRow kRows[] = {
@@ -296,7 +298,8 @@ TEST_P(HostileX, EndsCleanlyAndKeepsTheRecording) {
   if (row.peer == Peer::Nothing) {
     EXPECT_EQ(err, kNoWindowId + std::string(row.screensaverWindow) + "'\n");
   } else {
-    EXPECT_TRUE(std::regex_match(err, std::regex(row.err))) << err;
+    EXPECT_TRUE(std::regex_match(err, std::regex(row.err + std::string(row.recorded ? kRecorded : ""))))
+        << err;
   }
 
   bool alone = test::WaitFor([&] { return test::ProcessesWorkingIn(dir).empty(); }, std::chrono::seconds(5));
