@@ -316,7 +316,7 @@ bool Attempt(std::uint64_t significand, int power, bool negativeX, bool sine, Ex
   return RoundIfDecided(value, !useSine, errorUlps, negative, out, force);
 }
 
-ExtendedBits SineOrCosine(ExtendedBits x, bool sine) {
+ExtendedBits SineOrCosine(ExtendedBits x, bool sine, int firstPass) {
   passes = 0;
   int exponent = ExponentOf(x);
   int power = exponent - kExtendedBias;
@@ -333,7 +333,7 @@ ExtendedBits SineOrCosine(ExtendedBits x, bool sine) {
   constexpr Pass kPasses[] = {Attempt<2>, Attempt<4>, Attempt<8>, Attempt<16>, Attempt<32>};
   constexpr int kCount = sizeof kPasses / sizeof kPasses[0];
   ExtendedBits out{};
-  for (int i = 0; i < kCount; ++i) {
+  for (int i = firstPass < kCount ? firstPass : kCount - 1; i < kCount; ++i) {
     passes = i + 1;
     if (kPasses[i](x.significand, power, SignOf(x), sine, out, i == kCount - 1)) break;
   }
@@ -342,8 +342,11 @@ ExtendedBits SineOrCosine(ExtendedBits x, bool sine) {
 
 }  // namespace
 
-ExtendedBits ExtendedSine(ExtendedBits x) { return SineOrCosine(x, true); }
-ExtendedBits ExtendedCosine(ExtendedBits x) { return SineOrCosine(x, false); }
+ExtendedBits ExtendedSine(ExtendedBits x) { return SineOrCosine(x, true, 0); }
+ExtendedBits ExtendedCosine(ExtendedBits x) { return SineOrCosine(x, false, 0); }
+ExtendedBits ExtendedSineOrCosineFromPass(ExtendedBits x, bool sine, int firstPass) {
+  return SineOrCosine(x, sine, firstPass);
+}
 int ExtendedSinePasses() { return passes; }
 
 }  // namespace vimba

@@ -23,8 +23,12 @@ ExtendedBits ExtendedSine(ExtendedBits x);
 ExtendedBits ExtendedCosine(ExtendedBits x);
 
 // How many passes of increasing precision the last call needed (1 for the
-// 128-bit pass): for tests and measurements.
+// 128-bit pass, 0 when none was needed): for tests and measurements.
 int ExtendedSinePasses();
+
+// The same, starting with pass `firstPass` (0 the 128-bit pass, 4 the last,
+// 2048-bit one): for the tests of the wider passes.
+ExtendedBits ExtendedSineOrCosineFromPass(ExtendedBits x, bool sine, int firstPass);
 
 // The constants, most significant word first: the fraction 2/pi, and pi/2 - 1,
 // both truncated (tests check them against pi computed afresh).

@@ -27,10 +27,44 @@
 #include "platform/services/extended_sine.h"
 #include "platform/services/termination.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#include "platform/services/numbers_x87.h"
+// The one place that chooses: the coprocessor where it exists, unless the
+// build asks for the software type (-DVIMBA_SOFT_EXTENDED=ON, to measure or
+// test it natively).
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(VIMBA_SOFT_EXTENDED)
+#include "platform/services/x87_extended.h"
+
+namespace vimba {
+
+using Extended = long double;
+
+// Decimal constants: the compiler's conversion, correctly rounded to the
+// 64-bit significand (the bits extended_decimal.h makes, as a test checks).
+consteval Extended operator""_ext(long double v) { return v; }
+consteval Extended operator""_ext(unsigned long long v) { return static_cast<Extended>(v); }
+
+inline Extended FromBits(ExtendedBits bits) { return X87FromBits(bits); }
+inline unsigned ArithmeticFaults() { return X87Faults(); }
+inline void ClearArithmeticFaults() { ClearX87Faults(); }
+
+}  // namespace vimba
 #else
-#include "platform/services/numbers_soft.h"
+#include "platform/services/extended_decimal.h"
+#include "platform/services/soft_extended.h"
+
+namespace vimba {
+
+using Extended = SoftExtended;
+
+// Decimal constants, converted by the compiler with extended_decimal.h.
+consteval Extended operator""_ext(const char* digits) {
+  return SoftExtended::FromBits(DecimalToExtended(digits));
+}
+
+inline Extended FromBits(ExtendedBits bits) { return SoftExtended::FromBits(bits); }
+inline unsigned ArithmeticFaults() { return SoftExtendedFaults(); }
+inline void ClearArithmeticFaults() { ClearSoftExtendedFaults(); }
+
+}  // namespace vimba
 #endif
 
 namespace vimba {

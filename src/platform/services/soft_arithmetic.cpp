@@ -1,6 +1,6 @@
 #include "platform/services/soft_arithmetic.h"
 
-#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "platform/services/extended_rounding.h"
@@ -43,13 +43,16 @@ ExtendedBits Invalid(unsigned& faults) {
   return kIndefinite;
 }
 
-// The result of an operation with a NaN operand: the NaN, or of two NaNs
-// the one with the larger significand (the first on a tie), made quiet; a
+// The result of an operation with a NaN operand: the NaN; of a quiet and a
+// signalling NaN the quiet one; of two of a kind the one with the larger
+// significand, and on a tie the positive one. The result is quiet; a
 // signalling NaN is an invalid operation.
 ExtendedBits PropagateNaN(ExtendedBits a, ExtendedBits b, unsigned& faults) {
   if (IsSignalling(a) || IsSignalling(b)) faults |= kFaultInvalid;
   if (IsNaN(a) && IsNaN(b)) {
-    return Quiet((b.significand | kQuietBit) > (a.significand | kQuietBit) ? b : a);
+    if (IsSignalling(a) != IsSignalling(b)) return IsSignalling(a) ? b : a;
+    if (a.significand != b.significand) return Quiet(b.significand > a.significand ? b : a);
+    return Quiet(SignOf(a) ? b : a);
   }
   return Quiet(IsNaN(a) ? a : b);
 }
@@ -176,6 +179,16 @@ std::uint64_t StoreNarrow(ExtendedBits v, Narrow format, unsigned& faults) {
   return sign | (static_cast<std::uint64_t>(field) << fractionBits) | (high & (hidden - 1));
 }
 
+// The bits of a float or double, and back (std::bit_cast, which not every
+// standard library of the targets has yet).
+template <class To, class From>
+To BitCopy(From from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
+
 constexpr Narrow kSingle{24, 8};
 constexpr Narrow kDouble{53, 11};
 
@@ -289,19 +302,19 @@ bool SoftEqual(ExtendedBits a, ExtendedBits b, unsigned& faults) {
 }
 
 ExtendedBits SoftFromFloat(float v, unsigned& faults) {
-  return LoadNarrow(std::bit_cast<std::uint32_t>(v), kSingle, faults);
+  return LoadNarrow(BitCopy<std::uint32_t>(v), kSingle, faults);
 }
 
 ExtendedBits SoftFromDouble(double v, unsigned& faults) {
-  return LoadNarrow(std::bit_cast<std::uint64_t>(v), kDouble, faults);
+  return LoadNarrow(BitCopy<std::uint64_t>(v), kDouble, faults);
 }
 
 float SoftToFloat(ExtendedBits v, unsigned& faults) {
-  return std::bit_cast<float>(static_cast<std::uint32_t>(StoreNarrow(v, kSingle, faults)));
+  return BitCopy<float>(static_cast<std::uint32_t>(StoreNarrow(v, kSingle, faults)));
 }
 
 double SoftToDouble(ExtendedBits v, unsigned& faults) {
-  return std::bit_cast<double>(StoreNarrow(v, kDouble, faults));
+  return BitCopy<double>(StoreNarrow(v, kDouble, faults));
 }
 
 ExtendedBits SoftRoundToIntegral(ExtendedBits v, unsigned& faults) {
