@@ -31,12 +31,13 @@ concept ExactlyWidened = std::same_as<T, float> || std::same_as<T, double> ||
 
 class SoftExtended {
  public:
+  // Every conversion in and out is implicit, as long double's are.
   SoftExtended() = default;
-  SoftExtended(float v);   // NOLINT(google-explicit-constructor): widens as long double does
-  SoftExtended(double v);  // NOLINT(google-explicit-constructor)
+  SoftExtended(float v);
+  SoftExtended(double v);
   template <std::integral I>
     requires(!std::same_as<I, bool>)
-  constexpr SoftExtended(I v)  // NOLINT(google-explicit-constructor)
+  constexpr SoftExtended(I v)
       : bits_(SoftFromInteger(v < 0, v < 0 ? 0 - static_cast<std::uint64_t>(v)
                                             : static_cast<std::uint64_t>(v))) {}
   SoftExtended(long double) = delete;
@@ -49,8 +50,8 @@ class SoftExtended {
   constexpr ExtendedBits Bits() const { return bits_; }
 
   // Stores, rounded to nearest with ties to even.
-  operator float() const;   // NOLINT(google-explicit-constructor)
-  operator double() const;  // NOLINT(google-explicit-constructor)
+  operator float() const;
+  operator double() const;
 
   constexpr SoftExtended operator-() const { return FromBits(SoftNegate(bits_)); }
 
