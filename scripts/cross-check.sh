@@ -4,15 +4,17 @@
 #      default generator, Unix Makefiles, no build type);
 #   2. a cross build for aarch64 (the software extended type) and one for
 #      i386 (the x87); the aarch64 program runs under qemu-user, the i386 one
-#      directly; for each seed the screenshot after FRAMES frames must equal
-#      the plain build's byte for byte;
+#      directly (under qemu-user where the kernel cannot); for each seed
+#      the screenshot after FRAMES frames must equal the plain build's byte
+#      for byte;
 #   3. the aarch64 unit tests under qemu-user, but for those labelled
 #      native-only (death tests: qemu-user cannot start a process);
 #   4. the Debian package for aarch64 from the cross build, and twice for
 #      this machine, from two copies of the source in different folders with
 #      Debian's hardening flags: the two must be byte-identical.
-# Usage: scripts/cross-check.sh [--quick]
+# Usage: scripts/cross-check.sh [--quick | --ci]
 #   --quick  steps 1 and 2 only
+#   --ci     all but step 3 (what CI runs: a few minutes with ccache)
 # Needs what `bash scripts/install-deps.sh --tests` installs. Builds in
 # build-cross/ (kept between runs; ccache makes a rebuild cheap).
 set -euo pipefail
@@ -20,10 +22,12 @@ cd "$(dirname "$0")/.."
 repo=$PWD
 
 quick=false
+unit_tests=true
 case ${1-} in
   "") ;;
-  --quick) quick=true ;;
-  *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+  --quick) quick=true unit_tests=false ;;
+  --ci) unit_tests=false ;;
+  *) echo "usage: $0 [--quick | --ci]" >&2; exit 2 ;;
 esac
 
 seeds=(1 12345)
@@ -76,10 +80,10 @@ else
 fi
 screens plain "$out/plain/vimba" || fail "the plain build's screenshots"
 
-# 2. aarch64 under qemu-user, i386 directly: the same screens.
+# 2. aarch64 under qemu-user, i386 directly or so: the same screens.
 toolchains=$repo/cmake/toolchains
-aarch64_tests=ON
-$quick && aarch64_tests=OFF
+aarch64_tests=OFF
+$unit_tests && aarch64_tests=ON
 if build aarch64 --toolchain "$toolchains/aarch64-linux-gnu.cmake" -G Ninja \
      -DCMAKE_BUILD_TYPE=Release -DVIMBA_BUILD_BENCH=OFF -DVIMBA_BUILD_TESTS=$aarch64_tests; then
   started=$SECONDS
@@ -94,8 +98,13 @@ else
 fi
 if build i386 --toolchain "$toolchains/i686-linux-gnu.cmake" -G Ninja \
      -DCMAKE_BUILD_TYPE=Release -DVIMBA_BUILD_TESTS=OFF -DVIMBA_BUILD_BENCH=OFF; then
-  if screens i386 "$out/i386/vimba" && same_screens i386; then
-    pass "i386: seeds ${seeds[*]}, $frames frames, screens equal"
+  # Directly where the kernel runs i386 programs (its dynamic loader is one),
+  # else under qemu-user.
+  i386=("$out/i386/vimba")
+  /usr/i686-linux-gnu/lib/ld-linux.so.2 --version >/dev/null 2>&1 ||
+    i386=(qemu-i386 -L /usr/i686-linux-gnu "${i386[@]}")
+  if screens i386 "${i386[@]}" && same_screens i386; then
+    pass "i386${i386[1]+ (qemu-user)}: seeds ${seeds[*]}, $frames frames, screens equal"
   else
     fail "i386: the screens differ from this machine's"
   fi
@@ -103,7 +112,7 @@ else
   fail "the i386 cross build"
 fi
 
-if ! $quick; then
+if $unit_tests; then
   # 3. The aarch64 unit tests, under qemu-user.
   if [[ -d $out/aarch64 ]] &&
      ctest --test-dir "$out/aarch64" -L unit -LE native-only -j "$jobs" --output-on-failure \
@@ -114,7 +123,9 @@ if ! $quick; then
     tail -n 30 "$out/aarch64-tests.log"
     fail "aarch64 unit tests (qemu-user)"
   fi
+fi
 
+if ! $quick; then
   # 4. Packages: aarch64 from the cross build; this machine's twice, reproducibly.
   if cmake --build "$out/aarch64" --target package >"$out/aarch64-package.log" 2>&1 &&
      deb=$(ls "$out"/aarch64/vimba_*_arm64.deb) && [[ $(dpkg-deb -f "$deb" Architecture) == arm64 ]]; then
@@ -125,6 +136,13 @@ if ! $quick; then
   fi
   export SOURCE_DATE_EPOCH DEB_BUILD_MAINT_OPTIONS=hardening=+all
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+  # As a packager builds: the compiler sees the absolute paths, which the
+  # build maps away. The project's own ccache set-up shows the compiler
+  # paths relative to the source folder instead (to share objects between
+  # clones), so it is off; plain ccache, whose objects are kept per folder,
+  # saves recompiling what did not change since the last run.
+  launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   debs=()
   for copy in first second-copy; do
     rm -rf "${out:?}/$copy"
@@ -132,7 +150,7 @@ if ! $quick; then
     git ls-files -z | xargs -0 cp --parents -t "$out/$copy"
     if (cd "$out/$copy" && build_dir=build-package &&
         cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIMBA_BUILD_TESTS=OFF \
-          -DVIMBA_BUILD_BENCH=OFF -DVIMBA_DPKG_BUILDFLAGS=ON &&
+          -DVIMBA_BUILD_BENCH=OFF -DVIMBA_DPKG_BUILDFLAGS=ON -DVIMBA_CCACHE=OFF "${launcher[@]}" &&
         cmake --build "$build_dir" -j "$jobs" --target package) >"$out/$copy.log" 2>&1; then
       debs+=("$(ls "$out/$copy"/build-package/vimba_*.deb)")
     else
@@ -146,9 +164,14 @@ if ! $quick; then
     fail "reproducible package: the two builds differ"
     command -v diffoscope >/dev/null && diffoscope "${debs[@]}" | head -n 40
   fi
-  readelf -d "$out/first/build-package/vimba" 2>/dev/null | grep -q BIND_NOW &&
-    readelf -s "$out/first/build-package/vimba" | grep -q __stack_chk_fail &&
-    pass "hardened: bind-now relocations, stack protector" || fail "hardening flags missing"
+  # (Read whole, not piped into grep -q: its early exit would fail the pipe.)
+  program=$out/first/build-package/vimba
+  if [[ $(readelf -d "$program" 2>/dev/null) == *BIND_NOW* &&
+        $(readelf -s "$program" 2>/dev/null) == *__stack_chk_fail* ]]; then
+    pass "hardened: bind-now relocations, stack protector"
+  else
+    fail "hardening flags missing"
+  fi
 fi
 
 echo "cross-check: $passes passed, $failures failed"
