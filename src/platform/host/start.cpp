@@ -52,7 +52,8 @@ void ArrangeOutputs(const Options& options) {
                  Quoted(options.screenshot).c_str(), error.c_str());
     ExitProgram(2);
   }
-  if (!options.record.empty() && !StartRecording(options.record, options.fps, error)) {
+  const bool paced = options.display != DisplayKind::None && options.fps > 0;
+  if (!options.record.empty() && !StartRecording(options.record, options.fps, paced, error)) {
     std::fprintf(stderr, "vimba: %s: cannot record: %s\n", Quoted(options.record).c_str(),
                  error.c_str());
     ExitProgram(2);

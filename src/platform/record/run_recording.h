@@ -12,8 +12,9 @@
 namespace vimba {
 
 // Opens the recording and registers it with the graphics library and the
-// exit prelude. False with a reason when it cannot be made.
-bool StartRecording(const std::string& path, int fps, std::string& error);
+// exit prelude. False with a reason when it cannot be made. `paced`: a
+// display keeps the run's `fps`.
+bool StartRecording(const std::string& path, int fps, bool paced, std::string& error);
 
 // Completes the file. Runs as an exit hook; later calls do nothing.
 void FinishRecording();

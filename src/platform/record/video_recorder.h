@@ -5,9 +5,12 @@
 // descriptor it inherits, so the video takes its name only once the encoder
 // has finished it. It runs in a process group of its own (the break key typed
 // in a terminal reaches only the program) and dies with the program, even
-// when the program is killed (a parent-death signal). An encoder that stops
-// taking frames or never exits holds the program only until an interrupt
-// comes: it then gets a short grace period, and its process group is killed.
+// when the program is killed (a parent-death signal). Frames wait for the
+// encoder in a queue of a few seconds, so its uneven pace holds up no frame
+// of a paced display; only a full queue makes the program wait (said once on
+// standard error when a display is paced). An encoder that stops taking
+// frames or never exits holds the program only until an interrupt comes: it
+// then gets a short grace period, and its process group is killed.
 #pragma once
 
 #include <string>
@@ -28,7 +31,8 @@ bool VideoEncoderInstalled();
 // subsampling.
 std::vector<std::string> VideoEncoderArguments(RecordingKind kind, int width, int height, int rate);
 
-std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, RecordingKind kind, int rate,
+// `paced`: a display keeps `rate`, so a full queue is worth a word.
+std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, RecordingKind kind, int rate, bool paced,
                                             std::string& error);
 
 }  // namespace vimba

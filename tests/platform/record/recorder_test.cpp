@@ -41,7 +41,9 @@ TEST(Recorder, VideoArgumentsScaleSharplyAndWriteTheInheritedFile) {
   // anew so it can seek (the MP4 index comes last).
   EXPECT_EQ(args.back(), "file:/proc/self/fd/3");
   auto has = [&](const std::string& a) { return std::find(args.begin(), args.end(), a) != args.end(); };
-  EXPECT_TRUE(has("scale=iw*2:ih*2:flags=neighbor"));
+  EXPECT_TRUE(std::any_of(args.begin(), args.end(), [](const std::string& a) {
+    return a.find("scale=iw*2:ih*2:flags=neighbor") != std::string::npos;
+  }));
   EXPECT_TRUE(has("yuv420p"));
   EXPECT_TRUE(has("640x480"));
   EXPECT_TRUE(has("libx264"));
@@ -54,7 +56,7 @@ TEST(Recorder, VideoArgumentsScaleSharplyAndWriteTheInheritedFile) {
 
 // Pictures that stress the compressor: all one index (long codes), noise
 // (the dictionary fills and is cleared many times), and a mix.
-TEST(Recorder, GifFramesDecodeToTheirIndicesAndRegisters) {
+TEST(Recorder, GifFramesDecodeToTheColoursShown) {
   std::string dir = test::MakeTempDir();
   std::mt19937 random(7);
   std::vector<std::vector<std::uint8_t>> screens(3, std::vector<std::uint8_t>(640 * 480, 0));
@@ -64,7 +66,7 @@ TEST(Recorder, GifFramesDecodeToTheirIndicesAndRegisters) {
   for (std::size_t i = 0; i < registers.size(); ++i) registers[i] = static_cast<std::uint8_t>((i * 5) % 64);
 
   std::string error;
-  auto recorder = OpenRecorder(dir + "/r.gif", 60, error);
+  auto recorder = OpenRecorder(dir + "/r.gif", 60, false, error);
   ASSERT_TRUE(recorder) << error;
   for (auto& screen : screens) {
     ASSERT_TRUE(recorder->AddFrame({640, 480, screen.data(), registers.data()}, error)) << error;
@@ -80,17 +82,20 @@ TEST(Recorder, GifFramesDecodeToTheirIndicesAndRegisters) {
     EXPECT_TRUE(gif.frames[f].shown == test::ShownPicture(screens[f].data(), screens[f].size(), registers.data()))
         << "frame " << f;
     EXPECT_EQ(gif.frames[f].delay, 2);
-    ASSERT_EQ(gif.frames[f].colours.size(), 256u);
-    EXPECT_EQ(gif.frames[f].colours[255][2], 239);  // 6-bit DAC value 59
   }
+  // The tables hold the colours used: one (in the smallest table, of two
+  // entries) on the first screen; on the noise, the 63 of the registers'
+  // 64 colours that differ from the first screen's, and transparency.
+  EXPECT_EQ(gif.frames[0].colours.size(), 2u);
+  EXPECT_EQ(gif.frames[1].colours.size(), 64u);
   std::filesystem::remove_all(dir);
 }
 
 TEST(Recorder, UnknownKindsAndUncreatableFilesAreRefused) {
   std::string error;
-  EXPECT_FALSE(OpenRecorder("/tmp/x.avi", 60, error));
+  EXPECT_FALSE(OpenRecorder("/tmp/x.avi", 60, false, error));
   EXPECT_NE(error.find(".gif"), std::string::npos);
-  EXPECT_FALSE(OpenRecorder("/nonexistent/dir/x.gif", 60, error));
+  EXPECT_FALSE(OpenRecorder("/nonexistent/dir/x.gif", 60, false, error));
   EXPECT_FALSE(error.empty());
 }
 
