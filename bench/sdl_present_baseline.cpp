@@ -1,6 +1,7 @@
 // The least a window at 60 frames per second costs: a minimal SDL program
 // that only fills a 640 x 480 streaming texture from a ready 32-bit buffer
-// and presents it, scaled to the window, paced by clock_nanosleep. Measured
+// and presents it, scaled to the window, paced by clock_nanosleep before
+// each frame (the texture is filled, drawn and presented back to back). Measured
 // next to the demo, it shows what the demo itself adds. Prints the CPU time
 // of the frames per second, start-up left out.
 //
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   std::int64_t start = NowNs();
   auto frames = static_cast<std::int64_t>(seconds * fps);
   for (std::int64_t n = 0; n < frames; ++n) {
+    SleepUntil(start + n * period);  // then fill, draw and present back to back, as a vsync loop does
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
@@ -80,7 +82,6 @@ int main(int argc, char** argv) {
     }
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SleepUntil(start + n * period);
     SDL_RenderPresent(renderer);
   }
   double wall = static_cast<double>(NowNs() - start) / 1e9, cpu = CpuSeconds() - cpuStart;

@@ -208,9 +208,12 @@ void SdlWindow::Show(const Picture& picture) {
     DrainEvents();
     return;
   }
+  // The wait comes first: then the picture is converted, uploaded, drawn and
+  // presented back to back, while the texture is still warm in the cache
+  // for the renderer that reads it.
+  pacer_.WaitForNextFrame();
   Upload(picture);
   Draw();
-  pacer_.WaitForNextFrame();
   SDL_RenderPresent(renderer_);
   DrainEvents();
 }
