@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     SDL_RenderPresent(renderer);
   }
   double wall = static_cast<double>(NowNs() - start) / 1e9, cpu = CpuSeconds() - cpuStart;
-  std::printf("CPU %.1f ms per second of frames (%.2f s over %.2f s)\n", 1000 * cpu / wall, cpu, wall);
+  std::printf("CPU %.1f ms per second of frames (%.2f s over %.2f s), %.3f ms per frame\n", 1000 * cpu / wall, cpu,
+              wall, 1000 * cpu / static_cast<double>(frames));
   SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
