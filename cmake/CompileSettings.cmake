@@ -33,9 +33,11 @@ target_link_libraries(vimba_settings INTERFACE vimba_warnings vimba_numbers vimb
 # Link-time optimisation for the optimised native builds: the program's hot
 # helpers (rounding, plotting, the register load) sit in other files than the
 # frame loop that calls them. Never with the sanitizers or the fuzzers.
-# vimba_enable_lto(TARGET) turns it on for one target; the program's library
-# keeps ordinary object code beside the LTO code (fat objects), so the tests
-# and tools that link it need no link-time optimisation of their own.
+# vimba_enable_lto(TARGET) turns it on for one target: the program and its
+# benchmarks. The program's library keeps ordinary object code beside the LTO
+# code (fat objects), and every other executable that links it (the tests,
+# the tools) links that ordinary code with -fno-lto: GCC's linker plugin
+# would otherwise redo the whole program's optimisation for each of them.
 include(CheckIPOSupported)
 set(VIMBA_IPO OFF)
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$" AND NOT VIMBA_SANITIZE AND NOT VIMBA_FUZZ
@@ -44,6 +46,10 @@ if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$" AND NOT VIMBA_SANITIZE 
   if(NOT VIMBA_IPO)
     message(STATUS "No link-time optimisation: ${VIMBA_IPO_ERROR}")
   endif()
+endif()
+if(VIMBA_IPO)
+  target_link_options(vimba_settings INTERFACE
+    $<$<NOT:$<BOOL:$<TARGET_PROPERTY:INTERPROCEDURAL_OPTIMIZATION>>>:-fno-lto>)
 endif()
 
 function(vimba_enable_lto target)

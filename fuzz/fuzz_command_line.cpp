@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case vimba::ParseOutcome::Run:
       if (settings.frames > 2147483647u || settings.fps < 0 || settings.fps > 1000) std::abort();
+      if (settings.scale < 0 || settings.scale > 16) std::abort();
+      if (settings.width != 0 && (settings.width < 160 || settings.height < 120)) std::abort();
       break;
     case vimba::ParseOutcome::Help:
     case vimba::ParseOutcome::Version:

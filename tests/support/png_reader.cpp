@@ -36,4 +36,12 @@ ReadPng ReadPngFile(const std::string& path) {
   return r;
 }
 
+std::vector<std::uint32_t> PaletteRgb(const ReadPng& png) {
+  std::vector<std::uint32_t> rgb;
+  for (const png_color& c : png.palette) {
+    rgb.push_back(std::uint32_t{c.red} << 16 | std::uint32_t{c.green} << 8 | c.blue);
+  }
+  return rgb;
+}
+
 }  // namespace vimba::test

@@ -21,4 +21,7 @@ struct ReadPng {
 // An empty result (width 0) when the file cannot be read as a PNG.
 ReadPng ReadPngFile(const std::string& path);
 
+// The palette's colours as 0xRRGGBB, as a window capture shows them.
+std::vector<std::uint32_t> PaletteRgb(const ReadPng& png);
+
 }  // namespace vimba::test

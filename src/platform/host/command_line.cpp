@@ -1,9 +1,12 @@
 #include "platform/host/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
+#include "platform/host/option_table.h"
 #include "platform/services/termination.h"
 
 namespace vimba {
@@ -11,18 +14,18 @@ namespace vimba {
 namespace {
 
 // A decimal number in [low, high], digits only.
-bool ParseNumber(std::string_view text, std::uint64_t low, std::uint64_t high,
-                 std::uint64_t& out) {
+bool ParseNumber(std::string_view text, OptionRange range, std::uint64_t& out) {
   if (text.empty() || text.size() > 20) return false;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
   }
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && end == text.data() + text.size() && out >= low && out <= high;
+  return ec == std::errc() && end == text.data() + text.size() && out >= range.low &&
+         out <= range.high;
 }
 
-// An X11 window id: decimal, or hexadecimal after 0x, from 1 to 2^32 - 1.
-bool ParseWindowIdText(std::string_view text, std::uint64_t& out) {
+// An X11 window id: decimal, or hexadecimal after 0x, within `range`.
+bool ParseWindowIdText(std::string_view text, OptionRange range, std::uint64_t& out) {
   int base = 10;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     text.remove_prefix(2);
@@ -30,29 +33,95 @@ bool ParseWindowIdText(std::string_view text, std::uint64_t& out) {
   }
   if (text.empty() || text.size() > 10) return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, base);
-  return ec == std::errc() && end == text.data() + text.size() && out >= 1 && out <= 0xFFFFFFFFu;
-}
-
-// The spellings a screensaver daemon uses for its hacks, one dash; every
-// other single-dash word stays an error.
-std::string_view HackSpelling(std::string_view arg) {
-  if (arg == "-root") return "--root";
-  if (arg == "-window-id") return "--window-id";
-  return arg;
+  return ec == std::errc() && end == text.data() + text.size() && out >= range.low &&
+         out <= range.high;
 }
 
 // WIDTHxHEIGHT, as X11 programs take --geometry (the position part is
 // not taken: the window opens centred).
-bool ParseGeometry(std::string_view text, int& width, int& height) {
+bool ParseSize(std::string_view text, const OptionRow& row, OptionValue& out) {
   std::size_t x = text.find_first_of("xX");
   if (x == std::string_view::npos) return false;
   std::uint64_t w = 0, h = 0;
-  if (!ParseNumber(text.substr(0, x), 160, 16384, w) || !ParseNumber(text.substr(x + 1), 120, 16384, h)) {
+  if (!ParseNumber(text.substr(0, x), row.range, w) ||
+      !ParseNumber(text.substr(x + 1), row.heightRange, h)) {
     return false;
   }
-  width = static_cast<int>(w);
-  height = static_cast<int>(h);
+  out.width = static_cast<int>(w);
+  out.height = static_cast<int>(h);
   return true;
+}
+
+const OptionRow* RowNamed(std::string_view name) {
+  for (const OptionRow& row : OptionTable()) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+// The row whose other spelling `arg` is, exactly.
+const OptionRow* RowSpelledAs(std::string_view arg) {
+  for (const OptionRow& row : OptionTable()) {
+    if (!row.alias.empty() && row.alias == arg) return &row;
+  }
+  return nullptr;
+}
+
+// "auto, kitty, sixel or blocks".
+std::string WordChoices(const OptionRow& row) {
+  std::string out;
+  for (std::size_t i = 0; i < row.words.size(); ++i) {
+    if (i > 0) out += i + 1 == row.words.size() ? " or " : ", ";
+    out += row.words[i].word;
+  }
+  return out;
+}
+
+// Reads `text` as the value of the row's option; false with a one-line
+// message in `error` when it is not one.
+bool ReadValue(const OptionRow& row, std::string_view text, OptionValue& value,
+               std::string& error) {
+  const std::string option = "--" + std::string(row.name);
+  switch (row.kind) {
+    case OptionKind::Word: {
+      auto word = std::find_if(row.words.begin(), row.words.end(),
+                               [&](const OptionWord& w) { return w.word == text; });
+      if (word != row.words.end()) {
+        value.number = static_cast<std::uint64_t>(word->value);
+        return true;
+      }
+      std::string noun(row.name);  // "terminal graphics"
+      std::replace(noun.begin(), noun.end(), '-', ' ');
+      error = "unknown " + noun + " " + Quoted(text) + " (choose " + WordChoices(row) + ")";
+      return false;
+    }
+    case OptionKind::Number:
+      if (ParseNumber(text, row.range, value.number)) return true;
+      error = option + " needs a whole number from " + std::to_string(row.range.low) + " to " +
+              std::to_string(row.range.high) + ", not " + Quoted(text);
+      return false;
+    case OptionKind::Size:
+      if (ParseSize(text, row, value)) return true;
+      error = option + " needs WIDTHxHEIGHT in pixels, from " + std::to_string(row.range.low) +
+              "x" + std::to_string(row.heightRange.low) + " to " + std::to_string(row.range.high) +
+              "x" + std::to_string(row.heightRange.high) + ", not " + Quoted(text);
+      return false;
+    case OptionKind::WindowId:
+      if (ParseWindowIdText(text, row.range, value.number)) return true;
+      error = option + " needs an X window id, decimal or 0x hexadecimal, not " + Quoted(text);
+      return false;
+    case OptionKind::File:
+      value.text = text;
+      if (!text.empty()) return true;
+      error = option + " needs a file name";
+      return false;
+    case OptionKind::Flag:
+    case OptionKind::Help:
+    case OptionKind::Version:
+      break;
+  }
+  error = option + " takes no value";
+  return false;
 }
 
 }  // namespace
@@ -61,205 +130,111 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out
                               std::string& error) {
   Options s;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = HackSpelling(args[i]);
-    if (arg == "-h" || arg == "--help") return ParseOutcome::Help;
-    if (arg == "--version") return ParseOutcome::Version;
-    if (arg.substr(0, 2) != "--" || arg.size() == 2) {
-      error = "unexpected argument " + Quoted(arg);
-      return ParseOutcome::Error;
-    }
-    std::string_view name = arg.substr(2);
+    std::string_view arg = args[i];
     std::optional<std::string_view> value;
-    if (std::size_t eq = name.find('='); eq != std::string_view::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
+    const OptionRow* row = RowSpelledAs(arg);
+    if (row == nullptr) {
+      if (arg.substr(0, 2) != "--" || arg.size() == 2) {
+        error = "unexpected argument " + Quoted(arg);
+        return ParseOutcome::Error;
+      }
+      std::string_view name = arg.substr(2);
+      if (std::size_t eq = name.find('='); eq != std::string_view::npos) {
+        value = name.substr(eq + 1);
+        name = name.substr(0, eq);
+      }
+      row = RowNamed(name);
+      // --help and --version are words of their own: "--help=" is no option.
+      if (row == nullptr ||
+          (value && (row->kind == OptionKind::Help || row->kind == OptionKind::Version))) {
+        error = "unrecognized option " + Quoted(arg);
+        return ParseOutcome::Error;
+      }
     }
-    auto needValue = [&](std::string_view& v) {
+    if (row->kind == OptionKind::Help) return ParseOutcome::Help;
+    if (row->kind == OptionKind::Version) return ParseOutcome::Version;
+    const std::string option = "'--" + std::string(row->name) + "'";
+    OptionValue read;
+    if (!TakesValue(*row)) {
       if (value) {
-        v = *value;
-        return true;
-      }
-      if (i + 1 >= args.size()) {
-        error = "option " + Quoted("--" + std::string(name)) + " needs a value";
-        return false;
-      }
-      v = args[++i];
-      return true;
-    };
-    std::string_view v;
-    std::uint64_t number = 0;
-    if (name == "display") {
-      if (!needValue(v)) return ParseOutcome::Error;
-      if (v == "auto") {
-        s.display = DisplayKind::Auto;
-      } else if (v == "none") {
-        s.display = DisplayKind::None;
-      } else if (v == "window") {
-        s.display = DisplayKind::Window;
-      } else if (v == "terminal") {
-        s.display = DisplayKind::Terminal;
-      } else {
-        error = "unknown display " + Quoted(v) + " (choose auto, window, terminal or none)";
+        error = "option " + option + " takes no value";
         return ParseOutcome::Error;
       }
-    } else if (name == "terminal-graphics") {
-      if (!needValue(v)) return ParseOutcome::Error;
-      if (v == "auto") {
-        s.terminalGraphics = TerminalPixels::Auto;
-      } else if (v == "kitty") {
-        s.terminalGraphics = TerminalPixels::Kitty;
-      } else if (v == "sixel") {
-        s.terminalGraphics = TerminalPixels::Sixel;
-      } else if (v == "blocks") {
-        s.terminalGraphics = TerminalPixels::Blocks;
-      } else {
-        error = "unknown terminal graphics " + Quoted(v) + " (choose auto, kitty, sixel or blocks)";
-        return ParseOutcome::Error;
-      }
-    } else if (name == "seed") {
-      if (!needValue(v)) return ParseOutcome::Error;
-      if (!ParseNumber(v, 0, 4294967295u, number)) {
-        error = "--seed needs a whole number from 0 to 4294967295, not " + Quoted(v);
-        return ParseOutcome::Error;
-      }
-      s.seed = static_cast<std::uint32_t>(number);
-    } else if (name == "frames") {
-      if (!needValue(v)) return ParseOutcome::Error;
-      if (!ParseNumber(v, 1, 2147483647u, number)) {
-        error = "--frames needs a whole number from 1 to 2147483647, not " + Quoted(v);
-        return ParseOutcome::Error;
-      }
-      s.frames = number;
-    } else if (name == "fps") {
-      if (!needValue(v)) return ParseOutcome::Error;
-      if (!ParseNumber(v, 0, 1000, number)) {
-        error = "--fps needs a whole number from 0 to 1000, not " + Quoted(v);
-        return ParseOutcome::Error;
-      }
-      s.fps = static_cast<int>(number);
-    } else if (name == "fullscreen") {
-      if (value) {
-        error = "option '--fullscreen' takes no value";
-        return ParseOutcome::Error;
-      }
-      s.fullscreen = true;
-    } else if (name == "scale") {
-      if (!needValue(v)) return ParseOutcome::Error;
-      if (!ParseNumber(v, 1, 16, number)) {
-        error = "--scale needs a whole number from 1 to 16, not " + Quoted(v);
-        return ParseOutcome::Error;
-      }
-      s.scale = static_cast<int>(number);
-      s.width = s.height = 0;
-    } else if (name == "geometry") {
-      if (!needValue(v)) return ParseOutcome::Error;
-      if (!ParseGeometry(v, s.width, s.height)) {
-        error = "--geometry needs WIDTHxHEIGHT in pixels, from 160x120 to 16384x16384, not " + Quoted(v);
-        return ParseOutcome::Error;
-      }
-      s.scale = 0;
-    } else if (name == "root") {
-      if (value) {
-        error = "option '--root' takes no value";
-        return ParseOutcome::Error;
-      }
-      s.display = DisplayKind::GivenWindow;
-      s.windowId = 0;
-    } else if (name == "window-id") {
-      if (!needValue(v)) return ParseOutcome::Error;
-      if (!ParseWindowIdText(v, number)) {
-        error = "--window-id needs an X window id, decimal or 0x hexadecimal, not " + Quoted(v);
-        return ParseOutcome::Error;
-      }
-      s.display = DisplayKind::GivenWindow;
-      s.windowId = number;
-    } else if (name == "record") {
-      if (!needValue(v)) return ParseOutcome::Error;
-      if (v.empty()) {
-        error = "--record needs a file name";
-        return ParseOutcome::Error;
-      }
-      s.record = std::string(v);
-    } else if (name == "screenshot") {
-      if (!needValue(v)) return ParseOutcome::Error;
-      if (v.empty()) {
-        error = "--screenshot needs a file name";
-        return ParseOutcome::Error;
-      }
-      s.screenshot = std::string(v);
     } else {
-      error = "unrecognized option " + Quoted(arg);
-      return ParseOutcome::Error;
+      if (!value) {
+        if (i + 1 >= args.size()) {
+          error = "option " + option + " needs a value";
+          return ParseOutcome::Error;
+        }
+        value = args[++i];
+      }
+      if (!ReadValue(*row, *value, read, error)) return ParseOutcome::Error;
     }
+    row->store(s, read);
   }
   out = std::move(s);
   return ParseOutcome::Run;
 }
 
+namespace {
+
+constexpr std::size_t kHelpColumn = 25;  // where each option's help starts
+constexpr std::size_t kWordColumn = 27;  // where a word option's words start
+
+// Appends `lines`: the first where `out` ends, each further one on a line of
+// its own at `column`.
+void AppendLines(std::string& out, std::string_view lines, std::size_t column) {
+  for (;;) {
+    std::size_t end = lines.find('\n');
+    out += lines.substr(0, end);
+    out += '\n';
+    if (end == std::string_view::npos) return;
+    lines.remove_prefix(end + 1);
+    out.append(column, ' ');
+  }
+}
+
+// An option as the help lists it: "  -h, --help" or "      --name=VALUE",
+// its help, and a word option's words, each with its own help. A longer
+// other spelling (-root) is for screensaver daemons; the help mentions it.
+std::string OptionHelp(const OptionRow& row) {
+  std::string out = row.alias.size() == 2 ? "  " + std::string(row.alias) + ", " : "      ";
+  out += "--";
+  out += row.name;
+  if (TakesValue(row)) {
+    out += '=';
+    out += row.valueName;
+  }
+  if (out.size() + 2 <= kHelpColumn) {
+    out.append(kHelpColumn - out.size(), ' ');
+  } else {
+    out += '\n';
+    out.append(kHelpColumn, ' ');
+  }
+  AppendLines(out, row.help, kHelpColumn);
+  std::size_t width = 0;
+  for (const OptionWord& word : row.words) width = std::max(width, word.word.size());
+  for (const OptionWord& word : row.words) {
+    out.append(kWordColumn, ' ');
+    out += word.word;
+    out.append(width + 2 - word.word.size(), ' ');
+    AppendLines(out, word.help, kWordColumn + width + 2);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string UsageText() {
-  return R"(Usage: vimba [OPTION]...
+  std::string text = R"(Usage: vimba [OPTION]...
 Watch 300 particles follow a chaotic flow through a tumbling 3D view,
 640 x 480 with 256 colours, in a window, in the terminal or headless.
 Press q or Esc to leave; the credits follow.
 
 Options:
-      --display=KIND     where to show the demo:
-                           auto      a window on a desktop, else the terminal
-                                     (the default)
-                           window    a desktop window
-                           terminal  the terminal the program runs in
-                           none      headless: nothing is shown and nothing
-                                     paces; keys are read from standard
-                                     input: typed, when it is a terminal;
-                                     from a pipe or a file, one byte per key,
-                                     an extended key as 0 and its scan code
-      --terminal-graphics=KIND
-                         how the terminal shows the picture:
-                           auto    ask the terminal: the kitty graphics
-                                   protocol, else sixel, else blocks (the
-                                   default; blocks over tmux and screen)
-                           kitty   real pixels, kitty graphics protocol
-                           sixel   real pixels, sixel (xterm -ti vt340,
-                                   foot, WezTerm, mlterm...)
-                           blocks  two dots per character cell, in colour
-      --fps=N            frames per second of a shown display (default 60,
-                         the refresh of the 640 x 480 VGA mode); 0 runs as
-                         fast as the machine computes, as the original did
-      --fullscreen       start the window in desktop fullscreen
-      --scale=N          open the window at N times 640 x 480 (1 to 16);
-                         without it, the largest that fits the desktop
-      --geometry=WxH     open the window at W x H pixels (160x120 and up)
-      --seed=N           start the random source from N (0..4294967295)
-                         instead of the time of day, so that a run can be
-                         repeated; every display shows the seed of its run
-      --frames=N         end after frame N, as if q had been pressed
-      --screenshot=FILE  when the animation ends, save the screen as an
-                         indexed PNG (the real colour indices and registers)
-      --record=FILE      record every frame, as shown, into FILE:
-                           .gif             an animated GIF, each frame with
-                                            its own 256 colours; GIF delays
-                                            are in hundredths of a second and
-                                            at least 2, so a 60 fps run plays
-                                            at 50 fps; about 22 MB per minute
-                                            of demo
-                           .mp4 .mkv .webm  a video made by ffmpeg (which must
-                                            be installed), scaled up 2x so
-                                            that single pixels stay sharp, at
-                                            the run's --fps (60 when
-                                            unpaced); an .mp4 is about 24 MB
-                                            per minute
-                         the file is complete however the run ends, and an
-                         existing file is replaced only by a complete one
-      --root             run as a screensaver (also -root): draw on the window
-                         named by XSCREENSAVER_WINDOW, else on the root
-                         window; no keys are read, and SIGTERM ends the run
-                         quietly with status 0, without the credits
-      --window-id=ID     the same in the X window ID, decimal or 0x hex
-                         (also -window-id ID), as a screensaver's settings
-                         preview does
-  -h, --help             display this help and exit
-      --version          output version information and exit
-
+)";
+  for (const OptionRow& row : OptionTable()) text += OptionHelp(row);
+  return text + R"(
 Keys:
   q, Esc, Alt+F10        leave the animation; the credits follow
   Ctrl-C, Ctrl+Pause     the break key: end at once, without the credits
@@ -339,6 +314,5 @@ std::string Quoted(std::string_view text) {
   }
   return out + "'";
 }
-
 
 }  // namespace vimba

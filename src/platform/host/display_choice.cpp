@@ -24,21 +24,7 @@ std::unique_ptr<Display> Window(const Options& options, std::string& reason) {
 // window has it in its title.
 std::unique_ptr<Display> Terminal(const Options& options) {
   NoteSeedAtExit();
-  TerminalGraphics graphics = TerminalGraphics::Auto;
-  switch (options.terminalGraphics) {
-    case TerminalPixels::Auto:
-      break;
-    case TerminalPixels::Kitty:
-      graphics = TerminalGraphics::Kitty;
-      break;
-    case TerminalPixels::Sixel:
-      graphics = TerminalGraphics::Sixel;
-      break;
-    case TerminalPixels::Blocks:
-      graphics = TerminalGraphics::Blocks;
-      break;
-  }
-  return MakeTerminalDisplay(options.fps, graphics);
+  return MakeTerminalDisplay(options.fps, options.terminalGraphics);
 }
 
 // Typed in a terminal, a headless run reads its keys from there.

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/host/command_line.h"
+#include "platform/host/options.h"
 
 namespace vimba {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-namespace vimba {
+#include "platform/terminal/terminal_graphics.h"
 
-enum class TerminalGraphics { Auto, Kitty, Sixel, Blocks };
+namespace vimba {
 
 // What the answers said; zero where the terminal did not answer.
 struct ProbeReplies {
@@ -25,6 +25,8 @@ struct ProbeReplies {
   int cellWidth = 0, cellHeight = 0;   // pixels, from CSI 16 t
   int colourRegisters = 0;             // sixel colour registers
   int graphicsWidth = 0, graphicsHeight = 0;  // the largest sixel image
+
+  bool operator==(const ProbeReplies&) const = default;
 };
 
 // The first round of questions, device attributes last.

@@ -16,6 +16,8 @@ struct PixelGeometry {
   int scale = 0;              // each screen pixel as scale x scale; 0: reduced
   int columns = 0, rows = 0;  // the cells it covers
   int left = 0, top = 0;      // its first cell (0-based)
+
+  bool operator==(const PixelGeometry&) const = default;
 };
 
 // The terminal: cells and a cell's pixels; the largest image it takes

@@ -1,6 +1,6 @@
 #include "platform/window/frame_convert.h"
 
-#include <vector>
+#include <algorithm>
 
 #include "platform/graph/colours.h"
 
@@ -24,20 +24,21 @@ void ConvertFrame(const std::uint8_t* indices, int width, int height, const Colo
   }
 }
 
-void ConvertFrameScaled(const std::uint8_t* indices, int width, int height, const ColourTable& table,
-                        std::uint32_t* out, int outW, int outH, std::size_t pitch) {
-  if (outW <= 0 || outH <= 0) return;
-  std::vector<int> column(static_cast<std::size_t>(outW));
-  for (int x = 0; x < outW; ++x) {
-    column[static_cast<std::size_t>(x)] =
-        static_cast<int>(static_cast<std::int64_t>(x) * width / outW);
-  }
+void ConvertFrameScaled(const std::uint8_t* indices, int width, int height,
+                        const ColourTable& table, std::uint32_t* out, int scale,
+                        std::size_t pitch) {
+  const auto outWidth = static_cast<std::size_t>(width) * static_cast<std::size_t>(scale);
   auto* rowBytes = reinterpret_cast<unsigned char*>(out);
-  for (int y = 0; y < outH; ++y) {
-    auto sourceRow = static_cast<std::size_t>(static_cast<std::int64_t>(y) * height / outH);
-    const std::uint8_t* src = indices + sourceRow * static_cast<std::size_t>(width);
-    auto* row = reinterpret_cast<std::uint32_t*>(rowBytes + static_cast<std::size_t>(y) * pitch);
-    for (int x = 0; x < outW; ++x) row[x] = table[src[column[static_cast<std::size_t>(x)]]];
+  auto rowAt = [&](int y) {
+    return reinterpret_cast<std::uint32_t*>(rowBytes + static_cast<std::size_t>(y) * pitch);
+  };
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* src =
+        indices + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    std::uint32_t* first = rowAt(y * scale);
+    std::uint32_t* at = first;
+    for (int x = 0; x < width; ++x) at = std::fill_n(at, scale, table[src[x]]);
+    for (int copy = 1; copy < scale; ++copy) std::copy_n(first, outWidth, rowAt(y * scale + copy));
   }
 }
 

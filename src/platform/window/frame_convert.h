@@ -22,10 +22,9 @@ void BuildColourTable(const std::uint8_t* registers, ColourTable& table);
 void ConvertFrame(const std::uint8_t* indices, int width, int height, const ColourTable& table,
                   std::uint32_t* out, std::size_t pitch);
 
-// Writes the frame scaled nearest-neighbour to `outW` x `outH` pixels: output
-// pixel (x, y) takes the source pixel (x * width / outW, y * height / outH),
-// so a whole-number scale repeats every pixel equally.
-void ConvertFrameScaled(const std::uint8_t* indices, int width, int height, const ColourTable& table,
-                        std::uint32_t* out, int outW, int outH, std::size_t pitch);
+// Writes the frame at a whole-number `scale` (1 or more): every pixel as a
+// `scale` x `scale` block, `width * scale` x `height * scale` pixels in all.
+void ConvertFrameScaled(const std::uint8_t* indices, int width, int height,
+                        const ColourTable& table, std::uint32_t* out, int scale, std::size_t pitch);
 
 }  // namespace vimba

@@ -173,8 +173,9 @@ void GivenWindow::Show(const Picture& picture) {
       ConvertFrame(reduced_.data(), place_.w, place_.h, colours_, pixels_.data(),
                    static_cast<std::size_t>(place_.w) * 4);
     } else {
+      // The whole-number scale the letterbox chose for a preview this large.
       ConvertFrameScaled(picture.indices, picture.width, picture.height, colours_, pixels_.data(),
-                         place_.w, place_.h, static_cast<std::size_t>(place_.w) * 4);
+                         place_.w / picture.width, static_cast<std::size_t>(place_.w) * 4);
     }
     drawn_ = true;
   }

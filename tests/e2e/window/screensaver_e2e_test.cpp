@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,31 @@ class WindowIdE2E : public testing::Test {
     if (!dir.empty()) fs::remove_all(dir);
     desktop.reset();
   }
+  // What a window shows once a run has ended in it, and the run's screenshot
+  // of that last frame as 0xRRGGBB.
+  struct LastFrame {
+    Capture shown;
+    std::vector<std::uint32_t> frame;  // 640 x 480
+    std::uint32_t At(int x, int y) const {
+      return frame[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)];
+    }
+  };
+  // Runs 45 frames of seed 31 in a foreign window of `w` x `h`.
+  void ShowLastFrame(int w, int h, LastFrame& last) {
+    ForeignWindow window(w, h);
+    std::string shot = dir + "/shot.png";
+    Demo demo(dir, {"--window-id", std::to_string(window.id()), "--seed", "31", "--frames", "45",
+                    "--screenshot", shot});
+    ASSERT_EQ(demo.Wait(), 0) << demo.Err();
+    EXPECT_EQ(demo.Out(), "");
+    test::ReadPng png = test::ReadPngFile(shot);
+    ASSERT_EQ(png.width, 640);
+    const std::vector<std::uint32_t> colours = test::PaletteRgb(png);
+    for (std::uint8_t index : png.indices) last.frame.push_back(colours[index]);
+    last.shown = test::CaptureWindow(window.id());
+    ASSERT_EQ(last.shown.width, w);
+    ASSERT_EQ(last.shown.height, h);
+  }
   std::unique_ptr<PrivateDesktop> desktop;
   std::string dir;
 };
@@ -150,33 +176,22 @@ TEST_F(WindowIdE2E, PictureLandsInTheWindowAndFollowsItsSize) {
 // of a --frames run stays in it, and equals the run's screenshot pixel for
 // pixel (each screenshot pixel a 2 x 2 block), with black rows around it.
 TEST_F(WindowIdE2E, WindowShowsTheComputedFrameScaledByTwo) {
-  ForeignWindow window(1280, 1000);
-  std::string shot = dir + "/shot.png";
-  Demo demo(dir, {"--window-id", std::to_string(window.id()), "--seed", "31", "--frames", "45",
-                  "--screenshot", shot});
-  ASSERT_EQ(demo.Wait(), 0) << demo.Err();
-  EXPECT_EQ(demo.Out(), "");
-  test::ReadPng png = test::ReadPngFile(shot);
-  ASSERT_EQ(png.width, 640);
-  Capture c = test::CaptureWindow(window.id());
-  ASSERT_EQ(c.width, 1280);
-  ASSERT_EQ(c.height, 1000);
-  long mismatches = 0, lit = 0;
-  for (int y = 0; y < c.height; ++y) {
-    for (int x = 0; x < c.width; ++x) {
-      std::uint32_t expected = 0;
-      if (y >= 20 && y < 980) {
-        const png_color& colour =
-            png.palette[png.indices[static_cast<std::size_t>((y - 20) / 2) * 640 +
-                                    static_cast<std::size_t>(x / 2)]];
-        expected = std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue;
-      }
-      std::uint32_t got = c.pixels[static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)];
-      if (got != expected) ++mismatches;
-      if (got != 0) ++lit;
+  LastFrame last;
+  ASSERT_NO_FATAL_FAILURE(ShowLastFrame(1280, 1000, last));
+  std::vector<std::uint32_t> expected(std::size_t{1280} * 1000, 0);  // black above and below
+  for (int y = 20; y < 980; ++y) {
+    for (int x = 0; x < 1280; ++x) {
+      expected[static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)] =
+          last.At(x / 2, (y - 20) / 2);
     }
   }
+  long mismatches = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    mismatches += last.shown.pixels[i] != expected[i];
+  }
   EXPECT_EQ(mismatches, 0);
+  auto lit =
+      std::count_if(expected.begin(), expected.end(), [](std::uint32_t p) { return p != 0; });
   EXPECT_GT(lit, 1000);
 }
 
@@ -184,26 +199,17 @@ TEST_F(WindowIdE2E, WindowShowsTheComputedFrameScaledByTwo) {
 // one of its own colours, lit wherever the block has a lit pixel: single dots
 // are kept, not sampled away.
 TEST_F(WindowIdE2E, ASmallPreviewKeepsEveryLitBlock) {
-  ForeignWindow window(320, 240);
-  std::string shot = dir + "/shot.png";
-  Demo demo(dir, {"--window-id", std::to_string(window.id()), "--seed", "31", "--frames", "45",
-                  "--screenshot", shot});
-  ASSERT_EQ(demo.Wait(), 0) << demo.Err();
-  test::ReadPng png = test::ReadPngFile(shot);
-  ASSERT_EQ(png.width, 640);
-  Capture c = test::CaptureWindow(window.id());
-  ASSERT_EQ(c.width, 320);
-  ASSERT_EQ(c.height, 240);
+  LastFrame last;
+  ASSERT_NO_FATAL_FAILURE(ShowLastFrame(320, 240, last));
   long wrong = 0, litBlocks = 0;
   for (int v = 0; v < 240; ++v) {
     for (int u = 0; u < 320; ++u) {
-      std::uint32_t got = c.pixels[static_cast<std::size_t>(v) * 320 + static_cast<std::size_t>(u)];
+      std::uint32_t got =
+          last.shown.pixels[static_cast<std::size_t>(v) * 320 + static_cast<std::size_t>(u)];
       bool lit = false, among = false;
       for (int dy = 0; dy < 2; ++dy) {
         for (int dx = 0; dx < 2; ++dx) {
-          const png_color& colour = png.palette[png.indices[static_cast<std::size_t>(2 * v + dy) * 640 +
-                                                            static_cast<std::size_t>(2 * u + dx)]];
-          std::uint32_t rgb = std::uint32_t{colour.red} << 16 | std::uint32_t{colour.green} << 8 | colour.blue;
+          std::uint32_t rgb = last.At(2 * u + dx, 2 * v + dy);
           lit = lit || rgb != 0;
           among = among || rgb == got;
         }

@@ -57,6 +57,26 @@ class WindowE2E : public testing::Test {
     EXPECT_NE(window, 0u) << demo.Err();
     return window;
   }
+  // Holds the running animation with Pause, captures the window, then saves
+  // the held frame with F12 and waits for that screenshot (any earlier one in
+  // the directory is removed first).
+  void HoldAndSave(Demo& demo, unsigned long window, Capture& capture, std::string& shot) {
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.path().extension() == ".png") fs::remove(e.path());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    capture = test::CaptureWindow(window);
+    ASSERT_TRUE(test::SendKeys(window, {"F12"}));
+    ASSERT_TRUE(test::WaitFor([&] {
+      for (const auto& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename();
+        if (name.rfind("vimba-", 0) == 0 && EndsWith(name, ".png")) shot = e.path();
+      }
+      return !shot.empty();
+    })) << demo.Err();
+  }
   static std::unique_ptr<PrivateDesktop> desktop;
   std::string dir;
 };
@@ -148,26 +168,12 @@ TEST_F(WindowE2E, SigintIsTheBreakKeyToo) {
 class HeldFrame : public WindowE2E {
  protected:
   void Check(const std::string& fps, const std::string& seed) {
-    for (const auto& e : fs::directory_iterator(dir)) {
-      if (e.path().extension() == ".png") fs::remove(e.path());
-    }
     Demo demo(dir, {"--display", "window", "--fps", fps, "--seed", seed});
     unsigned long window = StartWindow(demo, seed);
     ASSERT_NE(window, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Capture capture = test::CaptureWindow(window);
-    ASSERT_TRUE(test::SendKeys(window, {"F12"}));
+    Capture capture;
     std::string shot;
-    for (int i = 0; i < 100 && shot.empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      for (const auto& e : fs::directory_iterator(dir)) {
-        std::string name = e.path().filename();
-        if (name.rfind("vimba-", 0) == 0 && EndsWith(name, ".png")) shot = e.path();
-      }
-    }
-    ASSERT_FALSE(shot.empty()) << demo.Err();
+    ASSERT_NO_FATAL_FAILURE(HoldAndSave(demo, window, capture, shot));
     // Resized while held: whole scale 1, centred, black borders.
     ASSERT_EQ(test::RunTool({"xdotool", "windowsize", std::to_string(window), "1000", "700"}).status, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -183,11 +189,12 @@ class HeldFrame : public WindowE2E {
 
     // The screenshot's pixel under window pixel (x, y) at `scale` with the
     // picture's corner at (left, top); black outside the picture.
+    const std::vector<std::uint32_t> colours = test::PaletteRgb(png);
     auto expectedAt = [&](int x, int y, int scale, int left, int top) -> std::uint32_t {
       int px = (x - left) / scale, py = (y - top) / scale;
       if (x < left || y < top || px >= 640 || py >= 480) return 0;
-      const png_color& c = png.palette[png.indices[static_cast<std::size_t>(py) * 640 + static_cast<std::size_t>(px)]];
-      return (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+      return colours[png.indices[static_cast<std::size_t>(py) * 640 +
+                                 static_cast<std::size_t>(px)]];
     };
     auto countWrong = [&](const Capture& cap, int scale, int left, int top) {
       int wrong = 0, lit = 0;
@@ -238,18 +245,9 @@ TEST_F(WindowE2E, ASmallWindowShowsTheBrightestPixelOfEachBlock) {
   Demo demo(dir, {"--display", "window", "--seed", "33", "--geometry", "320x240"});
   unsigned long window = StartWindow(demo, "33");
   ASSERT_NE(window, 0u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  Capture capture = test::CaptureWindow(window);
-  ASSERT_TRUE(test::SendKeys(window, {"F12"}));
+  Capture capture;
   std::string shot;
-  ASSERT_TRUE(test::WaitFor([&] {
-    for (const auto& e : fs::directory_iterator(dir)) {
-      if (e.path().extension() == ".png") shot = e.path();
-    }
-    return !shot.empty();
-  })) << demo.Err();
+  ASSERT_NO_FATAL_FAILURE(HoldAndSave(demo, window, capture, shot));
   ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));
   ExpectCreditsAndStatus0(demo, "after the hold");
 
@@ -265,10 +263,10 @@ TEST_F(WindowE2E, ASmallWindowShowsTheBrightestPixelOfEachBlock) {
   }
   std::vector<std::uint8_t> reduced;
   ReduceToBrightest({640, 480, png.indices.data(), registers.data()}, 320, 240, reduced);
+  const std::vector<std::uint32_t> colours = test::PaletteRgb(png);
   int wrong = 0, lit = 0;
   for (std::size_t i = 0; i < reduced.size(); ++i) {
-    const png_color& c = png.palette[reduced[i]];
-    std::uint32_t want = (std::uint32_t{c.red} << 16) | (std::uint32_t{c.green} << 8) | c.blue;
+    std::uint32_t want = colours[reduced[i]];
     lit += want != 0;
     wrong += capture.pixels[i] != want;
   }

@@ -62,21 +62,85 @@ TEST(CommandLine, WindowSizeByScaleOrGeometry) {
   EXPECT_EQ(s.width, 0);
 }
 
-TEST(CommandLine, TerminalGraphics) {
-  const std::pair<const char*, TerminalPixels> cases[] = {{"auto", TerminalPixels::Auto},
-                                                          {"kitty", TerminalPixels::Kitty},
-                                                          {"sixel", TerminalPixels::Sixel},
-                                                          {"blocks", TerminalPixels::Blocks}};
-  for (const auto& [name, kind] : cases) {
+// Each word of each word option, separate and joined, stands for its own kind.
+TEST(CommandLine, EveryWordOfTheWordOptions) {
+  const std::pair<const char*, DisplayKind> displays[] = {{"auto", DisplayKind::Auto},
+                                                          {"window", DisplayKind::Window},
+                                                          {"terminal", DisplayKind::Terminal},
+                                                          {"none", DisplayKind::None}};
+  for (const auto& [word, kind] : displays) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--display", word}, {std::string("--display=") + word}}) {
+      Options s{.display = DisplayKind::GivenWindow};
+      std::string error;
+      ASSERT_EQ(Parse({"--display=window", args[0], args.back()}, s, error), ParseOutcome::Run)
+          << error;
+      EXPECT_EQ(s.display, kind) << word;
+    }
+  }
+  const std::pair<const char*, TerminalGraphics> graphics[] = {
+      {"auto", TerminalGraphics::Auto},
+      {"kitty", TerminalGraphics::Kitty},
+      {"sixel", TerminalGraphics::Sixel},
+      {"blocks", TerminalGraphics::Blocks}};
+  for (const auto& [word, kind] : graphics) {
     Options s;
     std::string error;
-    ASSERT_EQ(Parse({"--terminal-graphics", name}, s, error), ParseOutcome::Run) << error;
-    EXPECT_EQ(s.terminalGraphics, kind) << name;
+    ASSERT_EQ(Parse({"--terminal-graphics=sixel", "--terminal-graphics", word}, s, error),
+              ParseOutcome::Run)
+        << error;
+    EXPECT_EQ(s.terminalGraphics, kind) << word;
   }
   Options s;
   std::string error;
   ASSERT_EQ(Parse({}, s, error), ParseOutcome::Run);
-  EXPECT_EQ(s.terminalGraphics, TerminalPixels::Auto);
+  EXPECT_EQ(s.terminalGraphics, TerminalGraphics::Auto);
+}
+
+// Both ends of every range are taken, as written.
+TEST(CommandLine, TheEndsOfEachRange) {
+  struct Case {
+    std::vector<std::string> args;
+    std::uint64_t (*field)(const Options&);
+    std::uint64_t expected;
+  };
+  auto seed = [](const Options& o) -> std::uint64_t { return o.seed.value_or(12345); };
+  auto frames = [](const Options& o) -> std::uint64_t { return o.frames; };
+  auto fps = [](const Options& o) -> std::uint64_t { return static_cast<std::uint64_t>(o.fps); };
+  auto scale = [](const Options& o) -> std::uint64_t {
+    return static_cast<std::uint64_t>(o.scale);
+  };
+  auto width = [](const Options& o) -> std::uint64_t {
+    return static_cast<std::uint64_t>(o.width);
+  };
+  auto height = [](const Options& o) -> std::uint64_t {
+    return static_cast<std::uint64_t>(o.height);
+  };
+  auto window = [](const Options& o) -> std::uint64_t { return o.windowId; };
+  const Case cases[] = {
+      {{"--seed", "0"}, seed, 0},
+      {{"--seed", "4294967295"}, seed, 4294967295u},
+      {{"--seed", "007"}, seed, 7},
+      {{"--frames", "1"}, frames, 1},
+      {{"--frames", "2147483647"}, frames, 2147483647u},
+      {{"--fps", "0"}, fps, 0},
+      {{"--fps", "1000"}, fps, 1000},
+      {{"--scale", "1"}, scale, 1},
+      {{"--scale", "16"}, scale, 16},
+      {{"--geometry", "160x120"}, width, 160},
+      {{"--geometry", "160x120"}, height, 120},
+      {{"--geometry", "16384x16384"}, width, 16384},
+      {{"--geometry", "16384x16384"}, height, 16384},
+      {{"--window-id", "1"}, window, 1},
+      {{"--window-id", "0xFFFFFFFF"}, window, 0xFFFFFFFFu},
+  };
+  for (const Case& c : cases) {
+    Options s;
+    std::string error;
+    ASSERT_EQ(Parse(c.args, s, error), ParseOutcome::Run)
+        << c.args[0] << " " << c.args[1] << ": " << error;
+    EXPECT_EQ(c.field(s), c.expected) << c.args[0] << " " << c.args[1];
+  }
 }
 
 TEST(CommandLine, HelpAndVersion) {
@@ -113,6 +177,49 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAMessage) {
     EXPECT_EQ(Parse(args, s, error), ParseOutcome::Error) << args[0];
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+// The messages, word for word: each kind of value, an unknown word, a
+// missing or unwanted value, an unknown option.
+TEST(CommandLine, EachRefusalSaysWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unrecognized option '--bogus'"},
+      {{"--bogus=1"}, "unrecognized option '--bogus=1'"},
+      {{"--help=x"}, "unrecognized option '--help=x'"},
+      {{"--version="}, "unrecognized option '--version='"},
+      {{"--disp", "none"}, "unrecognized option '--disp'"},
+      {{"-h=1"}, "unexpected argument '-h=1'"},
+      {{"file"}, "unexpected argument 'file'"},
+      {{"--"}, "unexpected argument '--'"},
+      {{"--display", "vga"}, "unknown display 'vga' (choose auto, window, terminal or none)"},
+      {{"--display="}, "unknown display '' (choose auto, window, terminal or none)"},
+      {{"--display", "Window"}, "unknown display 'Window' (choose auto, window, terminal or none)"},
+      {{"--terminal-graphics", "iterm"},
+       "unknown terminal graphics 'iterm' (choose auto, kitty, sixel or blocks)"},
+      {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not '-1'"},
+      {{"--frames", "0"}, "--frames needs a whole number from 1 to 2147483647, not '0'"},
+      {{"--fps", "1001"}, "--fps needs a whole number from 0 to 1000, not '1001'"},
+      {{"--scale", "17"}, "--scale needs a whole number from 1 to 16, not '17'"},
+      {{"--geometry", "159x120"},
+       "--geometry needs WIDTHxHEIGHT in pixels, from 160x120 to 16384x16384, not '159x120'"},
+      {{"--screenshot="}, "--screenshot needs a file name"},
+      {{"--record", ""}, "--record needs a file name"},
+      {{"--fullscreen=yes"}, "option '--fullscreen' takes no value"},
+      {{"--fullscreen="}, "option '--fullscreen' takes no value"},
+      {{"--seed"}, "option '--seed' needs a value"},
+      {{"--display"}, "option '--display' needs a value"},
+      {{"--frames", "9", "--record"}, "option '--record' needs a value"},
+  };
+  for (const Case& c : cases) {
+    Options s;
+    std::string error;
+    EXPECT_EQ(Parse(c.args, s, error), ParseOutcome::Error) << c.args[0];
+    EXPECT_EQ(error, c.error);
   }
 }
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
+#include "platform/graph/colours.h"
 #include "platform/record/video_recorder.h"
 #include "platform/record/screenshot.h"
 #include "support/gif_reader.h"
@@ -34,24 +38,91 @@ TEST(Recorder, GifDelayIsTheNearestOfAtLeastTwoHundredths) {
   EXPECT_EQ(VideoRateFor(25), 25);
 }
 
-TEST(Recorder, VideoArgumentsScaleSharplyAndWriteTheInheritedFile) {
-  auto args = VideoEncoderArguments(RecordingKind::Mp4, 640, 480, 60);
-  EXPECT_EQ(args.front(), "ffmpeg");
-  // The hidden file, through the descriptor the encoder inherits, opened
-  // anew so it can seek (the MP4 index comes last).
-  EXPECT_EQ(args.back(), "file:/proc/self/fd/3");
-  auto has = [&](const std::string& a) { return std::find(args.begin(), args.end(), a) != args.end(); };
-  EXPECT_TRUE(std::any_of(args.begin(), args.end(), [](const std::string& a) {
-    return a.find("scale=iw*2:ih*2:flags=neighbor") != std::string::npos;
-  }));
-  EXPECT_TRUE(has("yuv420p"));
-  EXPECT_TRUE(has("640x480"));
-  EXPECT_TRUE(has("libx264"));
-  EXPECT_TRUE(std::find(args.begin(), args.end(), "libvpx-vp9") == args.end());
-  // The kind chooses the codec and container.
-  auto webm = VideoEncoderArguments(RecordingKind::WebM, 640, 480, 30);
-  EXPECT_TRUE(std::find(webm.begin(), webm.end(), "libvpx-vp9") != webm.end());
-  EXPECT_TRUE(std::find(webm.begin(), webm.end(), "webm") != webm.end());
+// Standard output of a shell command, byte for byte.
+std::string OutputOf(const std::string& command) {
+  std::string out;
+  std::FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+  pclose(p);
+  return out;
+}
+
+// Each kind of video as a player reads it back: its container and codec, and
+// every screen pixel a sharp 2 x 2 block. A lone lit pixel keeps its colour
+// (within what the lossy codec changes) and leaves the black around its block
+// black, where a smoothing scaler would spread it into its neighbours.
+TEST(Recorder, VideosShowEachPixelAsASharpBlockInTheirKindsCodec) {
+  if (!VideoEncoderInstalled()) GTEST_SKIP() << "ffmpeg is not installed";
+  std::vector<std::uint8_t> registers(768, 0);
+  const std::uint8_t white[] = {63, 63, 63}, red[] = {63, 0, 0}, green[] = {10, 50, 22};
+  std::copy(white, white + 3, registers.begin() + 3);
+  std::copy(red, red + 3, registers.begin() + 6);
+  std::copy(green, green + 3, registers.begin() + 9);
+  const RgbPalette colours = RegistersToRgb(registers.data());
+  struct Dot {
+    int x, y;
+    std::uint8_t index;
+  };
+  const Dot dots[] = {{0, 0, 2},    {10, 10, 1},   {11, 10, 2},
+                      {100, 51, 1}, {320, 240, 3}, {639, 479, 1}};
+  std::vector<std::uint8_t> screen(640 * 480, 0);
+  for (const Dot& d : dots) {
+    screen[static_cast<std::size_t>(d.y) * 640 + static_cast<std::size_t>(d.x)] = d.index;
+  }
+
+  struct Kind {
+    const char* name;
+    const char* mark;  // in the container's first bytes
+    const char* codec;
+  };
+  const Kind kinds[] = {
+      {"v.mp4", "ftyp", "h264"}, {"v.mkv", "matroska", "h264"}, {"v.WEBM", "webm", "vp9"}};
+  std::string dir = test::MakeTempDir();
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    std::string file = dir + "/" + kind.name, error;
+    auto recorder = OpenRecorder(file, 30, false, error);
+    ASSERT_TRUE(recorder) << error;
+    ASSERT_TRUE(recorder->AddFrame({640, 480, screen.data(), registers.data()}, error)) << error;
+    ASSERT_TRUE(recorder->Finish(error)) << error;
+    EXPECT_NE(test::ReadWholeFile(file).substr(0, 64).find(kind.mark), std::string::npos);
+    EXPECT_EQ(
+        OutputOf(
+            "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 '" +
+            file + "'"),
+        std::string(kind.codec) + "\n");
+    const std::string picture =
+        OutputOf("ffmpeg -v error -i '" + file + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+    ASSERT_EQ(picture.size(), std::size_t{1280} * 960 * 3);
+    // The largest difference of a colour component from `want` at (x, y).
+    auto differs = [&](int x, int y, const Rgb8& want) {
+      const auto* p = reinterpret_cast<const unsigned char*>(picture.data()) +
+                      3 * (static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x));
+      return std::max(
+          {std::abs(p[0] - want.red), std::abs(p[1] - want.green), std::abs(p[2] - want.blue)});
+    };
+    // Around each dot: its 2 x 2 block, and the ring of pixels just outside
+    // it, which show the dot's neighbours (mostly black). The codecs change a
+    // component by about 10 here; a bilinear scaler would change them by 60
+    // and more.
+    for (const Dot& d : dots) {
+      int block = 0, ring = 0;  // the largest difference in each
+      for (int y = 2 * d.y - 1; y <= 2 * d.y + 2; ++y) {
+        for (int x = 2 * d.x - 1; x <= 2 * d.x + 2; ++x) {
+          if (x < 0 || y < 0 || x >= 1280 || y >= 960) continue;
+          std::uint8_t shown =
+              screen[static_cast<std::size_t>(y / 2) * 640 + static_cast<std::size_t>(x / 2)];
+          int& worst = x / 2 == d.x && y / 2 == d.y ? block : ring;
+          worst = std::max(worst, differs(x, y, colours[shown]));
+        }
+      }
+      EXPECT_LE(block, 32) << "the dot at " << d.x << ", " << d.y;
+      EXPECT_LE(ring, 24) << "around the dot at " << d.x << ", " << d.y;
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // Pictures that stress the compressor: all one index (long codes), noise

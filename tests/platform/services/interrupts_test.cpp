@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 
 #include "platform/graph/graph.h"
 #include "platform/host/run_setup.h"
@@ -32,7 +33,17 @@ void CaptureConsole() {
   InstallInterruptHandlers();
 }
 
-using InterruptsDeathTest = testing::Test;
+// Tests that install the handlers in the test process itself end with the
+// platform in its start state and the signals' default actions back, so that
+// no later test inherits them.
+class Interrupts : public testing::Test {
+ protected:
+  void TearDown() override {
+    test::ResetPlatform();
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) std::signal(signal, SIG_DFL);
+  }
+};
+using InterruptsDeathTest = Interrupts;
 
 TEST_F(InterruptsDeathTest, BreakActsAtTheNextConsoleWrite) {
   EXPECT_EXIT(
@@ -76,7 +87,7 @@ TEST_F(InterruptsDeathTest, TerminationEndsBySameSignalAfterTheHooks) {
 
 // While closing ends the animation, a termination signal becomes the quit
 // key instead, and the program goes on to read it.
-TEST(Interrupts, TerminationBecomesTheQuitKeyWhileClosingEndsTheAnimation) {
+TEST_F(Interrupts, TerminationBecomesTheQuitKeyWhileClosingEndsTheAnimation) {
   test::ResetPlatform();
   InstallInterruptHandlers();
   SetClosingEndsAnimation(PushQuitKey);
@@ -85,90 +96,53 @@ TEST(Interrupts, TerminationBecomesTheQuitKeyWhileClosingEndsTheAnimation) {
   EXPECT_TRUE(KeyWaiting());
   EXPECT_EQ(NextKey(), kKeyEscape);
   EXPECT_FALSE(InterruptPending());
-  test::ResetPlatform();
-  std::signal(SIGTERM, SIG_DFL);
-  std::signal(SIGHUP, SIG_DFL);
-  std::signal(SIGINT, SIG_DFL);
 }
 
 // One rule for every display: while the display is open (the animation
-// runs) a termination signal becomes the quit key; a second one while it
-// still runs, and any before it opens or after it closed, ends the program.
+// runs) the first termination signal becomes the quit key; a second one while
+// it still runs, and any before it opens or after it closed, ends the program
+// through the exit hooks. It ends by that signal, or, for a screensaver hack,
+// with status 0.
 TEST_F(InterruptsDeathTest, TerminationEndsTheAnimationOnlyWhileItRuns) {
-  test::StartHeadless(1);
-  InstallInterruptHandlers();
-  std::raise(SIGTERM);
-  EXPECT_TRUE(KeyWaiting());
-  EXPECT_EQ(NextKey(), kKeyEscape);
-  EXPECT_EXIT(
-      {
-        std::raise(SIGHUP);  // again, and the animation has not ended yet
-        KeyWaiting();
-        std::_Exit(0);
-      },
-      testing::KilledBySignal(SIGHUP), "");
-  EXPECT_EXIT(
-      {
-        CloseDisplay();  // the animation is over: the credits are being written
-        std::raise(SIGTERM);
-        KeyWaiting();
-        std::_Exit(0);
-      },
-      testing::KilledBySignal(SIGTERM), "");
-  test::ResetPlatform();
-  EXPECT_EXIT(
-      {
-        InstallInterruptHandlers();  // connected, not yet open
-        std::raise(SIGTERM);
-        KeyWaiting();
-        std::_Exit(0);
-      },
-      testing::KilledBySignal(SIGTERM), "");
-  std::signal(SIGTERM, SIG_DFL);
-  std::signal(SIGHUP, SIG_DFL);
-  std::signal(SIGINT, SIG_DFL);
-}
-
-// A screensaver hack: the first termination signal of the animation is the
-// quit key as everywhere; one that does not end the animation (a second one,
-// one after it or before it) ends the program through the exit hooks with
-// status 0 instead of by the signal.
-TEST_F(InterruptsDeathTest, AHackEndsWithStatus0OnEveryTerminationSignal) {
-  test::StartHeadless(1);
-  InstallInterruptHandlers();
-  SetTerminationEndsQuietly(true);
-  AddExitHook([] { std::fputs("[hooks ran]", stderr); });
-  std::raise(SIGTERM);
-  EXPECT_TRUE(KeyWaiting());
-  EXPECT_EQ(NextKey(), kKeyEscape);
-  EXPECT_EXIT(
-      {
-        std::raise(SIGHUP);  // again, and the animation has not ended yet
-        KeyWaiting();
-        std::_Exit(1);
-      },
-      testing::ExitedWithCode(0), "\\[hooks ran\\]");
-  EXPECT_EXIT(
-      {
-        CloseDisplay();  // the animation is over
-        std::raise(SIGTERM);
-        KeyWaiting();
-        std::_Exit(1);
-      },
-      testing::ExitedWithCode(0), "\\[hooks ran\\]");
-  test::ResetPlatform();
-  EXPECT_EXIT(
-      {
-        InstallInterruptHandlers();  // connected, not yet open
-        SetTerminationEndsQuietly(true);
-        std::raise(SIGTERM);
-        KeyWaiting();
-        std::_Exit(1);
-      },
-      testing::ExitedWithCode(0), "");
-  std::signal(SIGTERM, SIG_DFL);
-  std::signal(SIGHUP, SIG_DFL);
-  std::signal(SIGINT, SIG_DFL);
+  AddExitHook([] { std::fputs("[hooks ran]", stderr); });  // the hooks stay for the whole process
+  for (bool hack : {false, true}) {
+    SCOPED_TRACE(hack ? "a screensaver hack" : "a display");
+    const auto endsBy = [hack](int signal) -> std::function<bool(int)> {
+      if (hack) return testing::ExitedWithCode(0);
+      return testing::KilledBySignal(signal);
+    };
+    test::StartHeadless(1);
+    InstallInterruptHandlers();
+    SetTerminationEndsQuietly(hack);
+    std::raise(SIGTERM);
+    EXPECT_TRUE(KeyWaiting());
+    EXPECT_EQ(NextKey(), kKeyEscape);
+    EXPECT_EXIT(
+        {
+          std::raise(SIGHUP);  // again, and the animation has not ended yet
+          KeyWaiting();
+          std::_Exit(1);
+        },
+        endsBy(SIGHUP), "\\[hooks ran\\]");
+    EXPECT_EXIT(
+        {
+          CloseDisplay();  // the animation is over: the credits are being written
+          std::raise(SIGTERM);
+          KeyWaiting();
+          std::_Exit(1);
+        },
+        endsBy(SIGTERM), "\\[hooks ran\\]");
+    test::ResetPlatform();
+    EXPECT_EXIT(
+        {
+          InstallInterruptHandlers();  // connected, not yet open
+          SetTerminationEndsQuietly(hack);
+          std::raise(SIGTERM);
+          KeyWaiting();
+          std::_Exit(1);
+        },
+        endsBy(SIGTERM), "");
+  }
 }
 
 // Every hook must run on the way out: one too many is a programming error.

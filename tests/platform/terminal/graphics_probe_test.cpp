@@ -5,9 +5,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 
 namespace vimba {
+
+// Shown in a failed comparison.
+void PrintTo(const ProbeReplies& r, std::ostream* out) {
+  *out << "{attributes " << r.attributes << ", sixel " << r.sixel << ", kitty " << r.kitty
+       << ", cell " << r.cellWidth << " x " << r.cellHeight << ", " << r.colourRegisters
+       << " registers, graphics " << r.graphicsWidth << " x " << r.graphicsHeight << "}";
+}
+
 namespace {
 
 // What terminals answer to the questions, whole or in pieces, with keys
@@ -41,14 +50,7 @@ TEST(GraphicsProbe, ReadsTheAnswersAsATable) {
     std::string other;
     std::size_t used = ParseProbeReplies(c.bytes, r, other);
     EXPECT_EQ(used, c.bytes.size()) << c.what;
-    EXPECT_EQ(r.attributes, c.expected.attributes) << c.what;
-    EXPECT_EQ(r.sixel, c.expected.sixel) << c.what;
-    EXPECT_EQ(r.kitty, c.expected.kitty) << c.what;
-    EXPECT_EQ(r.cellWidth, c.expected.cellWidth) << c.what;
-    EXPECT_EQ(r.cellHeight, c.expected.cellHeight) << c.what;
-    EXPECT_EQ(r.colourRegisters, c.expected.colourRegisters) << c.what;
-    EXPECT_EQ(r.graphicsWidth, c.expected.graphicsWidth) << c.what;
-    EXPECT_EQ(r.graphicsHeight, c.expected.graphicsHeight) << c.what;
+    EXPECT_EQ(r, c.expected) << c.what;
     EXPECT_EQ(other, c.other) << c.what;
   }
 }
@@ -64,8 +66,7 @@ TEST(GraphicsProbe, AnswersCutShortWaitForTheRest) {
     pending += whole.substr(cut);
     pending.erase(0, ParseProbeReplies(pending, r, other));
     EXPECT_TRUE(pending.empty()) << cut;
-    EXPECT_TRUE(r.attributes && r.sixel && r.kitty) << cut;
-    EXPECT_EQ(r.cellWidth, 9) << cut;
+    EXPECT_EQ(r, (ProbeReplies{true, true, true, 9, 17})) << cut;
     EXPECT_EQ(other, "") << cut;
   }
 }
@@ -83,8 +84,7 @@ TEST(GraphicsProbe, WaitsForTheAttributesOrTheTimeout) {
     ProbeReplies r;
     std::string keys;
     ProbeTerminal(in[0], null, ProbeQuestions(), 5000, r, keys);
-    EXPECT_TRUE(r.attributes && r.sixel);
-    EXPECT_EQ(r.cellHeight, 16);
+    EXPECT_EQ(r, (ProbeReplies{true, true, false, 8, 16}));
     EXPECT_EQ(keys, "x");
   }
   {
@@ -93,7 +93,7 @@ TEST(GraphicsProbe, WaitsForTheAttributesOrTheTimeout) {
     const auto start = std::chrono::steady_clock::now();
     ProbeTerminal(in[0], null, ProbeQuestions(), 100, r, keys);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
-    EXPECT_FALSE(r.attributes || r.sixel || r.kitty);
+    EXPECT_EQ(r, ProbeReplies{});
     EXPECT_EQ(keys, "");
   }
   close(in[0]);

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace vimba {
+
+// Shown in a failed comparison.
+void PrintTo(const PixelGeometry& g, std::ostream* out) {
+  *out << "{" << g.width << " x " << g.height << ", scale " << g.scale << ", " << g.columns << " x "
+       << g.rows << " cells from " << g.left << ", " << g.top << "}";
+}
+
 namespace {
 
 TEST(PixelFit, WholeScaleCentredOrASharpFit) {
@@ -25,13 +33,7 @@ TEST(PixelFit, WholeScaleCentredOrASharpFit) {
   for (const Case& c : cases) {
     PixelGeometry g;
     ASSERT_TRUE(FitToPixels(640, 480, c.terminal, g)) << c.what;
-    EXPECT_EQ(g.width, c.expected.width) << c.what;
-    EXPECT_EQ(g.height, c.expected.height) << c.what;
-    EXPECT_EQ(g.scale, c.expected.scale) << c.what;
-    EXPECT_EQ(g.columns, c.expected.columns) << c.what;
-    EXPECT_EQ(g.rows, c.expected.rows) << c.what;
-    EXPECT_EQ(g.left, c.expected.left) << c.what;
-    EXPECT_EQ(g.top, c.expected.top) << c.what;
+    EXPECT_EQ(g, c.expected) << c.what;
   }
   PixelGeometry g;
   EXPECT_FALSE(FitToPixels(640, 480, {80, 24, 0, 0}, g)) << "cell size not known";

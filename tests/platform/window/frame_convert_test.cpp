@@ -34,21 +34,17 @@ TEST(FrameConvert, ConvertsEveryPixelThroughTheTableAtThePitch) {
   EXPECT_EQ(out, expected);
 }
 
-// Scale 2 repeats each pixel twice both ways; a smaller fit (2 x 1 from
-// 4 x 2) picks every other pixel, nearest-neighbour.
-TEST(FrameConvert, ScaledFrameRepeatsOrSkipsWholePixels) {
+// Scale 2 repeats each pixel twice both ways.
+TEST(FrameConvert, ScaledFrameRepeatsWholePixels) {
   ColourTable table;
   for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint32_t>(i);
   const std::uint8_t indices[] = {1, 2, 3, 4, 5, 6, 7, 8};  // 4 x 2
   std::vector<std::uint32_t> big(8 * 4 + 1, 0xDEADBEEFu);
-  ConvertFrameScaled(indices, 4, 2, table, big.data(), 8, 4, 8 * sizeof(std::uint32_t));
+  ConvertFrameScaled(indices, 4, 2, table, big.data(), 2, 8 * sizeof(std::uint32_t));
   const std::vector<std::uint32_t> expected = {1, 1, 2, 2, 3, 3, 4, 4, 1, 1, 2, 2, 3, 3, 4, 4,
                                                5, 5, 6, 6, 7, 7, 8, 8, 5, 5, 6, 6, 7, 7, 8, 8};
   EXPECT_EQ(std::vector<std::uint32_t>(big.begin(), big.begin() + 32), expected);
   EXPECT_EQ(big[32], 0xDEADBEEFu);  // nothing written past the last row
-  std::vector<std::uint32_t> small(2, 0);
-  ConvertFrameScaled(indices, 4, 2, table, small.data(), 2, 1, 2 * sizeof(std::uint32_t));
-  EXPECT_EQ(small, (std::vector<std::uint32_t>{1, 3}));
 }
 
 }  // namespace
