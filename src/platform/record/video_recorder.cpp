@@ -22,10 +22,10 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/graph/colours.h"
 #include "platform/services/clock.h"
 #include "platform/services/interrupts.h"
 #include "platform/record/output_file.h"
+#include "platform/record/video_frame.h"
 
 extern char** environ;
 
@@ -33,10 +33,11 @@ namespace vimba {
 
 namespace {
 
-constexpr int kPaletteBytes = 1024;  // 256 entries of 32 bits, as ffmpeg's pal8 frames carry them
+constexpr int kRegisterBytes = 768;  // 256 triples of 6-bit DAC values
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-constexpr int kEncoderOutput = 3;  // the encoder's descriptor for the hidden file
+constexpr int kEncoderOutput = 3;
+constexpr int kPipeBytes = 1 << 20;  // the encoder's descriptor for the hidden file
 // How long the encoder may still take, once the program must end, to take
 // the frame being written and to finish the file.
 constexpr std::int64_t kGraceNs = 5'000'000'000;
@@ -215,20 +216,13 @@ class VideoRecorder final : public Recorder {
     return frame;
   }
 
-  // The frame as the encoder reads it: the indices, then the palette's
-  // entries as 0xAARRGGBB in native (little-endian) byte order.
+  // A queued frame: its indices, then its colour registers. The writer
+  // makes the encoder's frame of it (video_frame.h), six times the size.
   static void Pack(const Picture& picture, std::vector<std::uint8_t>& frame) {
     const std::size_t pixels = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
-    frame.resize(pixels + kPaletteBytes);
+    frame.resize(pixels + kRegisterBytes);
     std::memcpy(frame.data(), picture.indices, pixels);
-    std::uint8_t* palette = frame.data() + pixels;
-    const RgbPalette rgb = RegistersToRgb(picture.registers);
-    for (std::size_t i = 0; i < rgb.size(); ++i) {
-      palette[i * 4 + 0] = rgb[i].blue;
-      palette[i * 4 + 1] = rgb[i].green;
-      palette[i * 4 + 2] = rgb[i].red;
-      palette[i * 4 + 3] = 0xFF;
-    }
+    std::memcpy(frame.data() + pixels, picture.registers, kRegisterBytes);
   }
 
   // The writer thread: the queued frames to the encoder, oldest first.
@@ -242,7 +236,9 @@ class VideoRecorder final : public Recorder {
       queued_.pop_front();
       writing_ = true;
       lock.unlock();
-      const bool fed = Feed(frame.data(), frame.size());
+      yuv_.resize(DoubledYuvBytes(kWidth, kHeight));
+      DoubledYuv420(frame.data(), kWidth, kHeight, frame.data() + kWidth * kHeight, yuv_.data());
+      const bool fed = Feed(yuv_.data(), yuv_.size());
       lock.lock();
       writing_ = false;
       spare_.push_back(std::move(frame));
@@ -341,6 +337,7 @@ class VideoRecorder final : public Recorder {
   std::condition_variable changed_;
   std::deque<std::vector<std::uint8_t>> queued_;  // frames for the encoder, oldest first
   std::vector<std::vector<std::uint8_t>> spare_;  // written frames' buffers, for reuse
+  std::vector<std::uint8_t> yuv_;                 // the writer's frame for the encoder
   bool writing_ = false;  // the writer holds a frame it has not finished writing
   bool failed_ = false;   // the encoder stopped taking frames
   bool stop_ = false;
@@ -353,15 +350,10 @@ class VideoRecorder final : public Recorder {
 bool VideoEncoderInstalled() { return !FindEncoder().empty(); }
 
 std::vector<std::string> VideoEncoderArguments(RecordingKind kind, int width, int height, int rate) {
-  std::string size = std::to_string(width) + "x" + std::to_string(height);
-  std::vector<std::string> args = {
-      "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-      "-f", "rawvideo", "-pix_fmt", "pal8", "-video_size", size,
-      "-framerate", std::to_string(rate), "-i", "pipe:0",
-      // Colours to YUV at 640 x 480 (a table lookup per pixel), then each
-      // pixel doubled: the same picture as scaling the palette picture
-      // itself, at a fraction of the cost.
-      "-vf", "format=yuv444p,scale=iw*2:ih*2:flags=neighbor,format=yuv420p"};
+  std::string size = std::to_string(2 * width) + "x" + std::to_string(2 * height);
+  std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+                                   "-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size", size,
+                                   "-framerate", std::to_string(rate), "-i", "pipe:0"};
   if (kind == RecordingKind::WebM) {
     // VP9, constant quality; row-based threading keeps it near real time.
     args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "18", "-b:v", "0", "-deadline",
@@ -395,6 +387,9 @@ std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, RecordingKi
     error = std::strerror(errno);
     return nullptr;
   }
+  // A frame is 1.8 MB: a pipe of 1 MB (the usual most, where the system
+  // allows it) moves it in two writes rather than some thirty of 64 KB.
+  fcntl(pipeFds[1], F_SETPIPE_SZ, kPipeBytes);
   std::vector<std::string> args = VideoEncoderArguments(kind, kWidth, kHeight, rate);
   pid_t pid = StartEncoder(encoder, args, pipeFds[0], file->Descriptor(), error);
   close(pipeFds[0]);

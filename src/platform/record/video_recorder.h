@@ -25,10 +25,8 @@ namespace vimba {
 bool VideoEncoderInstalled();
 
 // The encoder's arguments for a video of `kind` at `rate` frames per second,
-// written to its descriptor 3. Frames arrive as 640 x 480 colour indices
-// followed by their palette; the encoder scales them up 2x with
-// nearest-neighbour sampling, so single pixels survive 4:2:0 chroma
-// subsampling.
+// written to its descriptor 3. Frames of `width` x `height` pixels arrive
+// doubled, as YUV 4:2:0 (video_frame.h): the encoder only encodes them.
 std::vector<std::string> VideoEncoderArguments(RecordingKind kind, int width, int height, int rate);
 
 // `paced`: a display keeps `rate`, so a full queue is worth a word.

@@ -15,12 +15,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/graph/colours.h"
+#include "platform/record/video_frame.h"
 #include "support/run_program.h"
 
 namespace vimba {
 namespace {
 
-constexpr std::size_t kFrameBytes = 640 * 480 + 1024;  // the indices, then the palette
+const std::size_t kFrameBytes = DoubledYuvBytes(640, 480);  // each pixel doubled, as YUV 4:2:0
 
 class VideoQueue : public testing::Test {
  protected:
@@ -64,7 +66,11 @@ class VideoQueue : public testing::Test {
     std::string bytes = test::ReadWholeFile(file);
     ASSERT_EQ(bytes.size(), kFrameBytes * static_cast<std::size_t>(frames));
     for (int n = 0; n < frames; ++n) {
-      EXPECT_EQ(static_cast<std::uint8_t>(bytes[kFrameBytes * static_cast<std::size_t>(n)]), n) << "frame " << n;
+      // Frame n is grey level n % 64 all over: its first luma sample tells.
+      const std::uint8_t grey = ExpandDac(static_cast<std::uint8_t>(n % 64));
+      EXPECT_EQ(static_cast<std::uint8_t>(bytes[kFrameBytes * static_cast<std::size_t>(n)]),
+                RgbToYuv601(grey, grey, grey).y)
+          << "frame " << n;
     }
   }
 
