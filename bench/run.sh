@@ -21,6 +21,8 @@
 # Runs that use several processors (GIF, video, the window, the terminal)
 # are not pinned.
 # Usage: bench/run.sh [BUILD_DIR]   (default: build-release, built here)
+# BENCH_QUICK=1 bench/run.sh: one short round of everything, to check that
+# the script runs and prints every row (its figures are not for the README).
 # Needs hyperfine, GNU time, gifsicle, taskset, ffmpeg and xvfb-run, xterm
 # for the sixel row (scripts/install-deps.sh --tests installs them).
 set -euo pipefail
@@ -35,6 +37,15 @@ cd "$build"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+quick=${BENCH_QUICK:-0}
+# Rounds of each alternating measurement, and the lengths of the runs.
+if [[ $quick == 1 ]]; then
+  r_headless=1 r_gif600=1 r_gif5000=1 r_mp4=1 r_pipe=1 win_seconds=2 win_pairs=1 term_args=(--rounds 1 --frames 300)
+  frames=20000 gb_time=0.1
+else
+  r_headless=7 r_gif600=5 r_gif5000=3 r_mp4=3 r_pipe=3 win_seconds=10 win_pairs=5 term_args=(--frames 1800)
+  frames=100000 gb_time=1
+fi
 
 py() { python3 -c "$1"; }
 mb() { py "print(f'{$1/1e6:.1f}')"; }
@@ -53,7 +64,7 @@ print(f'{m:$5} ({min(a, b):$5}–{max(a, b):$5})')"
 }
 
 # Google Benchmark: microseconds per iteration of each function benchmark.
-./bench/vimba_bench --benchmark_format=json --benchmark_min_time=1 >"$work/gb.json" 2>/dev/null
+./bench/vimba_bench --benchmark_format=json --benchmark_min_time=$gb_time >"$work/gb.json" 2>/dev/null
 gb() {
   py "import json; d=json.load(open('$work/gb.json'));
 b=[x for x in d['benchmarks'] if x['name']=='$1'];
@@ -61,8 +72,7 @@ print(f\"{b[0]['cpu_time']/1000:.1f}\" if b else 'n/a')"
 }
 
 # Headless against the yardstick, pinned; the ratio of each pair too.
-frames=100000
-pairs headless --pin --rounds 7 "vimba=./vimba --display none --seed 1 --frames $frames" \
+pairs headless --pin --rounds $r_headless "vimba=./vimba --display none --seed 1 --frames $frames" \
   "baseline=./bench/baseline_headless $frames 1"
 headless_ratio=$(py "import json, statistics as s; d=json.load(open('$work/headless.json'))
 r=[a/b for a, b in zip(d['vimba']['cpu_runs'], d['baseline']['cpu_runs'])]
@@ -73,12 +83,12 @@ window_rows=()
 if [[ -x bench/window_pacing ]] && command -v xvfb-run >/dev/null; then
   while read -r size d dmin dmax b bmin bmax r; do
     window_rows+=("| Window at 60 fps, $size, CPU per frame | $d ms ($dmin–$dmax) | $b ms ($bmin–$bmax) (bare SDL loop, same size) | ${r}× |")
-  done < <(bash "$root/bench/window_bench.sh" "$build" 10 5)
+  done < <(bash "$root/bench/window_bench.sh" "$build" "$win_seconds" "$win_pairs")
 fi
 
 # GIF speed and size, seed 7.
-pairs gif600 --rounds 5 "gif=./vimba --display none --seed 7 --frames 600 --record $work/g600.gif"
-pairs gif5000 --rounds 3 "gif=./vimba --display none --seed 7 --frames 5000 --record $work/g5000.gif"
+pairs gif600 --rounds $r_gif600 "gif=./vimba --display none --seed 7 --frames 600 --record $work/g600.gif"
+pairs gif5000 --rounds $r_gif5000 "gif=./vimba --display none --seed 7 --frames 5000 --record $work/g5000.gif"
 gif_sizes() {  # frames, file -> "ours whole optimised" in bytes
   read -r whole changed < <(./bench/gif_sizes "$1" 7)
   [[ $changed == "$(stat -c %s "$2")" ]] || echo "gif_sizes: $changed bytes counted, $(stat -c %s "$2") recorded" >&2
@@ -94,7 +104,7 @@ t_first=$(hyperfine --runs 20 --warmup 1 --export-json "$work/hf.json" -N "./vim
 # Video: 600 frames of MP4, seed 7; every frame in the file.
 mp4_row=""
 if command -v ffmpeg >/dev/null; then
-  pairs mp4 --rounds 3 "mp4=./vimba --display none --seed 7 --frames 600 --record $work/b.mp4"
+  pairs mp4 --rounds $r_mp4 "mp4=./vimba --display none --seed 7 --frames 600 --record $work/b.mp4"
   mp4_frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
                  -of csv=p=0 "$work/b.mp4")
   mp4_row="| MP4 recording (ffmpeg, x264 veryfast, 1280×960), seed 7, 600 frames, headless | $(figure mp4 mp4 wall "600/v" ',.0f') frames/s, $(mb "$(stat -c %s "$work/b.mp4")") MB, $mp4_frames frames | 60 frames/s (real time) | $(figure mp4 mp4 wall "10/v" '.2f')× real time |"
@@ -103,7 +113,7 @@ fi
 mkdir -p "$work/shim"
 printf '#!/bin/sh\nexec cat > /dev/null\n' > "$work/shim/ffmpeg"
 chmod +x "$work/shim/ffmpeg"
-PATH="$work/shim:$PATH" pairs pipe --rounds 3 "pipe=./vimba --display none --seed 1 --frames 5000 --record $work/p.mp4"
+PATH="$work/shim:$PATH" pairs pipe --rounds $r_pipe "pipe=./vimba --display none --seed 1 --frames 5000 --record $work/p.mp4"
 rss=$(/usr/bin/time -v ./vimba --display none --seed 1 --frames $frames 2>&1 >/dev/null |
       awk -F: '/Maximum resident/ {gsub(/ /, "", $2); print $2}')
 
@@ -116,7 +126,7 @@ echo "headless to MP4 rows, $(cut -d' ' -f1-3 /proc/loadavg) after them"
 echo
 echo "| What | Result | Yardstick | Ratio |"
 echo "|---|---|---|---|"
-echo "| Headless, $frames frames, CPU time (7 alternating pairs on one processor) | $(figure headless vimba cpu v '.3f') s | $(figure headless baseline cpu v '.3f') s (the same arithmetic as one plain function) | $headless_ratio |"
+echo "| Headless, $frames frames, CPU time ($r_headless alternating pairs on one processor) | $(figure headless vimba cpu v '.3f') s | $(figure headless baseline cpu v '.3f') s (the same arithmetic as one plain function) | $headless_ratio |"
 for row in "${window_rows[@]}"; do echo "$row"; done
 echo "| GIF recording, seed 7, 600 frames, wall time | $(figure gif600 gif wall v '.2f') s | 10 s (real time at 60 fps) | $(figure gif600 gif wall "10/v" '.0f')× real time |"
 echo "| GIF recording, seed 7, 5000 frames, wall time | $(figure gif5000 gif wall v '.2f') s | 83.3 s (real time at 60 fps) | $(figure gif5000 gif wall "5000/60/v" '.0f')× real time |"
@@ -149,6 +159,6 @@ echo "Sixel at 1x over frames 1–20,000: $(py "print(f'{$mean:,.0f}')") bytes p
 
 # Frames per second on a pseudo-terminal and into xterm.
 echo
-python3 "$root/bench/terminal_graphics.py" --frames 1800
+python3 "$root/bench/terminal_graphics.py" "${term_args[@]}"
 echo
 echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

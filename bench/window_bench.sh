@@ -20,7 +20,7 @@ cd "$build"
 
 per_frame() { awk '/^CPU/ { print $(NF - 3) }'; }  # "CPU ... , 3.210 ms per frame" -> 3.210
 stats() {  # median, lowest, highest of the numbers on standard input
-  sort -n | awk '{ v[NR] = $1 } END { printf "%s %s %s", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[1], v[NR] }'
+  sort -n | awk '{ v[NR] = $1 } END { printf "%s %s %s\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[1], v[NR] }'
 }
 
 for size in "1 640 480" "2 1280 960"; do
