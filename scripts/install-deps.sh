@@ -72,8 +72,9 @@ if $tests; then
     # the terminal graphics tests: real terminals that show pixels, on that
     # server: xterm (as a VT340, sixel) and kitty (the kitty graphics
     # protocol, on Mesa's software OpenGL); script (bsdutils, always
-    # installed) logs what the demo writes
-    xterm kitty
+    # installed) logs what the demo writes; a scalable font for a large
+    # xterm
+    xterm kitty fonts-dejavu-core
     # the package's checks: lintian, the desktop entry's and the AppStream
     # metadata's validators, the manual page's renderer, bash's completion
     # framework and zsh for the completions

@@ -27,7 +27,7 @@ _vimba()
             # A number (or a size) of the user's choosing.
             return
             ;;
-        -h | --help | --version)
+        -h | --help | --version | --install-screensaver)
             return
             ;;
     esac
@@ -37,7 +37,7 @@ _vimba()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--display --terminal-graphics --seed --frames --screenshot
             --record --fps --fullscreen --scale --geometry --root --window-id
-            --help --version' \
+            --install-screensaver --help --version' \
             -- "$cur"))
     fi
 } &&

@@ -813,13 +813,7 @@ TEST_P(OutputsAndSignals, NothingLostNothingClobbered) {
   if (row.also) row.also(r);
 }
 
-std::string RowName(const testing::TestParamInfo<Row>& info) {
-  std::string name = info.param.name;
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
-}
+std::string RowName(const testing::TestParamInfo<Row>& info) { return test::TestName(info.param.name); }
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 

@@ -332,11 +332,7 @@ void PrintTo(const WayOut& w, std::ostream* os) { *os << w.name; }
 // Test names: display, way out, recording kind.
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
   auto [display, way, kind] = info.param;
-  std::string name = std::string(DisplayName(display)) + "_" + way.name + "_" + kind;
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
+  return test::TestName(std::string(DisplayName(display)) + "_" + way.name + "_" + kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Exits, WaysOut,

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,13 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 std::string GoodDriverBytes() { return ReadWholeFile(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI"); }
+
+std::string TestName(std::string words) {
+  for (char& c : words) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return words;
+}
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   auto end = std::chrono::steady_clock::now() + limit;

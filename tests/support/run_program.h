@@ -54,6 +54,10 @@ std::vector<int> ProcessesWorkingIn(const std::string& dir);
 // runs write at the end, for tests about the other lines.
 std::string WithoutSeedLine(const std::string& err);
 
+// `words` as the name of a test case: every character that is not a letter
+// or a digit becomes '_'.
+std::string TestName(std::string words);
+
 // Polls `condition` every 50 ms until it holds or `limit` has passed.
 bool WaitFor(const std::function<bool()>& condition,
              std::chrono::milliseconds limit = std::chrono::seconds(10));

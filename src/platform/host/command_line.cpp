@@ -254,17 +254,19 @@ the program's data folder or the folder the program itself is in.
 Exit status:
  0    after the credits: q, Esc, Alt+F10, --frames, the window closed, or
       SIGTERM or SIGHUP during the animation; a screensaver's end by SIGTERM
-      or SIGHUP, or when its window goes away
+      or SIGHUP, or when its window goes away; --install-screensaver when
+      the list has vimba, added now or before
  1    graphics could not be opened
- 2    a bad command line, an output file that cannot be written, or
-      standard output that cannot be written
+ 2    a bad command line, an output file (or ~/.xscreensaver) that cannot
+      be written, or standard output that cannot be written
  200, 203, 204, 205, 207
       a run-time error
  255  the break key
  128+N  killed by signal N: SIGTERM (143) or SIGHUP (129) before or after
-      the animation, or a second one during it; any other signal that ends
-      a program (SIGQUIT, SIGUSR1, a crash...) after the terminal and the
-      recording are put in order
+      the animation, or a second one during it, or one in a terminal that
+      takes no output; any other signal that ends a program (SIGQUIT,
+      SIGUSR1, a crash...) after the terminal and the recording are put in
+      order
 )";
 }
 

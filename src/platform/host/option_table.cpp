@@ -159,6 +159,13 @@ constexpr OptionRow kOptions[] = {
            o.display = DisplayKind::GivenWindow;
            o.windowId = v.number;
          }},
+    {.name = "install-screensaver",
+     .kind = OptionKind::Flag,
+     .help = "add vimba --root to the screensavers of\n"
+             "~/.xscreensaver (made from XScreenSaver's system\n"
+             "defaults when missing), so that XScreenSaver's\n"
+             "settings list Vimba, and exit",
+     .store = [](Options& o, const OptionValue&) { o.installScreensaver = true; }},
     {.name = "help", .alias = "-h", .kind = OptionKind::Help, .help = "display this help and exit"},
     {.name = "version", .kind = OptionKind::Version, .help = "output version information and exit"},
 };

@@ -25,6 +25,7 @@ struct Options {
   std::string record;                 // --record: GIF or video of every frame
   TerminalGraphics terminalGraphics = TerminalGraphics::Auto;  // --terminal-graphics
   std::uint64_t windowId = 0;         // --window-id; 0 with --root: the screensaver's or root window
+  bool installScreensaver = false;    // --install-screensaver: add it to ~/.xscreensaver, no run
 };
 
 }  // namespace vimba

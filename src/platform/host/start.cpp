@@ -11,6 +11,7 @@
 #include "platform/graph/graph_setup.h"
 #include "platform/host/command_line.h"
 #include "platform/host/fatal_signals.h"
+#include "platform/host/install_screensaver.h"
 #include "platform/services/interrupts.h"
 #include "platform/host/program_folders.h"
 #include "platform/host/run_setup.h"
@@ -88,6 +89,7 @@ void StartRunTime(int argc, char** argv) {
   // is reported, instead of ending the program in the middle of a recording.
   std::signal(SIGPIPE, SIG_IGN);
   const Options options = ParseOptionsOrExit(std::vector<std::string>(argv + 1, argv + argc));
+  if (options.installScreensaver) ExitProgram(InstallScreensaver());
   ArrangeOutputs(options);
   // The driver file: the current directory first, as the program asks, then
   // the installed program's own folders.

@@ -60,6 +60,12 @@ void SetBreakAction(InterruptAction action);
 // termination signal always ends the program.
 void SetClosingEndsAnimation(InterruptAction quit);
 
+// For a display that cannot show the credits after all (a terminal that
+// stopped taking output): when a termination signal ended the animation, it
+// waits again to be acted on, now outside the animation, so the next poll
+// ends the program by it. Nothing otherwise.
+void RepeatTerminationSignal();
+
 // Whether a termination signal that does not end the animation (one outside
 // it, or a second one) ends the program through the exit prelude with status
 // 0 instead of by the signal: a screensaver hack, which its daemon stops with

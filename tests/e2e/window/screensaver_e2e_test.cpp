@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "e2e/window/desktop.h"
+#include "platform/host/screensaver_list.h"
 #include "support/background_run.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
@@ -250,10 +251,22 @@ int ProcessesRunning(const std::string& path) {
   return count;
 }
 
-// The real XScreenSaver daemon, run as nobody as it insists, with the demo as
-// its one hack: activated, the screen shows the demo's particles; deactivated,
-// no vimba process is left.
-TEST(ScreensaverDaemonE2E, DaemonRunsTheHackAndStopsIt) {
+// The hacks of the "programs" list of a preferences file, as the daemon
+// lists them (its settings dialog offers the same list).
+std::vector<ScreenHack> ListedHacks(const std::string& text) {
+  std::vector<ScreenHack> hacks;
+  for (const PrefsEntry& entry : ReadPrefsEntries(text)) {
+    if (entry.key == "programs") hacks = ReadHacks(entry.value);
+  }
+  return hacks;
+}
+
+// The real XScreenSaver daemon, run as nobody as it insists, after a user
+// without a ~/.xscreensaver ran vimba --install-screensaver: the file the
+// daemon and its settings dialog read lists "Vimba" at the end of the
+// system's list, and asked for that entry, the daemon runs the demo on the
+// screen; deactivated, no vimba process is left.
+TEST(ScreensaverDaemonE2E, InstalledHackIsListedAndTheDaemonRunsIt) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run the daemon as nobody";
   for (const char* tool : {"xscreensaver", "xscreensaver-command", "runuser", "xwd"}) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
@@ -264,9 +277,9 @@ TEST(ScreensaverDaemonE2E, DaemonRunsTheHackAndStopsIt) {
   if (!desktop.available()) GTEST_SKIP() << "Xvfb is not installed";
 
   // The program and its driver file beside it where nobody can reach them,
-  // and a home that nobody can write (the daemon keeps state there). The
-  // daemon starts the hack in a folder of its own: the program finds its
-  // driver file beside itself.
+  // and a home that nobody owns (the daemon keeps state there). The daemon
+  // starts the hack in a folder of its own: the program finds its driver
+  // file beside itself.
   std::string dir = test::MakeTempDir();
   std::string home = dir + "/home";
   fs::create_directory(home);
@@ -275,15 +288,50 @@ TEST(ScreensaverDaemonE2E, DaemonRunsTheHackAndStopsIt) {
   chmod(dir.c_str(), 0755);
   chmod((dir + "/vimba").c_str(), 0755);
   chmod((dir + "/SVGA256.BGI").c_str(), 0644);
-  {
-    std::ofstream config(home + "/.xscreensaver");
-    config << "mode: one\nselected: 0\nlock: False\nsplash: False\nfade: False\nunfade: False\n"
-              "timeout: 1:00:00\nprograms: "
-           << dir << "/vimba --root --fps 30\n";
-  }
   ASSERT_EQ(chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-  ASSERT_EQ(chown((home + "/.xscreensaver").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
   ASSERT_TRUE(test::ReachableByNobody(dir + "/vimba"));
+  // The program is found by its name, as the installed one is.
+  const std::string path = "PATH=" + dir + ":/usr/bin:/bin";
+
+  // The user adds the demo, twice.
+  const std::vector<std::string> install = {"runuser", "-u", "nobody", "--", "env", "HOME=" + home,
+                                            path, "vimba", "--install-screensaver"};
+  test::ToolResult first = test::RunTool(install);
+  ASSERT_EQ(first.status, 0) << first.out;
+  const std::string prefs = home + "/.xscreensaver";
+  const std::string made = test::ReadWholeFile(prefs);
+  test::ToolResult again = test::RunTool(install);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_NE(again.out.find("already lists Vimba"), std::string::npos) << again.out;
+  EXPECT_EQ(test::ReadWholeFile(prefs), made);
+
+  // "Vimba" at the end of the system's list. Where the package is installed
+  // on this machine, the daemon would find that one by the name vimba: the
+  // copy is then added by its full path.
+  std::vector<ScreenHack> hacks = ListedHacks(made);
+  ASSERT_FALSE(hacks.empty()) << made;
+  EXPECT_EQ(HackName(hacks.back()), "Vimba");
+  const bool packageInstalled = fs::exists("/usr/libexec/xscreensaver/vimba");
+  EXPECT_EQ(hacks.back().command, packageInstalled ? dir + "/vimba --root" : "vimba --root");
+  const std::string systemDefaults = test::ReadWholeFile("/etc/X11/app-defaults/XScreenSaver");
+  if (!systemDefaults.empty()) {
+    EXPECT_NE(first.out.find("from /etc/X11/app-defaults/XScreenSaver"), std::string::npos)
+        << first.out;
+    std::vector<ScreenHack> system;
+    for (const PrefsEntry& entry : ReadPrefsEntries(systemDefaults)) {
+      if (entry.key == "*programs") system = ReadHacks(entry.value);
+    }
+    ASSERT_EQ(hacks.size(), system.size() + 1);
+    for (std::size_t i = 0; i < system.size(); ++i) {
+      EXPECT_EQ(hacks[i].command, system[i].command);
+      EXPECT_EQ(hacks[i].enabled, system[i].enabled);
+    }
+  }
+  // No fading, locking or splash screen, to look at the screen at once.
+  {
+    std::ofstream quiet(prefs, std::ios::app);
+    quiet << "lock: False\nsplash: False\nfade: False\nunfade: False\ntimeout: 1:00:00\n";
+  }
 
   // The daemon and its hack run in the folder of its log, as they would in
   // the user's home: nobody may enter it, and it holds no driver file.
@@ -291,14 +339,16 @@ TEST(ScreensaverDaemonE2E, DaemonRunsTheHackAndStopsIt) {
   chmod(log.c_str(), 0755);
   {
     Demo daemon(log, {"-u", "nobody", "--", "env", "HOME=" + home, "DISPLAY=" + desktop.display(),
-                      "xscreensaver", "-no-splash"},
+                      path, "xscreensaver", "-no-splash"},
                 "/usr/sbin/runuser");
     ASSERT_TRUE(test::WaitFor([] {
       return test::RunTool({"xscreensaver-command", "-version"}).status == 0;
     })) << "the daemon did not answer";
-    ASSERT_EQ(test::RunTool({"xscreensaver-command", "-activate"}).status, 0);
+    // The daemon's entries count from 1.
+    ASSERT_EQ(test::RunTool({"xscreensaver-command", "-select", std::to_string(hacks.size())}).status,
+              0);
     ASSERT_TRUE(test::WaitFor([&] { return ProcessesRunning(dir + "/vimba") == 1; }))
-        << "the daemon started no hack: " << daemon.Err();
+        << "the daemon started no vimba: " << daemon.Err();
     Pause(3000);
 
     // 1280 x 1024 holds the picture at scale 2: 1280 x 960, 32 rows of black

@@ -145,6 +145,27 @@ TEST_F(InterruptsDeathTest, TerminationEndsTheAnimationOnlyWhileItRuns) {
   }
 }
 
+// A display that cannot show the credits after all (a terminal that stopped
+// taking output) has the termination signal that ended the animation act
+// again, and the program ends by it; when no signal ended it, nothing waits.
+TEST_F(InterruptsDeathTest, TheSignalThatEndedTheAnimationCanActAgain) {
+  test::StartHeadless(1);
+  InstallInterruptHandlers();
+  RepeatTerminationSignal();
+  EXPECT_FALSE(InterruptPending()) << "no signal ended the animation";
+  std::raise(SIGHUP);
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(NextKey(), kKeyEscape);
+  EXPECT_EXIT(
+      {
+        CloseDisplay();
+        RepeatTerminationSignal();
+        KeyWaiting();
+        std::_Exit(1);
+      },
+      testing::KilledBySignal(SIGHUP), "");
+}
+
 // Every hook must run on the way out: one too many is a programming error.
 TEST_F(InterruptsDeathTest, TooManyExitHooksStopTheProgram) {
   EXPECT_DEATH(
