@@ -32,7 +32,7 @@ constexpr std::size_t DoubledYuvBytes(int width, int height) {
 
 // Writes the picture (`indices`, shown through `registers`: 256 triples of
 // 6-bit DAC values) into `out`, DoubledYuvBytes(width, height) long.
-void DoubledYuv420(const std::uint8_t* indices, int width, int height, const std::uint8_t* registers,
-                   std::uint8_t* out);
+void DoubledYuv420(const std::uint8_t* indices, int width, int height,
+                   const std::uint8_t* registers, std::uint8_t* out);
 
 }  // namespace vimba

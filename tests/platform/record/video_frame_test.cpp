@@ -26,7 +26,8 @@ TEST(VideoFrame, PrimariesInStudioRange) {
     int y, u, v;
   };
   for (const Case& c : {Case{0, 0, 0, 16, 128, 128}, Case{255, 255, 255, 235, 128, 128},
-                        Case{255, 0, 0, 81, 90, 240}, Case{0, 255, 0, 145, 54, 34}, Case{0, 0, 255, 41, 240, 110}}) {
+                        Case{255, 0, 0, 81, 90, 240}, Case{0, 255, 0, 145, 54, 34},
+                        Case{0, 0, 255, 41, 240, 110}}) {
     const Yuv8 yuv = RgbToYuv601(c.r, c.g, c.b);
     EXPECT_EQ((std::vector<int>{yuv.y, yuv.u, yuv.v}), (std::vector<int>{c.y, c.u, c.v}))
         << int(c.r) << "," << int(c.g) << "," << int(c.b);
@@ -42,8 +43,8 @@ TEST(VideoFrame, EachPixelIsATwoByTwoBlock) {
   std::vector<std::uint8_t> out(DoubledYuvBytes(3, 2));
   ASSERT_EQ(out.size(), 36u);
   DoubledYuv420(indices, 3, 2, registers.data(), out.data());
-  const std::vector<std::uint8_t> luma = {16,  16,  81, 81,  235, 235, 16,  16,  81, 81,  235, 235,
-                                          235, 235, 81, 81,  16,  16,  235, 235, 81, 81,  16,  16};
+  const std::vector<std::uint8_t> luma = {16,  16,  81, 81, 235, 235, 16,  16,  81, 81, 235, 235,
+                                          235, 235, 81, 81, 16,  16,  235, 235, 81, 81, 16,  16};
   EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.begin() + 24), luma);
   EXPECT_EQ(std::vector<std::uint8_t>(out.begin() + 24, out.begin() + 30),
             (std::vector<std::uint8_t>{128, 90, 128, 128, 90, 128}));
@@ -66,15 +67,19 @@ TEST(VideoFrame, TheSameBytesAsFfmpegsConversion) {
     for (auto& r : registers) r = static_cast<std::uint8_t>(random() & 0x3F);
     pal8.append(indices.begin(), indices.end());
     const RgbPalette rgb = RegistersToRgb(registers.data());
-    for (const Rgb8& c : rgb) pal8 += {static_cast<char>(c.blue), static_cast<char>(c.green), static_cast<char>(c.red), '\xff'};
+    for (const Rgb8& c : rgb)
+      pal8 +=
+          {static_cast<char>(c.blue), static_cast<char>(c.green), static_cast<char>(c.red), '\xff'};
     std::vector<std::uint8_t> yuv(DoubledYuvBytes(kWidth, kHeight));
     DoubledYuv420(indices.data(), kWidth, kHeight, registers.data(), yuv.data());
     ours.append(yuv.begin(), yuv.end());
   }
   std::ofstream(dir + "/in.pal8", std::ios::binary) << pal8;
-  const std::string command = "ffmpeg -v error -nostdin -f rawvideo -pix_fmt pal8 -video_size 64x48 -i '" + dir +
-                              "/in.pal8' -vf format=yuv444p,scale=iw*2:ih*2:flags=neighbor,format=yuv420p "
-                              "-f rawvideo -pix_fmt yuv420p -y '" + dir + "/out.yuv'";
+  const std::string command =
+      "ffmpeg -v error -nostdin -f rawvideo -pix_fmt pal8 -video_size 64x48 -i '" + dir +
+      "/in.pal8' -vf format=yuv444p,scale=iw*2:ih*2:flags=neighbor,format=yuv420p "
+      "-f rawvideo -pix_fmt yuv420p -y '" +
+      dir + "/out.yuv'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   EXPECT_TRUE(test::ReadWholeFile(dir + "/out.yuv") == ours);
