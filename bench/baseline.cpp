@@ -23,6 +23,20 @@ unsigned RandomBelow(State& s, unsigned n) {
   return n == 0 ? 0 : high % n;
 }
 
+// A whole number within the signed 32-bit range, as an integer: stored by
+// the x87 unit in its current rounding mode (fistp), as a C program gets it
+// from lrintl, rather than through a cast, which switches the unit to
+// truncation and back (two control-word loads and two stores) for each one.
+std::int32_t WholeToInt32(Extended whole) {
+#if defined(__x86_64__) || defined(__i386__)
+  std::int32_t out;
+  asm("fistpl %0" : "=m"(out) : "t"(whole) : "st");
+  return out;
+#else
+  return static_cast<std::int32_t>(whole);
+#endif
+}
+
 std::int32_t Trunc(Extended v) {
   Extended t = std::truncl(v);
   return t >= -2147483648.0L && t < 2147483648.0L ? static_cast<std::int32_t>(t) : INT32_MIN;
@@ -167,10 +181,10 @@ void Run(State& s, std::int64_t frames) {
       if (divisor != 0) {
         Extended rx = rintl(xr / divisor * 600), ry = rintl(w / divisor * 500);
         if (rx >= -kTwo31 && rx < kTwo31) {
-          sx = static_cast<std::int16_t>((static_cast<std::uint32_t>(static_cast<std::int32_t>(rx)) + 320u) & 0xFFFFu);
+          sx = static_cast<std::int16_t>((static_cast<std::uint32_t>(WholeToInt32(rx)) + 320u) & 0xFFFFu);
         }
         if (ry >= -kTwo31 && ry < kTwo31) {
-          sy = static_cast<std::int16_t>((static_cast<std::uint32_t>(static_cast<std::int32_t>(ry)) + 240u) & 0xFFFFu);
+          sy = static_cast<std::int16_t>((static_cast<std::uint32_t>(WholeToInt32(ry)) + 240u) & 0xFFFFu);
         }
       }
       if (sx >= 0 && sx < 640 && sy >= 0 && sy < 480) s.screen[sy * 640 + sx] = head;
