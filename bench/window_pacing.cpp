@@ -3,12 +3,14 @@
 // the end of the previous one (computing, converting, presenting and the
 // pacer's sleep). Prints the distribution of the intervals.
 //
-//   window_pacing SECONDS [FPS [SCALE]]   (run in the build directory, on a desktop;
-//                                          SCALE as --scale, 0 or none: fitted)
+//   window_pacing SECONDS [FPS [SIZE [sharp]]]   (run in the build directory, on a desktop;
+//                                                 SIZE as --scale N, or WxH as --geometry,
+//                                                 0 or none: fitted; sharp: --scaling sharp)
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "main/driver.h"
@@ -35,7 +37,16 @@ int main(int argc, char** argv) {
   vimba::Options options;
   options.display = vimba::DisplayKind::Window;
   options.fps = argc > 2 ? std::atoi(argv[2]) : 60;
-  options.scale = argc > 3 ? std::atoi(argv[3]) : 0;
+  if (argc > 3) {
+    const char* size = argv[3];
+    if (const char* x = std::strchr(size, 'x')) {
+      options.width = std::atoi(size);
+      options.height = std::atoi(x + 1);
+    } else {
+      options.scale = std::atoi(size);
+    }
+  }
+  if (argc > 4 && std::strcmp(argv[4], "sharp") == 0) options.scaling = vimba::Scaling::Sharp;
   vimba::ConnectRun(options);
   vimba::FixClockSeed(1);
   vimba::StartUp();
@@ -65,6 +76,7 @@ int main(int argc, char** argv) {
               total / 1000, 1000.0 * static_cast<double>(intervalsMs.size()) / total, options.fps);
   std::printf("interval ms: min %.3f  median %.3f  p99 %.3f  max %.3f\n", sorted.front(), at(0.5),
               at(0.99), sorted.back());
-  std::printf("CPU %.1f ms per second of frames (%.2f s over %.2f s)\n", 1000 * cpu / wall, cpu, wall);
+  std::printf("CPU %.1f ms per second of frames (%.2f s over %.2f s), %.3f ms per frame\n", 1000 * cpu / wall, cpu,
+              wall, 1000 * cpu / static_cast<double>(intervalsMs.size() + 1));  // the first frame too
   return 0;
 }

@@ -36,6 +36,9 @@ packages=(
   libpng-dev libgif-dev libsdl2-dev libx11-dev libncurses-dev
   # zlib packs the terminal's kitty graphics images (the protocol's o=z)
   zlib1g-dev
+  # GNU Unifont's hex file, from which the build makes the glyphs of the
+  # window's text mode (the credits after the animation)
+  unifont
   # the manual page, written in scdoc
   scdoc
   # the Debian package: CPack reads the program's libraries with file and
@@ -72,8 +75,9 @@ if $tests; then
     # the terminal graphics tests: real terminals that show pixels, on that
     # server: xterm (as a VT340, sixel) and kitty (the kitty graphics
     # protocol, on Mesa's software OpenGL); script (bsdutils, always
-    # installed) logs what the demo writes
-    xterm kitty
+    # installed) logs what the demo writes; a scalable font for a large
+    # xterm
+    xterm kitty fonts-dejavu-core
     # the package's checks: lintian, the desktop entry's and the AppStream
     # metadata's validators, the manual page's renderer, bash's completion
     # framework and zsh for the completions

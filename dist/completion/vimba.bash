@@ -1,4 +1,4 @@
-# bash completion for vimba(6): its options, the kinds of --display, and file
+# bash completion for vimba(6): its options, the kinds of --display, --terminal-graphics and --scaling, and file
 # names for --screenshot (PNG) and --record (GIF or video).
 
 _vimba()
@@ -15,6 +15,10 @@ _vimba()
             COMPREPLY=($(compgen -W 'auto kitty sixel blocks' -- "$cur"))
             return
             ;;
+        --scaling)
+            COMPREPLY=($(compgen -W 'integer sharp' -- "$cur"))
+            return
+            ;;
         --screenshot)
             _filedir png
             return
@@ -27,7 +31,7 @@ _vimba()
             # A number (or a size) of the user's choosing.
             return
             ;;
-        -h | --help | --version)
+        -h | --help | --version | --install-screensaver)
             return
             ;;
     esac
@@ -36,8 +40,8 @@ _vimba()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--display --terminal-graphics --seed --frames --screenshot
-            --record --fps --fullscreen --scale --geometry --root --window-id
-            --help --version' \
+            --record --fps --fullscreen --scale --geometry --scaling --root --window-id
+            --install-screensaver --help --version' \
             -- "$cur"))
     fi
 } &&

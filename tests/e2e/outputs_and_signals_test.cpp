@@ -623,6 +623,12 @@ std::vector<Row> Rows() {
                   },
                   0, 0, {}, 0, kCredits, "", {{"shots/real.png", Left::Png}}});
 
+  rows.push_back({"3 a screenshot that is not a PNG is refused", Shown::Headless,
+                  Args({"--frames", "3", "--screenshot", "o/shot.jpg"}), nullptr, 0, 0, {}, 2, "",
+                  Refused("o/shot.jpg", "cannot create the screenshot",
+                          "a screenshot is an indexed PNG file \\(use a name ending in .png\\)"),
+                  {{"shot.jpg", Left::Nothing}}});
+
   // 4. Both outputs naming one file.
   rows.push_back({"4 one name for both outputs is refused", Shown::Headless,
                   Args({"--frames", "3", "--record", "o/same.gif", "--screenshot", "o/same.gif"}),
@@ -650,6 +656,42 @@ std::vector<Row> Rows() {
                           "it belongs to another user and its directory is sticky, so it cannot be replaced"),
                   {{"theirs.png", Left::Old}}});
 
+  // A write-protected file is not replaced, as rm and mv -i ask first; root,
+  // whom rm does not ask, replaces it (and the new file is write-protected too).
+  rows.push_back({"5 an own write-protected file is refused", Shown::Headless,
+                  Args({"--frames", "3", "--record", "o/mine.gif"}),
+                  [=](World& r) {
+                    r.Old("mine.gif", old);
+                    constexpr uid_t kNobody = 65534;
+                    if (chown(r.out.c_str(), kNobody, kNobody) != 0 ||
+                        chown((r.out + "/mine.gif").c_str(), kNobody, kNobody) != 0) {
+                      r.skip = "needs root, to give the files to another user";
+                      return false;
+                    }
+                    chmod((r.out + "/mine.gif").c_str(), 0444);
+                    return r.Unprivileged();
+                  },
+                  0, 0, {}, 2, "", Refused("o/mine.gif", "cannot record", "it is write-protected, so it is not replaced"),
+                  {{"mine.gif", Left::Old}}});
+  rows.push_back({"5 root replaces a write-protected file", Shown::Headless,
+                  Args({"--frames", "3", "--screenshot", "o/ro.png"}),
+                  [=](World& r) {
+                    if (geteuid() != 0) {
+                      r.skip = "needs root";
+                      return false;
+                    }
+                    r.Old("ro.png", old);
+                    chmod((r.out + "/ro.png").c_str(), 0444);
+                    r.old.erase("ro.png");
+                    return true;
+                  },
+                  0, 0, {}, 0, kCredits, "", {{"ro.png", Left::Png}},
+                  [](World& r) {
+                    struct stat info {};
+                    stat((r.out + "/ro.png").c_str(), &info);
+                    EXPECT_EQ(info.st_mode & 07777, 0444u);
+                  }});
+
   // 6. A failed recording leaves the old file (or nothing) and says so.
   std::string keptLine = "; the file that was there is left as it was\n";
   rows.push_back({"6 a GIF on a disk that fills during the run", Shown::Headless,
@@ -665,11 +707,19 @@ std::vector<Row> Rows() {
                   {{"full.gif", Left::Old}}});
   rows.push_back({"6 a video on a full disk", Shown::Headless, Args({"--frames", "300", "--record", "o/full.mp4"}),
                   [=](World& r) { return r.NeedsEncoder() && r.FullDisk(256) && (r.Old("full.mp4", old), true); },
-                  0, 0, {}, 2, kCredits,
-                  // ffmpeg says why in its own words first.
-                  "[^]*vimba: o/full.mp4: recording failed: "
-                  "(ffmpeg could not make the video|the video encoder stopped taking frames)" + keptLine,
+                  // The cause, in one line: not the encoder's words, which name its descriptor.
+                  0, 0, {}, 2, kCredits, "vimba: o/full.mp4: recording failed: No space left on device" + keptLine,
                   {{"full.mp4", Left::Old}}});
+  rows.push_back({"6 an encoder that fails names its last words", Shown::Headless,
+                  Args({"--frames", "30", "--record", "o/new.mp4"}),
+                  [](World& r) {
+                    r.FakeEncoder("echo 'Unknown encoder' >&2; echo '    Last message repeated 2 times' >&2; exit 1");
+                    return true;
+                  },
+                  0, 0, {}, 2, kCredits,
+                  "vimba: o/new.mp4: recording failed: the video encoder stopped taking frames: Unknown encoder"
+                  "; no file was made\n",
+                  {{"new.mp4", Left::Nothing}}});
   rows.push_back({"6 an encoder that exits at once leaves no file", Shown::Headless,
                   Args({"--frames", "30", "--record", "o/new.mp4"}),
                   [](World& r) { r.FakeEncoder("exit 0"); return true; },
@@ -784,10 +834,20 @@ TEST_P(OutputsAndSignals, NothingLostNothingClobbered) {
       }
     }
     if (row.err != "*") {
-      // The seed line that ends terminal and headless runs, and the note on a
-      // GIF's growth that starts an open-ended one, are not this table's concern.
-      std::string err = std::regex_replace(test::WithoutSeedLine(o.errs[i]),
-                                           std::regex("(^|\n)vimba: [^\n]*: GIF files grow by [^\n]*\n"), "$1");
+      // The seed line that ends terminal and headless runs, the line that
+      // says what a complete recording holds (the way-out table's), and the
+      // note on a GIF's growth that starts an open-ended one, are not this
+      // table's concern.
+      // Line by line: the notes may follow each other.
+      const std::regex noted("vimba: ([^\n]*: GIF files grow by |recorded [0-9]+ frames? to )[^\n]*\n");
+      const std::string all = test::WithoutSeedLine(o.errs[i]);
+      std::string err;
+      for (std::size_t at = 0, end = 0; at < all.size(); at = end) {
+        end = all.find('\n', at);
+        end = end == std::string::npos ? all.size() : end + 1;
+        const std::string line = all.substr(at, end - at);
+        if (!std::regex_match(line, noted)) err += line;
+      }
       EXPECT_TRUE(std::regex_match(err, std::regex(row.err))) << o.errs[i];
     }
   }
@@ -813,13 +873,7 @@ TEST_P(OutputsAndSignals, NothingLostNothingClobbered) {
   if (row.also) row.also(r);
 }
 
-std::string RowName(const testing::TestParamInfo<Row>& info) {
-  std::string name = info.param.name;
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
-}
+std::string RowName(const testing::TestParamInfo<Row>& info) { return test::TestName(info.param.name); }
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 

@@ -257,11 +257,24 @@ TEST_F(TerminalGraphics, SixelInXtermShowsTheExactFrame) {
   CheckHeldPictureAndWayOut("vimba-sixel", 1, ThroughPercent, 2);
   // The picture was sixel, and the credits came after the normal screen.
   std::string log = ReadWholeFile(dir_ + "/log");
-  EXPECT_NE(log.find("\x1bP0;1;0q"), std::string::npos);
+  EXPECT_NE(log.find("\x1bP0;0;0q"), std::string::npos);
   std::size_t normal = log.rfind("\x1b[?1049l");
   ASSERT_NE(normal, std::string::npos);
   EXPECT_NE(log.find("VIMBA", normal), std::string::npos);
   EXPECT_NE(log.find("\x1b[?8452l"), std::string::npos) << "the sixel cursor mode is reset";
+}
+
+// A large xterm as a VT340 with its default resources, most of a 1920 x
+// 1080 screen (DejaVu Sans Mono at 12 points: 165 x 50 cells of 10 x 20
+// pixels): room for the picture at 2x, but xterm shows no sixel image
+// larger than its limit (1000 x 1000 pixels by default) and nothing of one
+// that is larger. The picture is the largest that keeps within it: 1x.
+TEST_F(TerminalGraphics, SixelKeepsWithinTheLargestImageXtermTakes) {
+  RequireTools("xterm", 1920, 1080);
+  if (testing::Test::IsSkipped()) return;
+  Launch({"xterm", "-ti", "vt340", "-fa", "DejaVu Sans Mono", "-fs", "12", "-geometry", "165x50", "-T",
+          "vimba-large", "-e", "sh", "-c", Script("auto")});
+  CheckHeldPictureAndWayOut("vimba-large", 1, ThroughPercent, 2);
 }
 
 // kitty, 1500 x 1100 pixels: the picture at 2x.

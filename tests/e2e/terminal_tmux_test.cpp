@@ -28,7 +28,7 @@ namespace {
 // One cell of the pane as tmux shows it.
 struct PaneCell {
   char32_t glyph = ' ';
-  long fg = -1, bg = -1;  // 0xRRGGBB, -1 for the terminal's default
+  long fg = -1, bg = -1;  // 0xRRGGBB, -1 for the terminal's default, below -1 an ANSI colour
 };
 using PaneGrid = std::vector<std::vector<PaneCell>>;
 
@@ -60,6 +60,10 @@ void ApplySgr(const std::string& params, PaneCell& pen) {
       pen.fg = -1;
     } else if (p[k] == 49) {
       pen.bg = -1;
+    } else if ((p[k] >= 30 && p[k] <= 37) || (p[k] >= 90 && p[k] <= 97)) {
+      pen.fg = -2 - p[k];  // the ANSI colours are text, not the picture
+    } else if ((p[k] >= 40 && p[k] <= 47) || (p[k] >= 100 && p[k] <= 107)) {
+      pen.bg = -2 - p[k];
     }
   }
 }
@@ -285,6 +289,44 @@ TEST_F(TerminalInTmux, CtrlCOnAHeadlessRunShowsCaretCOnce) {
   EXPECT_EQ(carets, 1u) << screen;
   EXPECT_EQ(ReadWholeFile(dir_ + "/err"), "vimba: seed 20\n");
   ExpectSettingsRestored();
+}
+
+// What the program writes after the credits or after ^C (the seed line) is
+// in the terminal's own colours, so a light terminal is not left with light
+// red or grey on black: the console ends every write with SGR 0.
+TEST_F(TerminalInTmux, LinesAfterTheCreditsOrCaretCAreInTheTerminalsColours) {
+  struct Case {
+    const char* args;
+    const char* keys;  // once the picture shows
+    int status;
+  };
+  for (const Case& c : {Case{"--display none --seed 21 --frames 1 < /dev/null", "", 0},
+                        Case{"--display terminal --seed 22", "C-c", 255}}) {
+    SCOPED_TRACE(c.args);
+    Start(80, 24, c.args);
+    if (*c.keys) {
+      ASSERT_TRUE(WaitForPicture());
+      Tmux(std::string("send-keys -t t ") + c.keys);
+    }
+    EXPECT_EQ(WaitForExit(), c.status);
+    const PaneGrid grid = Capture();
+    bool found = false, colouredBefore = false;
+    for (const std::vector<PaneCell>& row : grid) {
+      std::string text;
+      for (const PaneCell& cell : row) text += static_cast<char>(cell.glyph < 0x80 ? cell.glyph : '?');
+      if (text.rfind("vimba: seed ", 0) != 0) {
+        for (const PaneCell& cell : row) colouredBefore = colouredBefore || cell.fg != -1 || cell.bg != -1;
+        continue;
+      }
+      found = true;
+      for (std::size_t i = 0; i < text.find_last_not_of(' ') + 1; ++i) {
+        EXPECT_EQ(row[i].fg, -1) << "column " << i << " of " << text;
+        EXPECT_EQ(row[i].bg, -1) << "column " << i << " of " << text;
+      }
+    }
+    EXPECT_TRUE(found) << CaptureText();
+    EXPECT_TRUE(colouredBefore || c.status != 0) << "the credits were not in colour";
+  }
 }
 
 TEST_F(TerminalInTmux, StopGivesTheTerminalBackAndContinueTakesItAgain) {

@@ -188,6 +188,93 @@ std::string RowName(const testing::TestParamInfo<BadDriver>& row) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadDriverFile, testing::ValuesIn(kBadDrivers), RowName);
 
+// The places the program looks for its driver file, as a user of an
+// installed copy meets them: a current directory that cannot be reached
+// (`cd /root && su user -c vimba`) or holds nothing usable under the name
+// is passed over for the data folder; only a file that is there and bad
+// stops the search.
+struct DriverPlace {
+  const char* name;
+  void (*make)(const std::string& here, const std::string& good);  // the current directory's state
+  int status;
+  const char* err;  // after "vimba: ", a regex; nullptr: the seed line of a run that found its driver
+};
+
+const DriverPlace kDriverPlaces[] = {
+    {"current folder not searchable",
+     [](const std::string& here, const std::string& good) {
+       Write(here + "/SVGA256.BGI", good + "x");  // a bad file, out of the user's reach
+       std::filesystem::permissions(here, std::filesystem::perms::owner_all);
+     },
+     0, nullptr},
+    {"dangling link in the current folder",
+     [](const std::string& here, const std::string&) {
+       std::filesystem::create_symlink("gone.BGI", here + "/SVGA256.BGI");
+     },
+     0, nullptr},
+    {"unreadable file in the current folder",
+     [](const std::string& here, const std::string& good) {
+       Write(here + "/SVGA256.BGI", good);
+       std::filesystem::permissions(here + "/SVGA256.BGI", std::filesystem::perms::none);
+     },
+     1, "SVGA256.BGI: cannot be opened \\(Permission denied\\)\n"},
+    {"corrupt file in the current folder",
+     [](const std::string& here, const std::string& good) { Write(here + "/SVGA256.BGI", good.substr(1)); },
+     1, "SVGA256.BGI: not a valid driver file \\(bad signature\\)\n"},
+};
+
+class DriverSearch : public testing::TestWithParam<DriverPlace> {
+ protected:
+  void SetUp() override { dir = test::MakeTempDir(); }
+  void TearDown() override {
+    std::filesystem::permissions(dir + "/here", std::filesystem::perms::all);
+    std::filesystem::remove_all(dir);
+  }
+  std::string dir;
+};
+
+// An installed copy of the program, its driver file in its data folder, run
+// as nobody from a current directory that root prepared and entered first.
+TEST_P(DriverSearch, PassesOverWhatCannotBeReached) {
+  namespace fs = std::filesystem;
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to prepare the folder and run the program as nobody";
+  const DriverPlace& place = GetParam();
+  fs::path bin = fs::path(dir) / "tree/games";
+  fs::path data = (bin / VIMBA_DATA_FROM_BIN).lexically_normal();
+  fs::create_directories(bin);
+  fs::create_directories(data);
+  fs::create_directories(dir + "/here");
+  fs::copy_file(VIMBA_BINARY, bin / "vimba");
+  Write(data / "SVGA256.BGI", test::GoodDriverBytes());
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  if (!test::ReachableByNobody(bin / "vimba")) GTEST_SKIP() << "nobody cannot reach " << bin;
+  place.make(dir + "/here", test::GoodDriverBytes());
+  auto r = RunVimba({.args = {"--display", "none", "--seed", "5", "--frames", "3"},
+                     .inputIsPipe = false,
+                     .directory = dir + "/here",
+                     .program = bin / "vimba",
+                     .unprivileged = true});
+  EXPECT_EQ(r.status, place.status) << r.err;
+  if (place.err) {
+    EXPECT_EQ(r.out, kNotInitialized);
+    EXPECT_TRUE(std::regex_match(r.err, std::regex(std::string("vimba: ") + place.err))) << r.err;
+  } else {
+    EXPECT_TRUE(EndsWith(r.out, kSignOff)) << r.out;
+    EXPECT_EQ(r.err, "vimba: seed 5\n");
+  }
+}
+
+std::string PlaceName(const testing::TestParamInfo<DriverPlace>& row) {
+  std::string name = row.param.name;
+  std::replace(name.begin(), name.end(), ' ', '_');
+  return name;
+}
+
+void PrintTo(const DriverPlace& place, std::ostream* os) { *os << place.name; }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DriverSearch, testing::ValuesIn(kDriverPlaces), PlaceName);
+
 TEST_F(E2E, DefaultDisplayWithoutAnyDisplayFailsTheOpen) {
   auto r = RunVimba({.args = {"--seed", "1"}, .inputIsPipe = false});
   EXPECT_EQ(r.status, 1);

@@ -88,6 +88,11 @@ Output OutputFor(Shows shows) {
   return {};
 }
 
+// `text` as a regular expression that matches it alone.
+std::string RegexQuoted(const std::string& text) {
+  return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+}
+
 // How long a step may take on a loaded machine (sanitizers, a parallel
 // test run) before it counts as failed; -1 is the status of a run that
 // did not end in that time.
@@ -221,9 +226,15 @@ class WaysOut : public testing::TestWithParam<Case> {
     Outcome o;
 #if VIMBA_TEST_WINDOW
     test::BackgroundRun run(dir, Args("window", w), Program(w));
-    if (Animates(w)) {
-      unsigned long window = test::FindWindow("vimba - seed 11", static_cast<int>(kPatience.count()));
+    // After a normal end the window shows the credits in text mode until a
+    // key; an end by a termination signal does not wait.
+    const bool textScreen = w.shows == Shows::Credits && !w.signal;
+    unsigned long window = 0;
+    if (Animates(w) || textScreen) {
+      window = test::FindWindow("vimba - seed 11", static_cast<int>(kPatience.count()));
       EXPECT_NE(window, 0u) << run.Err();
+    }
+    if (Animates(w)) {
       // Keys go in once the animation shows, as a user would press them.
       bool drawn = test::WaitFor(
           [&] {
@@ -237,6 +248,10 @@ class WaysOut : public testing::TestWithParam<Case> {
       } else {
         run.Signal(w.signal);
       }
+    }
+    if (textScreen) {
+      EXPECT_TRUE(test::EndCreditsScreen(window, [&] { return run.Out(); }, static_cast<int>(kPatience.count())))
+          << run.Err();
     }
     o.status = run.Wait(static_cast<int>(kPatience.count()));
     o.out = run.Out();
@@ -289,8 +304,13 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
   }
   if (w.driver == Driver::Good) {
     // The terminal and headless runs name the seed at the end, however the
-    // animation ended; the window has it in its title.
-    EXPECT_EQ(o.err, display == Display::Window ? "" : "vimba: seed 11\n");
+    // animation ended; the window has it in its title. Every display then
+    // says what it recorded.
+    const std::string frames = w.recorded == 1 ? "1 frame" : w.recorded ? std::to_string(w.recorded) + " frames"
+                                                                          : "[0-9]+ frames?";
+    const std::string said = std::string(display == Display::Window ? "" : "vimba: seed 11\n") + "vimba: recorded " +
+                             frames + " to " + RegexQuoted(recording) + " \\([0-9.]+ [KM]B\\)\n";
+    EXPECT_TRUE(std::regex_match(o.err, std::regex(said))) << o.err;
   } else {
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     EXPECT_EQ(o.err.rfind("vimba: SVGA256.BGI: ", 0), 0u) << o.err;
@@ -332,11 +352,7 @@ void PrintTo(const WayOut& w, std::ostream* os) { *os << w.name; }
 // Test names: display, way out, recording kind.
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
   auto [display, way, kind] = info.param;
-  std::string name = std::string(DisplayName(display)) + "_" + way.name + "_" + kind;
-  for (char& c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return name;
+  return test::TestName(std::string(DisplayName(display)) + "_" + way.name + "_" + kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Exits, WaysOut,

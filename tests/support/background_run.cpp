@@ -12,7 +12,8 @@
 
 namespace vimba::test {
 
-BackgroundRun::BackgroundRun(const std::string& dir, std::vector<std::string> args, const std::string& program)
+BackgroundRun::BackgroundRun(const std::string& dir, std::vector<std::string> args, const std::string& program,
+                             const std::string& cwd)
     : dir_(dir) {
   pid_ = fork();
   if (pid_ == 0) {
@@ -21,6 +22,7 @@ BackgroundRun::BackgroundRun(const std::string& dir, std::vector<std::string> ar
         !freopen("err.txt", "w", stderr)) {
       _exit(126);
     }
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
     args.insert(args.begin(), program);
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);

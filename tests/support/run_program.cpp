@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,13 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 std::string GoodDriverBytes() { return ReadWholeFile(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI"); }
+
+std::string TestName(std::string words) {
+  for (char& c : words) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return words;
+}
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   auto end = std::chrono::steady_clock::now() + limit;
@@ -100,12 +108,14 @@ RunResult RunVimba(const RunOptions& options) {
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
+    // The directory first, then the user: as `cd DIR && su nobody -c vimba`,
+    // which leaves nobody in a directory it may not be able to search.
+    std::string dir = options.directory.empty() ? VIMBA_BUILD_DIR : options.directory;
+    if (chdir(dir.c_str()) != 0) _exit(126);
     if (options.unprivileged && geteuid() == 0) {
       constexpr uid_t kNobody = 65534;
       if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(126);
     }
-    std::string dir = options.directory.empty() ? VIMBA_BUILD_DIR : options.directory;
-    if (chdir(dir.c_str()) != 0) _exit(126);
     std::vector<std::string> args{options.program};
     args.insert(args.end(), options.args.begin(), options.args.end());
     std::vector<char*> argv;

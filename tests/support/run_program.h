@@ -23,7 +23,7 @@ struct RunOptions {
   int signal = 0;
   std::vector<std::pair<std::string, std::string>> env;  // set in the child
   std::string program = VIMBA_BINARY;                      // or VIMBA_FAULT_BINARY
-  bool unprivileged = false;  // when run by root, run as nobody so that file permissions apply
+  bool unprivileged = false;  // when run by root, run as nobody (after entering `directory`)
 };
 
 // Whether a program run as nobody can reach `path` (every directory above it
@@ -53,6 +53,10 @@ std::vector<int> ProcessesWorkingIn(const std::string& dir);
 // Standard error without the line "vimba: seed N" that terminal and headless
 // runs write at the end, for tests about the other lines.
 std::string WithoutSeedLine(const std::string& err);
+
+// `words` as the name of a test case: every character that is not a letter
+// or a digit becomes '_'.
+std::string TestName(std::string words);
 
 // Polls `condition` every 50 ms until it holds or `limit` has passed.
 bool WaitFor(const std::function<bool()>& condition,

@@ -5,7 +5,10 @@
 // are ignored; a bad address option ends the program as a bad command line
 // does, and an unknown one too; the screen fills the window at whole-number
 // scales; the address names the seed; Pause, a click and a long press work.
-// The frame rate reached is reported, not asserted.
+// The page as a person meets it, on a desktop and on a phone held both ways:
+// what it is and the seed, bars that never cover the picture, the help for
+// the device's input, "paused" over a held picture, the buttons after the
+// end. The frame rate reached is reported, not asserted.
 //
 //   node browser_test.mjs --site DIR --native PATH/vimba --chromium PATH --work DIR
 import {spawnSync} from 'node:child_process';
@@ -101,6 +104,26 @@ function canvasMismatches(page) {
     }
     return {mismatches, pixels: picture.indices.length};
   }, expandDac.toString());
+}
+
+// Points of a grid over the picture (the canvas, or the text panel after
+// the end) where something else is on top: a bar, a button, anything but
+// the word "paused".
+function coveredPoints(page) {
+  return page.evaluate(() => {
+    const shown = [...document.querySelectorAll('#graphics, #panel')].find(e => !e.hidden);
+    const box = shown.getBoundingClientRect();
+    const covered = [];
+    for (let i = 0; i <= 20; ++i) {
+      for (let j = 0; j <= 20; ++j) {
+        const x = Math.min(box.left + box.width * i / 20, box.right - 1);
+        const y = Math.min(box.top + box.height * j / 20, box.bottom - 1);
+        const top = document.elementFromPoint(x, y);
+        if (top !== shown && !shown.contains(top) && top?.id !== 'paused') covered.push(`${Math.round(x)},${Math.round(y)} (${top?.id || top?.tagName})`);
+      }
+    }
+    return covered;
+  });
 }
 
 // The native program's credits: its plain-text console output.
@@ -295,12 +318,14 @@ try {
       if (shown.width !== want[0] || shown.height !== want[1]) {
         findings.push(`${width} x ${height}: the canvas is ${shown.width} x ${shown.height}, not ${want.join(' x ')}`);
       }
-      if (Math.abs(shown.left - (width - shown.width) / 2) > 1 || Math.abs(shown.top - (height - shown.height) / 2) > 1) {
+      if (Math.abs(shown.left - (width - shown.width) / 2) > 1) {
         findings.push(`${width} x ${height}: not centred (${shown.left}, ${shown.top})`);
       }
+      const covered = await coveredPoints(page);
+      if (covered.length > 0) findings.push(`${width} x ${height}: covered at ${covered.slice(0, 3).join(', ')}`);
       if (shown.rendering !== 'pixelated') findings.push(`image-rendering is ${shown.rendering}`);
     }
-    check('the canvas fills the window at the largest whole scale, sharp', findings);
+    check('the canvas fills the window at the largest whole scale, sharp, clear of the bars', findings);
     const fullscreen = await page.evaluate(() => !!document.getElementById('fullscreen'));
     check('the Fullscreen button is there', fullscreen ? [] : ['no Fullscreen button']);
     check('fitting: no page errors', errors);
@@ -314,12 +339,13 @@ try {
     const {page, errors} = await openPage('?fps=30');
     await waitFor(page, () => vimbaPage.state().framesDrawn > 1, 'the animation');
     const shown = await page.evaluate(() => ({
-      search: location.search, seed: vimbaPage.state().seed, text: document.getElementById('seed').textContent,
-      title: document.title,
+      search: location.search, seed: vimbaPage.state().seed, text: document.getElementById('seed').innerText,
+      link: document.getElementById('seed-link').href, title: document.title,
     }));
-    check('the address after the start is ?fps=30&seed=N with the run\'s seed',
+    check('the address after the start is ?fps=30&seed=N with the run\'s seed, which the page names',
           Number.isInteger(shown.seed) && shown.search === `?fps=30&seed=${shown.seed}` &&
-          shown.text === `seed ${shown.seed}` && shown.title === `vimba - seed ${shown.seed}`
+          shown.text.includes(`seed is ${shown.seed};`) && shown.link === `${origin}/?fps=30&seed=${shown.seed}` &&
+          shown.title === `vimba - seed ${shown.seed}`
             ? [] : [JSON.stringify(shown)]);
     check('the address: no page errors', errors);
     await page.close();
@@ -385,6 +411,186 @@ try {
     check(`${how}: the credits panel`, await creditsFindings(page));
     check(`${how}: no page errors`, errors);
     await page.close();
+  }
+
+  // --- the page as a person meets it ----------------------------------------
+  // A desktop at 1920 x 1080 with a mouse and keyboard, and a phone held
+  // upright and sideways (touch, mobile): each screenshot is kept in the
+  // work folder to be looked at.
+  const people = await chromium.launch({
+    executablePath: options.chromium, headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run'],
+  });
+  try {
+    for (const device of [
+      {name: 'desktop 1920x1080', viewport: {width: 1920, height: 1080}, touch: false, picture: [1280, 960]},
+      {name: 'phone 390x844', viewport: {width: 390, height: 844}, touch: true, picture: [390, 292]},
+      {name: 'phone 844x390', viewport: {width: 844, height: 390}, touch: true, picture: [520, 390]},
+    ]) {
+      const context = await people.newContext({viewport: device.viewport, hasTouch: device.touch,
+                                               isMobile: device.touch, deviceScaleFactor: 1});
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', error => errors.push(error.message));
+      const shot = async what => page.screenshot({path: join(options.work, `${device.name.replace(/ /g, '-')}-${what}.png`)});
+      await page.goto(`${origin}/?seed=21`);
+      await waitFor(page, () => vimbaPage.state().framesDrawn > 20, 'the animation');
+      await shot('running');
+      const seen = await page.evaluate(() => {
+        const visible = id => {
+          const e = document.getElementById(id);
+          const box = e.getBoundingClientRect();
+          return !e.hidden && getComputedStyle(e).visibility === 'visible' && box.width > 0 && box.height > 0 &&
+                 box.left >= 0 && box.top >= 0 && box.right <= innerWidth && box.bottom <= innerHeight;
+        };
+        const canvas = document.getElementById('graphics').getBoundingClientRect();
+        return {
+          heading: document.querySelector('h1').innerText, about: document.getElementById('about').innerText,
+          seed: document.getElementById('seed').innerText, link: document.getElementById('seed-link').href,
+          shown: ['intro', 'about', 'seed', 'controls', 'keys-help', 'touch-help'].filter(visible),
+          canvas: [canvas.width, canvas.height],
+        };
+      });
+      const findings = [];
+      if (seen.heading !== 'vimba' || !/1995 PC graphics demo/.test(seen.about)) findings.push(`heading ${JSON.stringify(seen.heading)}, ${JSON.stringify(seen.about)}`);
+      if (!seen.seed.includes('seed is 21;') || !seen.seed.includes('same seed gives the same run') ||
+          seen.link !== `${origin}/?seed=21`) {
+        findings.push(`seed line ${JSON.stringify(seen.seed)} -> ${seen.link}`);
+      }
+      for (const id of ['intro', 'about', 'seed', 'controls']) {
+        if (!seen.shown.includes(id)) findings.push(`${id} is not shown within the window`);
+      }
+      check(`${device.name}: what this is, the seed and how to get the run again`, findings);
+      check(`${device.name}: the picture at ${device.picture.join(' x ')}, no bar over it`,
+            [...(seen.canvas.join() === device.picture.join() ? [] : [`the canvas is ${seen.canvas.join(' x ')}`]),
+             ...(await coveredPoints(page)).slice(0, 3)]);
+      check(`${device.name}: ${device.touch ? 'touch hints, no keyboard help' : 'keyboard help, no touch hints'}`,
+            seen.shown.includes('keys-help') === !device.touch && seen.shown.includes('touch-help') === device.touch
+              ? [] : [`shown: ${seen.shown.join(', ')}`]);
+
+      // The Pause key: "paused" over the middle of the picture, which stays
+      // exactly the program's; the next key takes the word away.
+      await page.keyboard.press('Pause');
+      await page.waitForTimeout(300);
+      await shot('paused');
+      const held = await page.evaluate(() => {
+        const word = document.getElementById('paused');
+        const box = word.getBoundingClientRect(), canvas = document.getElementById('graphics').getBoundingClientRect();
+        return {hidden: word.hidden, text: word.innerText, paused: vimbaPage.state().paused,
+                offCentre: [box.left + box.width / 2 - (canvas.left + canvas.width / 2),
+                            box.top + box.height / 2 - (canvas.top + canvas.height / 2)]};
+      });
+      const drawn = await canvasMismatches(page);
+      const pausedFindings = [];
+      if (held.hidden || held.text !== 'paused' || !held.paused) pausedFindings.push(JSON.stringify(held));
+      if (held.offCentre.some(d => Math.abs(d) > 1)) pausedFindings.push(`the word is ${held.offCentre} off the centre`);
+      if (drawn.mismatches !== 0) pausedFindings.push(`${drawn.mismatches} pixels of the picture differ from the program's`);
+      await page.keyboard.press('a');
+      await page.waitForTimeout(200);
+      if (!(await page.evaluate(() => document.getElementById('paused').hidden))) pausedFindings.push('the word stays after a key');
+      check(`${device.name}: "paused" over the held picture, nothing drawn into it`, pausedFindings);
+
+      // The end, as the device ends it: the credits, then "Run again" and
+      // "Same seed". Same seed runs seed 21 again; Run again another one.
+      const endFindings = [];
+      if (device.touch) {
+        const box = await page.locator('#graphics').boundingBox();
+        await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);  // hold
+        await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);  // go on
+        if ((await state(page)).paused) endFindings.push('a second tap did not let the animation go on');
+        await page.click('#end');
+      } else {
+        await page.keyboard.press('q');
+      }
+      await waitFor(page, () => vimbaPage.state().exitStatus !== null, 'the end of the program', 10000);
+      await shot('ended');
+      const ended = await page.evaluate(() => ['end', 'again', 'same'].map(id => !document.getElementById(id).hidden));
+      check(`${device.name}: after the credits, "Run again" and "Same seed" instead of "End"`,
+            [...endFindings, ...(ended.join() === 'false,true,true' ? [] : [`End, Run again, Same seed shown: ${ended}`]),
+             ...(await creditsFindings(page)).slice(0, 3), ...(await coveredPoints(page)).slice(0, 3)]);
+      await page.click('#same');
+      await waitFor(page, () => vimbaPage.state().framesDrawn > 2, 'the run with the same seed');
+      const same = await page.evaluate(() => ({seed: vimbaPage.state().seed, search: location.search}));
+      await page.keyboard.press('Escape');
+      await waitFor(page, () => vimbaPage.state().exitStatus !== null, 'the end of the second run', 10000);
+      await page.click('#again');
+      await waitFor(page, () => vimbaPage.state().framesDrawn > 2, 'the run with a new seed');
+      const again = await page.evaluate(() => ({seed: vimbaPage.state().seed, search: location.search}));
+      check(`${device.name}: Same seed runs seed 21 again, Run again another seed`,
+            same.seed === 21 && same.search === '?seed=21' && Number.isInteger(again.seed) && again.seed !== 21 &&
+            again.search === `?seed=${again.seed}`
+              ? [] : [`same ${JSON.stringify(same)}, again ${JSON.stringify(again)}`]);
+      check(`${device.name}: no page errors`, errors);
+      await context.close();
+    }
+
+    // Where neither above and below nor beside the picture leaves it its full
+    // size (a 640 x 480 touch screen), the bars take room from it while they
+    // show and hide 3 s after the last touch; a tap shows them again without
+    // holding the animation, the next tap holds it, and held they stay.
+    {
+      const context = await people.newContext({viewport: {width: 640, height: 480}, hasTouch: true, isMobile: true,
+                                               deviceScaleFactor: 1});
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', error => errors.push(error.message));
+      await page.goto(`${origin}/?seed=22`);
+      await waitFor(page, () => vimbaPage.state().framesDrawn > 2, 'the animation');
+      const look = () => page.evaluate(() => {
+        const box = document.getElementById('graphics').getBoundingClientRect();
+        return {hidden: vimbaPage.state().barsHidden, paused: vimbaPage.state().paused, canvas: [box.width, box.height]};
+      });
+      const findings = [];
+      const first = await look();
+      if (first.hidden || first.canvas[0] >= 640) findings.push(`at first: ${JSON.stringify(first)}`);
+      findings.push(...(await coveredPoints(page)).slice(0, 3));
+      await page.waitForTimeout(3500);
+      const asleep = await look();
+      if (!asleep.hidden || asleep.canvas.join() !== '640,480') findings.push(`after 3.5 s: ${JSON.stringify(asleep)}`);
+      await page.screenshot({path: join(options.work, 'touch-640x480-hidden.png')});
+      await page.touchscreen.tap(320, 240);
+      await page.waitForTimeout(100);
+      const tapped = await look();
+      if (tapped.hidden || tapped.paused) findings.push(`after a tap: ${JSON.stringify(tapped)}`);
+      findings.push(...(await coveredPoints(page)).slice(0, 3));
+      await page.screenshot({path: join(options.work, 'touch-640x480-shown.png')});
+      await page.touchscreen.tap(320, 240);
+      await page.waitForTimeout(3500);
+      const heldLook = await look();
+      if (heldLook.hidden || !heldLook.paused) findings.push(`held for 3.5 s: ${JSON.stringify(heldLook)}`);
+      check('640 x 480 touch: the bars hide after 3 s, a tap shows them, never over the picture', findings);
+      check('640 x 480 touch: no page errors', errors);
+      await context.close();
+    }
+
+    // A bad seed in the address: the page says so under its heading, and
+    // "Run again" starts afresh with a new seed.
+    {
+      const context = await people.newContext({viewport: {width: 390, height: 844}, hasTouch: true, isMobile: true});
+      const page = await context.newPage();
+      await page.goto(`${origin}/?seed=abc`);
+      await waitFor(page, () => vimbaPage.state().exitStatus !== null, 'the end of the program', 10000);
+      await page.screenshot({path: join(options.work, 'phone-390x844-bad-seed.png')});
+      const said = await page.evaluate(() => {
+        const message = document.getElementById('messages').getBoundingClientRect();
+        const intro = document.getElementById('intro').getBoundingClientRect();
+        return {text: document.getElementById('messages').innerText, inIntro: message.top >= intro.top && message.bottom <= intro.bottom,
+                buttons: ['again', 'same'].map(id => !document.getElementById(id).hidden)};
+      });
+      const findings = [];
+      if (!said.text.includes("parameter 'seed' in the address needs a whole number from 0 to 4294967295, not 'abc'") ||
+          !said.inIntro || said.buttons.join() !== 'true,false') {
+        findings.push(JSON.stringify(said));
+      }
+      await page.click('#again');
+      await waitFor(page, () => vimbaPage.state().framesDrawn > 2, 'a run with a new seed');
+      const fresh = await page.evaluate(() => ({seed: vimbaPage.state().seed, search: location.search}));
+      if (fresh.search !== `?seed=${fresh.seed}`) findings.push(`after Run again: ${JSON.stringify(fresh)}`);
+      check('?seed=abc: the page says the seed is bad, and Run again runs a new seed', findings);
+      await context.close();
+    }
+  } finally {
+    await people.close();
   }
 } catch (error) {
   ++failed;

@@ -143,16 +143,23 @@ namespace {
 // What is at one place the driver file may be.
 enum class Lookup { Read, Absent, Failed };
 
-// Reads the driver file at `full`. Absent when no file of that name is there;
-// Failed, with the kind of fault and a reason, when one is there but cannot
-// be read as a whole.
+// Reads the driver file at `full`. Absent when no file of that name can be
+// reached there (nothing there, or a folder on the way the user may not
+// search: `unreached` then says why); Failed, with the kind of fault and a
+// reason, when a file is there but cannot be read as a whole.
 Lookup ReadDriverFile(const std::string& full, std::vector<std::uint8_t>& bytes,
-                      DriverFileFault& fault, std::string& why) {
+                      DriverFileFault& fault, std::string& why, std::string& unreached) {
   int fd = open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return Lookup::Absent;
+    const int failure = errno;
+    if (failure == ENOENT || failure == ENOTDIR) return Lookup::Absent;
+    struct stat there {};
+    if (failure == EACCES && stat(full.c_str(), &there) != 0) {
+      unreached = std::strerror(errno);
+      return Lookup::Absent;
+    }
     fault = DriverFileFault::NotFound;
-    why = std::string("cannot be opened (") + std::strerror(errno) + ")";
+    why = std::string("cannot be opened (") + std::strerror(failure) + ")";
     return Lookup::Failed;
   }
   struct stat info {};
@@ -180,12 +187,14 @@ Lookup ReadDriverFile(const std::string& full, std::vector<std::uint8_t>& bytes,
   return result;
 }
 
-// "the current directory", "A or B", "A, B or C".
-std::string PlacesText(const std::vector<std::string>& places) {
+// "the current directory", "A or B", "A, B or C"; a place that could not be
+// searched with the reason after it: "the current directory (Permission denied)".
+std::string PlacesText(const std::vector<std::string>& places, const std::vector<std::string>& unreached) {
   std::string text;
   for (std::size_t i = 0; i < places.size(); ++i) {
     if (i > 0) text += i + 1 == places.size() ? " or " : ", ";
     text += places[i].empty() ? "the current directory" : places[i];
+    if (!unreached[i].empty()) text += " (" + unreached[i] + ")";
   }
   return text;
 }
@@ -197,11 +206,12 @@ bool FindDriverFile(const std::string& fileName, const std::string& path,
                     DriverFileFault& fault, std::string& why, std::string& shown) {
   std::vector<std::string> places{path};
   if (path.empty()) places.insert(places.end(), folders.begin(), folders.end());
-  for (const std::string& place : places) {
-    shown = place;
+  std::vector<std::string> unreached(places.size());
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    shown = places[i];
     if (!shown.empty()) shown += '/';
     shown += fileName;
-    switch (ReadDriverFile(shown, bytes, fault, why)) {
+    switch (ReadDriverFile(shown, bytes, fault, why, unreached[i])) {
       case Lookup::Read:
         return true;
       case Lookup::Failed:
@@ -212,7 +222,7 @@ bool FindDriverFile(const std::string& fileName, const std::string& path,
   }
   shown = fileName;
   fault = DriverFileFault::NotFound;
-  why = "not found in " + PlacesText(places);
+  why = "not found in " + PlacesText(places, unreached);
   return false;
 }
 

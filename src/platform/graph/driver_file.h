@@ -55,7 +55,8 @@ enum class DriverFileFault { NotFound, Invalid };
 
 // Finds and reads the driver file: in `path` alone, or for the empty path in
 // the current directory and then `folders`, in order. The first place that
-// holds a file of that name is the one used. On failure returns false with
+// holds a file of that name is the one used, good or bad; a place the user
+// may not search (a current directory without search permission) holds none. On failure returns false with
 // the kind of fault (the graphics library's "file not found" or "invalid
 // driver") and a reason. `shown` is how messages
 // name the file: its name alone in the current directory, its full path

@@ -54,11 +54,13 @@ Picture CurrentPicture() {
 }
 
 void CloseWith(bool normal) {
+  // Closed from the start: a fault while the display closes (its X server
+  // lost) that ends the run closes nothing a second time.
+  state = GraphState::Closed;
   Picture picture = CurrentPicture();
   for (FrameObserver* observer : observers) observer->OnClose(picture, framesShown, normal);
   display->Close();
   display.reset();
-  state = GraphState::Closed;
 }
 
 // The one way out restores what the display changed (the terminal's modes,

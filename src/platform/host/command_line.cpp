@@ -126,6 +126,11 @@ bool ReadValue(const OptionRow& row, std::string_view text, OptionValue& value,
 
 }  // namespace
 
+bool ParseWindowIdText(std::string_view text, std::uint64_t& out) {
+  const OptionRow* row = RowNamed("window-id");
+  return row && ParseWindowIdText(text, row->range, out);
+}
+
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out,
                               std::string& error) {
   Options s;
@@ -236,14 +241,17 @@ Options:
   for (const OptionRow& row : OptionTable()) text += OptionHelp(row);
   return text + R"(
 Keys:
-  q, Esc, Alt+F10        leave the animation; the credits follow
+  q, Esc, Alt+F10        leave the animation; the credits follow (the window
+                         shows them in text mode until a key, a click, the
+                         close button or 10 s)
   Ctrl-C, Ctrl+Pause     the break key: end at once, without the credits
   Pause                  hold the animation until the next key, which is
                          swallowed (p in the terminal, where terminals send
                          nothing for Pause)
   F11, Alt+Enter         the window: fullscreen on and off
   F12                    the window: save the screen as an indexed PNG in the
-                         current directory, named by date, time and frame
+                         current directory (else in the pictures folder or
+                         the home folder), named by date, time and frame
 Closing the window, SIGTERM and SIGHUP end the animation as Esc does. Before
 and after the animation SIGTERM and SIGHUP end the program at once, as does
 a second one; a screensaver (--root, --window-id) then ends with status 0.
@@ -254,17 +262,20 @@ the program's data folder or the folder the program itself is in.
 Exit status:
  0    after the credits: q, Esc, Alt+F10, --frames, the window closed, or
       SIGTERM or SIGHUP during the animation; a screensaver's end by SIGTERM
-      or SIGHUP, or when its window goes away
- 1    graphics could not be opened
- 2    a bad command line, an output file that cannot be written, or
-      standard output that cannot be written
+      or SIGHUP, or when its window or its X server goes away;
+      --install-screensaver when the list has vimba, added now or before
+ 1    graphics could not be opened, or the window's X server went away
+ 2    a bad command line or XSCREENSAVER_WINDOW, an output file (or
+      ~/.xscreensaver) that cannot be written (write-protected ones too),
+      or standard output that cannot be written
  200, 203, 204, 205, 207
       a run-time error
  255  the break key
  128+N  killed by signal N: SIGTERM (143) or SIGHUP (129) before or after
-      the animation, or a second one during it; any other signal that ends
-      a program (SIGQUIT, SIGUSR1, a crash...) after the terminal and the
-      recording are put in order
+      the animation, or a second one during it, or one in a terminal that
+      takes no output or while the window's X server stops answering; any
+      other signal that ends a program (SIGQUIT, SIGUSR1, a crash...) after
+      the terminal and the recording are put in order
 )";
 }
 

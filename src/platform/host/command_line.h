@@ -22,6 +22,10 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out
 // and the exit statuses.
 std::string UsageText();
 
+// An X11 window id as --window-id and XSCREENSAVER_WINDOW give it: decimal,
+// or hexadecimal after 0x, from 1 to 2^32 - 1.
+bool ParseWindowIdText(std::string_view text, std::uint64_t& out);
+
 // Parses `args`; --help and --version print their text and end the program
 // with status 0, a bad command line ends it with one line and status 2.
 Options ParseOptionsOrExit(const std::vector<std::string>& args);

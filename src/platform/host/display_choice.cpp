@@ -16,8 +16,9 @@ namespace vimba {
 namespace {
 
 std::unique_ptr<Display> Window(const Options& options, std::string& reason) {
-  return MakeWindowDisplay({options.fps, options.fullscreen, {options.scale, options.width, options.height}},
-                           reason);
+  return MakeWindowDisplay(
+      {options.fps, options.fullscreen, {options.scale, options.width, options.height}, options.scaling},
+      reason);
 }
 
 // The terminal and headless runs write the seed when the program ends; the
@@ -47,7 +48,7 @@ DisplayFactory MakeDisplayFactory(const Options& options) {
         return Terminal(options);
       case DisplayKind::GivenWindow:
         // A screensaver's: no seed line, its standard error is the daemon's log.
-        return MakeGivenWindow(options.windowId, options.fps, reason);
+        return MakeGivenWindow(options.windowId, options.fps, options.scaling, reason);
       case DisplayKind::Auto:
         if (DesktopReachable()) return Window(options, reason);
         if (TerminalUsable()) return Terminal(options);

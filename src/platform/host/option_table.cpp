@@ -39,6 +39,16 @@ constexpr OptionWord kTerminalGraphics[] = {
     Word("blocks", TerminalGraphics::Blocks, "two dots per character cell, in colour"),
 };
 
+constexpr OptionWord kScalings[] = {
+    Word("integer", Scaling::Integer,
+         "by the largest whole number that fits,\n"
+         "black around it"),
+    Word("sharp", Scaling::Sharp,
+         "to the largest 4:3 area: nearest-\n"
+         "neighbour to the next whole multiple,\n"
+         "then down with linear filtering"),
+};
+
 constexpr OptionRow kOptions[] = {
     {.name = "display",
      .kind = OptionKind::Word,
@@ -85,13 +95,23 @@ constexpr OptionRow kOptions[] = {
      .valueName = "WxH",
      .range = {160, 16384},
      .heightRange = {120, 16384},
-     .help = "open the window at W x H pixels (160x120 and up)",
+     .help = "open the window at W x H pixels (160x120 and up);\n"
+             "both never larger than the desktop",
      .store =
          [](Options& o, const OptionValue& v) {
            o.width = v.width;
            o.height = v.height;
            o.scale = 0;
          }},
+    {.name = "scaling",
+     .kind = OptionKind::Word,
+     .valueName = "KIND",
+     .words = kScalings,
+     .help = "how the window and the screensaver scale the picture\n"
+             "up (by default sharp in fullscreen and as a\n"
+             "screensaver where whole numbers fill less than 80 %\n"
+             "of the height, integer elsewhere):",
+     .store = [](Options& o, const OptionValue& v) { o.scaling = static_cast<Scaling>(v.number); }},
     {.name = "seed",
      .kind = OptionKind::Number,
      .valueName = "N",
@@ -111,17 +131,18 @@ constexpr OptionRow kOptions[] = {
      .kind = OptionKind::File,
      .valueName = "FILE",
      .help = "when the animation ends, save the screen as an\n"
-             "indexed PNG (the real colour indices and registers)",
+             "indexed PNG (the real colour indices and registers);\n"
+             "FILE must end in .png",
      .store = [](Options& o, const OptionValue& v) { o.screenshot = std::string(v.text); }},
     {.name = "record",
      .kind = OptionKind::File,
      .valueName = "FILE",
      .help = "record every frame, as shown, into FILE:\n"
              "  .gif             an animated GIF, each frame with\n"
-             "                   its own 256 colours; GIF delays\n"
+             "                   its own colour table; GIF delays\n"
              "                   are in hundredths of a second and\n"
              "                   at least 2, so a 60 fps run plays\n"
-             "                   at 50 fps; about 22 MB per minute\n"
+             "                   at 50 fps; about 18 MB per minute\n"
              "                   of demo\n"
              "  .mp4 .mkv .webm  a video made by ffmpeg (which must\n"
              "                   be installed), scaled up 2x so\n"
@@ -159,6 +180,13 @@ constexpr OptionRow kOptions[] = {
            o.display = DisplayKind::GivenWindow;
            o.windowId = v.number;
          }},
+    {.name = "install-screensaver",
+     .kind = OptionKind::Flag,
+     .help = "add vimba --root to the screensavers of\n"
+             "~/.xscreensaver (made from XScreenSaver's system\n"
+             "defaults when missing), so that XScreenSaver's\n"
+             "settings list Vimba, and exit",
+     .store = [](Options& o, const OptionValue&) { o.installScreensaver = true; }},
     {.name = "help", .alias = "-h", .kind = OptionKind::Help, .help = "display this help and exit"},
     {.name = "version", .kind = OptionKind::Version, .help = "output version information and exit"},
 };

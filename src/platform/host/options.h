@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/terminal/terminal_graphics.h"
+#include "platform/window/scaling.h"
 
 namespace vimba {
 
@@ -25,6 +26,8 @@ struct Options {
   std::string record;                 // --record: GIF or video of every frame
   TerminalGraphics terminalGraphics = TerminalGraphics::Auto;  // --terminal-graphics
   std::uint64_t windowId = 0;         // --window-id; 0 with --root: the screensaver's or root window
+  Scaling scaling = Scaling::Auto;    // --scaling: the window's and the screensaver's
+  bool installScreensaver = false;    // --install-screensaver: add it to ~/.xscreensaver, no run
 };
 
 }  // namespace vimba

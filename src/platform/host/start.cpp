@@ -5,12 +5,14 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/graph/graph_setup.h"
 #include "platform/host/command_line.h"
 #include "platform/host/fatal_signals.h"
+#include "platform/host/install_screensaver.h"
 #include "platform/services/interrupts.h"
 #include "platform/host/program_folders.h"
 #include "platform/host/run_setup.h"
@@ -38,6 +40,22 @@ void KeepStandardStreamsOpen() {
   }
 }
 
+// --root draws on the window a screensaver daemon names in
+// XSCREENSAVER_WINDOW, else on the root window. A value that is no window id
+// is refused before anything opens, as a bad --window-id is.
+Options WithScreensaverWindow(Options options) {
+  const char* named = std::getenv("XSCREENSAVER_WINDOW");
+  if (options.display != DisplayKind::GivenWindow || options.windowId != 0 || !named || !*named) {
+    return options;
+  }
+  if (!ParseWindowIdText(named, options.windowId)) {
+    std::fprintf(stderr, "vimba: XSCREENSAVER_WINDOW needs an X window id, decimal or 0x hexadecimal, not %s\n",
+                 Quoted(named).c_str());
+    ExitProgram(2);
+  }
+  return options;
+}
+
 // The files the command line names, checked and opened before the animation.
 void ArrangeOutputs(const Options& options) {
   std::string error;
@@ -52,17 +70,18 @@ void ArrangeOutputs(const Options& options) {
                  Quoted(options.screenshot).c_str(), error.c_str());
     ExitProgram(2);
   }
-  if (!options.record.empty() && !StartRecording(options.record, options.fps, error)) {
+  const bool paced = options.display != DisplayKind::None && options.fps > 0;
+  if (!options.record.empty() && !StartRecording(options.record, options.fps, paced, error)) {
     std::fprintf(stderr, "vimba: %s: cannot record: %s\n", Quoted(options.record).c_str(),
                  error.c_str());
     ExitProgram(2);
   }
   // A headless run without an end records as fast as it computes, and a GIF
-  // (measured: 31 MB for the first 5000 frames, 83 s of demo) fills a disk.
+  // (measured: 24 MB for the first 5000 frames, 83 s of demo) fills a disk.
   if (options.display == DisplayKind::None && options.frames == 0 &&
       RecordingKindFor(options.record) == RecordingKind::Gif) {
     std::fprintf(stderr,
-                 "vimba: %s: GIF files grow by about 0.4 MB per second of demo; "
+                 "vimba: %s: GIF files grow by about 0.3 MB per second of demo; "
                  "--frames N ends the run, or record an .mp4 video\n",
                  Quoted(options.record).c_str());
   }
@@ -86,7 +105,9 @@ void StartRunTime(int argc, char** argv) {
   // A reader that goes away (a closed pipe) shows as a failed write, which
   // is reported, instead of ending the program in the middle of a recording.
   std::signal(SIGPIPE, SIG_IGN);
-  const Options options = ParseOptionsOrExit(std::vector<std::string>(argv + 1, argv + argc));
+  const Options parsed = ParseOptionsOrExit(std::vector<std::string>(argv + 1, argv + argc));
+  if (parsed.installScreensaver) ExitProgram(InstallScreensaver());
+  const Options options = WithScreensaverWindow(parsed);
   ArrangeOutputs(options);
   // The driver file: the current directory first, as the program asks, then
   // the installed program's own folders.

@@ -185,6 +185,13 @@ bool CheckOutputTarget(const std::string& path, OutputTarget& target, std::strin
     error = "it belongs to another user and its directory is sticky, so it cannot be replaced";
     return false;
   }
+  // A file the user may not write to is not replaced, as rm and mv -i ask
+  // before they remove a write-protected file. The test is the one rm makes
+  // (effective ids, access lists included), which root passes for any file.
+  if (exists && faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) {
+    error = "it is write-protected, so it is not replaced";
+    return false;
+  }
   target = {name, directory, exists};
   return true;
 }

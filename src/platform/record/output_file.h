@@ -6,8 +6,9 @@
 //   the name it leads to (which is the one replaced, the link stays);
 //   anything there that is not a regular file (a device, a FIFO, a
 //   directory, a socket) is refused, and so are a name the file system cannot
-//   hold, a directory the program may not write in, and a file that a sticky
-//   directory keeps from being replaced.
+//   hold, a directory the program may not write in, a file that a sticky
+//   directory keeps from being replaced, and a write-protected file (one the
+//   user may not write to; root may write to any).
 // - The new content goes into an unnamed file (O_TMPFILE) in the final
 //   name's directory, which vanishes with the process however it ends, even
 //   by SIGKILL; where the file system has no unnamed files, into a hidden

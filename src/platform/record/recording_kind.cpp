@@ -26,6 +26,8 @@ RecordingKind RecordingKindFor(std::string_view path) {
   return RecordingKind::Unknown;
 }
 
+bool IsPngName(std::string_view path) { return EndsWith(path, ".png"); }
+
 int GifDelayFor(int fps) {
   int rate = fps > 0 ? fps : 60;
   int delay = static_cast<int>(std::lround(100.0 / rate));

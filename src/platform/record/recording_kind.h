@@ -1,5 +1,6 @@
-// What a recording's file name asks for: the one place that reads the name's
-// extension, without regard to case (x.GIF is a GIF, x.WEBM a WebM video).
+// What an output file's name asks for: the one place that reads the names'
+// extensions, without regard to case (x.GIF is a GIF, x.WEBM a WebM video,
+// x.PNG a screenshot's name).
 #pragma once
 
 #include <string_view>
@@ -9,6 +10,9 @@ namespace vimba {
 enum class RecordingKind { Unknown, Gif, Mp4, Matroska, WebM };
 
 RecordingKind RecordingKindFor(std::string_view path);
+
+// True when `path` names a PNG file, the only kind of screenshot.
+bool IsPngName(std::string_view path);
 
 // True for the kinds that ffmpeg makes.
 constexpr bool IsVideo(RecordingKind kind) {

@@ -1,5 +1,7 @@
 #include "platform/record/run_recording.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -46,8 +48,8 @@ RecordingObserver observer;
 
 }  // namespace
 
-bool StartRecording(const std::string& path, int fps, std::string& error) {
-  recorder = OpenRecorder(path, fps, error);
+bool StartRecording(const std::string& path, int fps, bool paced, std::string& error) {
+  recorder = OpenRecorder(path, fps, paced, error);
   if (!recorder) return false;
   recordingPath = path;
   AddFrameObserver(&observer);
@@ -69,7 +71,27 @@ void FinishRecording() {
   bool replaced = recorder->ReplacesAFile();
   bool finished = recorder->Finish(error);
   recorder.reset();
-  if (!finished) Report(error, replaced);
+  if (!finished) {
+    Report(error, replaced);
+    return;
+  }
+  // The complete file's size, as it now stands under its name.
+  struct stat info {};
+  if (stat(recordingPath.c_str(), &info) == 0) bytesRecorded = static_cast<std::uint64_t>(info.st_size);
+  std::fputs(RecordedLine(framesRecorded, recordingPath, bytesRecorded).c_str(), stderr);
+}
+
+bool RecordingInProgress() { return recorder != nullptr; }
+
+std::string RecordedLine(std::uint64_t frames, const std::string& path, std::uint64_t bytes) {
+  char size[32];
+  if (bytes >= 1000000) {
+    std::snprintf(size, sizeof size, "%.1f MB", static_cast<double>(bytes) / 1e6);
+  } else {
+    std::snprintf(size, sizeof size, "%llu KB", static_cast<unsigned long long>((bytes + 999) / 1000));
+  }
+  return "vimba: recorded " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") + " to " + path +
+         " (" + size + ")\n";
 }
 
 std::uint64_t RecordingBytes() { return recorder ? recorder->Bytes() : bytesRecorded; }

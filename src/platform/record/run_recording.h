@@ -12,11 +12,21 @@
 namespace vimba {
 
 // Opens the recording and registers it with the graphics library and the
-// exit prelude. False with a reason when it cannot be made.
-bool StartRecording(const std::string& path, int fps, std::string& error);
+// exit prelude. False with a reason when it cannot be made. `paced`: a
+// display keeps the run's `fps`.
+bool StartRecording(const std::string& path, int fps, bool paced, std::string& error);
 
-// Completes the file. Runs as an exit hook; later calls do nothing.
+// Completes the file and says so in one line on standard error, e.g.
+// "vimba: recorded 362 frames to run.gif (1.5 MB)". Runs as an exit hook;
+// later calls do nothing.
 void FinishRecording();
+
+// True while the run's recording takes frames (not before it starts, after
+// it failed or once it is finished).
+bool RecordingInProgress();
+
+// The line FinishRecording writes for a complete file, with its line end.
+std::string RecordedLine(std::uint64_t frames, const std::string& path, std::uint64_t bytes);
 
 // The bytes recorded so far (for the progress line).
 std::uint64_t RecordingBytes();

@@ -2,6 +2,7 @@
 
 #include "platform/graph/graph_setup.h"
 #include "platform/record/output_file.h"
+#include "platform/record/recording_kind.h"
 #include "platform/record/screenshot.h"
 
 namespace vimba {
@@ -22,6 +23,10 @@ ScreenshotAtClose observer;
 
 bool ArrangeScreenshot(const std::string& path, std::string& error) {
   if (!CheckOutputFile(path, error)) return false;
+  if (!IsPngName(path)) {
+    error = "a screenshot is an indexed PNG file (use a name ending in .png)";
+    return false;
+  }
   observer.path = path;
   AddFrameObserver(&observer);
   return true;

@@ -7,9 +7,9 @@
 
 namespace vimba {
 
-// Checks that a file can be made for `path` (record/output_file.h) and
-// registers the close observer that writes it. False with a reason when it
-// cannot.
+// Checks that `path` names a PNG file and that a file can be made for it
+// (record/output_file.h), and registers the close observer that writes it.
+// False with a reason when it cannot.
 bool ArrangeScreenshot(const std::string& path, std::string& error);
 
 }  // namespace vimba

@@ -3,9 +3,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/services/interrupts.h"
 #include "platform/services/code_page.h"
@@ -46,11 +48,18 @@ class TerminalSink final : public ConsoleSink {
     out += "\x1b[2J\x1b[H";
     WriteAll(out);
   }
-  void Flush() override { FlushStandardOutput(); }
-
-  static void Reset() {
-    WriteAll("\x1b[0m");
+  // Every write ends in the terminal's own colours (SGR 0): whatever is
+  // written next, by the console or not (the seed line, an error), shows as
+  // the terminal's user set it, not grey on black or red.
+  void Flush() override {
+    Reset();
     FlushStandardOutput();
+  }
+
+  void Reset() {
+    if (current_ == -1) return;
+    WriteAll("\x1b[0m");
+    current_ = -1;
   }
 
  private:
@@ -87,11 +96,28 @@ ConsoleSink* sink = &plainSink;
 std::uint8_t attribute = 0x07;
 int column = 0, row = 0;
 int width = 80, height = 25;
+std::vector<ConsoleCell> cells(static_cast<std::size_t>(width) * height);
 bool terminalUsed = false;
 
+ConsoleCell* RowCells(int r) { return cells.data() + static_cast<std::size_t>(r) * width; }
+
+void Geometry(int newWidth, int newHeight) {
+  width = std::clamp(newWidth, 1, kMaxConsoleSide);
+  height = std::clamp(newHeight, 1, kMaxConsoleSide);
+  cells.assign(static_cast<std::size_t>(width) * height, ConsoleCell{});
+  column = row = 0;
+}
+
+// A move below the last line scrolls the screen up; the new bottom line is
+// blank in the current attribute.
 void LineFeed() {
   sink->LineFeed(attribute);
-  if (row < height - 1) ++row;
+  if (row < height - 1) {
+    ++row;
+    return;
+  }
+  std::copy(RowCells(1), RowCells(height), RowCells(0));
+  std::fill(RowCells(height - 1), RowCells(height), ConsoleCell{' ', attribute});
 }
 
 void NewLine() {
@@ -106,6 +132,7 @@ void Put(std::string_view cp437) {
     auto c = static_cast<std::uint8_t>(cp437[i]);
     bool control = c == '\r' || c == '\n' || c == 7 || c == 8;
     if (!control) {
+      RowCells(row)[column] = {c, attribute};
       if (++column < width) continue;
       sink->Text(cp437.substr(start, i + 1 - start), attribute);
       start = i + 1;
@@ -133,7 +160,9 @@ void AfterWrite() {
 }
 
 void ResetTerminalColours() {
-  if (terminalUsed) TerminalSink::Reset();
+  if (!terminalUsed) return;
+  terminalSink.Reset();
+  FlushStandardOutput();
 }
 
 // NO_COLOR set to anything but "" asks for text without colours
@@ -150,8 +179,7 @@ void InitConsole() {
   if (!isatty(STDOUT_FILENO)) return;
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-    width = size.ws_col;
-    height = size.ws_row;
+    Geometry(size.ws_col, size.ws_row);
   }
   if (ColoursRefused()) return;
   sink = &terminalSink;
@@ -161,11 +189,11 @@ void InitConsole() {
 
 void UseConsoleSink(ConsoleSink* newSink, int newWidth, int newHeight) {
   sink = newSink;
-  width = newWidth;
-  height = newHeight;
-  column = row = 0;
+  Geometry(newWidth, newHeight);
   attribute = 0x07;
 }
+
+void SetConsoleGeometry(int newWidth, int newHeight) { Geometry(newWidth, newHeight); }
 
 void SetForeground(int colour) {
   std::uint8_t fg = static_cast<std::uint8_t>(colour & 0x0F);
@@ -179,6 +207,7 @@ void SetBackground(int colour) {
 
 void ClearConsole() {
   sink->Clear(attribute);
+  std::fill(cells.begin(), cells.end(), ConsoleCell{' ', attribute});
   column = row = 0;
   AfterWrite();
 }
@@ -208,5 +237,6 @@ int ConsoleColumn() { return column; }
 int ConsoleRow() { return row; }
 int ConsoleWidth() { return width; }
 int ConsoleHeight() { return height; }
+const ConsoleCell* ConsoleCells() { return cells.data(); }
 
 }  // namespace vimba

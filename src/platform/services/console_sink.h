@@ -15,6 +15,20 @@ int ConsoleRow();     // 0-based
 int ConsoleWidth();
 int ConsoleHeight();
 
+// One character position of the text screen, as the PC's text mode holds it:
+// a code page 437 character and its attribute.
+struct ConsoleCell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 0x07;
+  bool operator==(const ConsoleCell&) const = default;
+};
+
+// The console's text screen: ConsoleWidth() x ConsoleHeight() cells, row by
+// row, kept as the writes place, clear and scroll them whatever the sink is.
+// A display that is itself the text screen (the window after the animation)
+// shows these cells.
+const ConsoleCell* ConsoleCells();
+
 // Where console output goes.
 class ConsoleSink {
  public:
@@ -33,8 +47,16 @@ class ConsoleSink {
 void InitConsole();
 
 // Replaces the sink and geometry (for tests and other front ends). The cursor
-// goes to the top-left corner; the attribute is 7 (light grey on black).
+// goes to the top-left corner; the attribute is 7 (light grey on black); the
+// screen is blank.
 void UseConsoleSink(ConsoleSink* sink, int width, int height);
+
+// Gives the console a text screen of `width` x `height` cells (at most
+// kMaxConsoleSide each), blank, the cursor in the top-left corner, keeping
+// its sink and attribute: a display that becomes the text screen when
+// graphics close (the window's 80 x 25 text mode) sets it when it opens.
+void SetConsoleGeometry(int width, int height);
+constexpr int kMaxConsoleSide = 1000;
 
 // Writes a line end to the sink if the cursor is not at the start of a line,
 // so that text written around the console starts on a fresh line.

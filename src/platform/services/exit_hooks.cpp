@@ -14,9 +14,11 @@ namespace {
 constexpr std::size_t kMaxExitHooks = 16;
 std::array<ExitHook, kMaxExitHooks> exitHooks{};
 std::size_t exitHookCount = 0;
+std::size_t hooksLeft = 0;  // the hooks the exit prelude has still to run
 bool exiting = false;
 bool outputFailed = false;
 ExitHook textScreenRestorer = nullptr;
+ExitHook endOfRunHold = nullptr;
 int outputErrno = 0;  // why standard output first failed; 0 while it works
 bool outputReported = false;
 
@@ -70,11 +72,14 @@ bool FlushStandardOutput() {
 }
 
 void PrepareExit() {
-  // A hook that fails fatally must not run the hooks again.
+  // A hook that ends the program itself (a fault while it works: an X
+  // server lost while the window closes) comes back here: no hook runs
+  // twice, and those after it still run, so a recording is still finished.
   if (!exiting) {
     exiting = true;
-    for (std::size_t i = exitHookCount; i > 0; --i) exitHooks[i - 1]();
+    hooksLeft = exitHookCount;
   }
+  while (hooksLeft > 0) exitHooks[--hooksLeft]();
   FlushStandardOutput();
   ReportStandardOutput();
   std::fflush(stderr);
@@ -84,6 +89,12 @@ void SetTextScreenRestorer(ExitHook restorer) { textScreenRestorer = restorer; }
 
 void RestoreTextScreen() {
   if (textScreenRestorer) textScreenRestorer();
+}
+
+void SetEndOfRunHold(ExitHook hold) { endOfRunHold = hold; }
+
+void HoldEndOfRun() {
+  if (endOfRunHold) endOfRunHold();
 }
 
 void MarkOutputFailed() { outputFailed = true; }

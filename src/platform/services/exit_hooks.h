@@ -12,8 +12,9 @@ namespace vimba {
 using ExitHook = void (*)();
 void AddExitHook(ExitHook hook);
 
-// The exit prelude: runs the exit hooks once (later calls do nothing), then
-// flushes standard output and standard error. When standard output could not
+// The exit prelude: runs the exit hooks once, then flushes standard output
+// and standard error. A hook that ends the program itself enters the prelude
+// again: the hooks not yet run run then, and none twice. When standard output could not
 // be written (a reader that went away, a full disk), it says so on standard
 // error once and marks the output failed.
 void PrepareExit();
@@ -34,6 +35,14 @@ void RunCrashHooks();  // async-signal-safe
 // alternate screen, closes the window), so the line stays readable.
 void SetTextScreenRestorer(ExitHook restorer);
 void RestoreTextScreen();
+
+// A normal end (ExitProgram with status 0) first lets the last screen be
+// seen: a display that is itself the text screen (the window after the
+// animation) keeps the credits in view until the user is done with them.
+// The hold runs before the exit prelude, and may itself end the program
+// (the break key, a termination signal).
+void SetEndOfRunHold(ExitHook hold);
+void HoldEndOfRun();
 
 // An output file the user asked for could not be written: a normal end (status
 // 0) then exits with status 2, so the failure is not reported as success.

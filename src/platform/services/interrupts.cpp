@@ -20,6 +20,7 @@ volatile std::sig_atomic_t urgentExit = 0;  // ending because of an interrupt
 InterruptAction breakAction = nullptr;
 InterruptAction quitAction = nullptr;
 bool quitAsked = false;  // a termination signal became the quit key already
+int quitSignal = 0;      // the one that did
 bool endQuietly = false;  // a termination signal that ends the program gives status 0
 
 // A terminal's own SIGINT (the kernel's, SI_KERNEL, not kill's) comes from
@@ -71,6 +72,11 @@ void SetBreakAction(InterruptAction action) { breakAction = action; }
 void SetClosingEndsAnimation(InterruptAction quit) {
   quitAction = quit;
   quitAsked = false;
+  if (quit) quitSignal = 0;
+}
+
+void RepeatTerminationSignal() {
+  if (quitSignal != 0 && pendingSignal == 0) pendingSignal = quitSignal;
 }
 
 void SetTerminationEndsQuietly(bool quietly) { endQuietly = quietly; }
@@ -86,6 +92,7 @@ void ActOnInterrupts() {
     if (quitAction && !quitAsked) {
       pendingSignal = 0;
       quitAsked = true;
+      quitSignal = signal;
       quitAction();
     } else if (endQuietly) {
       urgentExit = 1;
@@ -96,6 +103,8 @@ void ActOnInterrupts() {
     }
   }
 }
+
+bool TerminationEndedAnimation() { return quitSignal != 0; }
 
 void RaiseWithDefaultAction(int signal) {
   struct sigaction action {};
@@ -127,6 +136,7 @@ void ResetInterrupts() {
   breakAction = nullptr;
   quitAction = nullptr;
   quitAsked = false;
+  quitSignal = 0;
   endQuietly = false;
 }
 

@@ -60,11 +60,21 @@ void SetBreakAction(InterruptAction action);
 // termination signal always ends the program.
 void SetClosingEndsAnimation(InterruptAction quit);
 
+// For a display that cannot show the credits after all (a terminal that
+// stopped taking output): when a termination signal ended the animation, it
+// waits again to be acted on, now outside the animation, so the next poll
+// ends the program by it. Nothing otherwise.
+void RepeatTerminationSignal();
+
 // Whether a termination signal that does not end the animation (one outside
 // it, or a second one) ends the program through the exit prelude with status
 // 0 instead of by the signal: a screensaver hack, which its daemon stops with
 // SIGTERM at any moment and whose end is no failure.
 void SetTerminationEndsQuietly(bool quietly);
+
+// True once a termination signal has ended the animation (as the quit key):
+// whoever sent it wants the program gone, so nothing lingers on the screen.
+bool TerminationEndedAnimation();
 
 // Acts on a raised break flag or a pending termination signal; nothing when
 // neither is there.

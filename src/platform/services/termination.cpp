@@ -25,6 +25,7 @@ unsigned FileSegment(const char* path) {
 }  // namespace
 
 void ExitProgram(int status) {
+  if (status == 0) HoldEndOfRun();
   PrepareExit();
   if (status == 0 && OutputFailed()) status = 2;
   std::_Exit(status & 0xFF);

@@ -23,7 +23,8 @@ constexpr CodeLocation Here(const char* file = __builtin_FILE(), unsigned line =
   return {file, line};
 }
 
-// Ends the program at once with `status` (0..255). Prints nothing.
+// Ends the program at once with `status` (0..255). Prints nothing. A normal
+// end (status 0) first runs the end-of-run hold (services/exit_hooks.h).
 [[noreturn]] void ExitProgram(int status);
 
 // Fatal run-time error: writes "Runtime error NNN at SSSS:OOOO." and CR LF on

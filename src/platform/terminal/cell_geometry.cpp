@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace vimba {
 
@@ -9,15 +10,15 @@ bool FitToCells(int width, int height, int termColumns, int termRows, int cellWi
                 int cellHeight, CellGeometry& geometry) {
   if (width <= 0 || height <= 0 || termColumns <= 0 || termRows <= 0) return false;
   // A dot is one cell wide and half a cell high; its height over its width:
-  double dotAspect = (cellWidth > 0 && cellHeight > 0) ? cellHeight / (2.0 * cellWidth) : 1.0;
-  int maxHigh = 2 * termRows;
-  // The widest picture whose height, in dots, still fits.
-  // No more dots than pixels: a dot always covers at least one pixel.
-  int wide = std::min({termColumns, width,
-                       static_cast<int>(maxHigh * dotAspect * width / height)});
-  int high = std::min({maxHigh, height,
-                       static_cast<int>(std::lround(wide * static_cast<double>(height) /
-                                                    (width * dotAspect)))});
+  double dotAspect = PlausibleCell(cellWidth, cellHeight) ? cellHeight / (2.0 * cellWidth) : 1.0;
+  const double maxHigh = 2.0 * termRows;
+  // The widest picture whose height, in dots, still fits (in doubles, and
+  // bounded before it becomes an int). No more dots than pixels: a dot
+  // always covers at least one pixel.
+  int wide = static_cast<int>(std::min({static_cast<double>(termColumns), static_cast<double>(width),
+                                        maxHigh * dotAspect * width / height}));
+  int high = static_cast<int>(std::min({maxHigh, static_cast<double>(height),
+                                        std::round(wide * static_cast<double>(height) / (width * dotAspect))}));
   if (wide < kMinDotsWide || high < kMinDotsHigh) return false;
   geometry.dotsWide = wide;
   geometry.dotsHigh = high;

@@ -20,6 +20,14 @@ struct CellGeometry {
 inline constexpr int kMinDotsWide = 32;
 inline constexpr int kMinDotsHigh = 24;
 
+// A terminal's word on the size of its cells is untrusted: a cell of 1 to
+// 512 pixels a side is believed (a large font on an 8K monitor stays well
+// inside), any other size counts as not said.
+inline constexpr int kMaxCellPixels = 512;
+inline constexpr bool PlausibleCell(int width, int height) {
+  return width >= 1 && height >= 1 && width <= kMaxCellPixels && height <= kMaxCellPixels;
+}
+
 // Fits a `width` x `height` screen into a terminal of `termColumns` x
 // `termRows` cells, keeping the screen's shape, as large as fits and
 // centred. `cellWidth` and `cellHeight` are a cell's size in pixels when the

@@ -4,12 +4,12 @@
 #include <charconv>
 #include <tuple>
 
+#include "platform/terminal/escapes.h"
+
 namespace vimba {
 
 namespace {
 
-constexpr char kBeginFrame[] = "\x1b[?2026h";
-constexpr char kEndFrame[] = "\x1b[?2026l";
 constexpr char kUpperHalf[] = "\xe2\x96\x80";  // U+2580
 constexpr char kLowerHalf[] = "\xe2\x96\x84";  // U+2584
 constexpr char kFullBlock[] = "\xe2\x96\x88";  // U+2588
@@ -32,7 +32,8 @@ void FrameWriter::Reset(const CellGeometry& geometry) {
 std::string FrameWriter::ClearToBlack() const {
   std::string out = "\x1b[0;";
   AppendColourParameters(mode_, false, black_, out);
-  out += "m\x1b[2J";
+  out += 'm';
+  out += kClearScreen;
   return out;
 }
 
@@ -52,7 +53,7 @@ void FrameWriter::Frame(const std::vector<DotColour>& dots, std::string& out) {
     }
   }
   if (changes_.empty() && !clear_) return;  // nothing changed: nothing to write
-  out += kBeginFrame;
+  out += kBeginSynchronized;
   if (clear_) {
     // Everything black, the margins around the picture too, as a monitor in
     // a graphics mode.
@@ -67,7 +68,7 @@ void FrameWriter::Frame(const std::vector<DotColour>& dots, std::string& out) {
     return std::tie(a.bg, a.block, a.fg, a.row, a.column) < std::tie(b.bg, b.block, b.fg, b.row, b.column);
   });
   for (const Change& change : changes_) WriteChange(change, out);
-  out += kEndFrame;
+  out += kEndSynchronized;
 }
 
 FrameWriter::Change FrameWriter::ChangeFor(int row, int column, Cell cell) const {
@@ -125,11 +126,7 @@ void FrameWriter::MoveTo(int row, int column, std::string& out) {
     AppendNumber(column - cursorColumn_, out);
     out += 'C';
   } else {
-    out += "\x1b[";
-    AppendNumber(row + 1, out);
-    out += ';';
-    AppendNumber(column + 1, out);
-    out += 'H';
+    AppendCursorTo(row, column, out);
   }
   cursorRow_ = row;
   cursorColumn_ = column;

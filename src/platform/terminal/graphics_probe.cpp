@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/services/clock.h"
+#include "platform/services/interrupts.h"
+#include "platform/terminal/cell_geometry.h"
 #include "platform/terminal/tty_session.h"
 
 namespace vimba {
@@ -15,6 +17,15 @@ namespace vimba {
 namespace {
 
 constexpr char kEsc = '\x1b';
+
+// The longest answer taken as one: every real answer is far shorter.
+constexpr std::size_t kMaxAnswerBytes = 1024;
+// Keys typed while the terminal is asked that are kept.
+constexpr std::size_t kMaxTypedBytes = 64 * 1024;
+// A terminal that answers at all answers within this time; answers still
+// owed after the probe gave up are waited for that long when the terminal
+// is given back, so that none reaches the shell.
+constexpr std::int64_t kAnswersOwedNs = 1'000'000'000;
 
 // The numbers of a CSI sequence's parameters ("6;16;8": 6, 16, 8); an empty
 // parameter counts as 0.
@@ -48,8 +59,10 @@ void TakeCsi(char marker, std::string_view params, char final, ProbeReplies& r, 
   } else if (marker == '?' && final == 'S') {
     // An XTSMGRAPHICS failure: nothing known.
   } else if (marker == 0 && final == 't' && p.size() == 3 && p[0] == 6) {
-    r.cellHeight = p[1];
-    r.cellWidth = p[2];
+    if (PlausibleCell(p[2], p[1])) {
+      r.cellHeight = p[1];
+      r.cellWidth = p[2];
+    }
   } else {
     answer = false;  // a key's sequence
   }
@@ -75,7 +88,7 @@ std::string ProbeQuestions() {
 
 std::string SixelQuestions() {
   return "\x1b[?1;3;256S"  // XTSMGRAPHICS: set 256 colour registers
-         "\x1b[?2;1S"      // XTSMGRAPHICS: the largest image now
+         "\x1b[?2;1;0S"    // XTSMGRAPHICS: the largest image now (xterm wants the 0)
          "\x1b[c";
 }
 
@@ -119,24 +132,39 @@ std::size_t ParseProbeReplies(std::string_view bytes, ProbeReplies& replies, std
 void ProbeTerminal(int inFd, int outFd, std::string_view questions, int timeoutMs, ProbeReplies& replies,
                    std::string& other) {
   replies.attributes = false;
-  if (!WriteAllBytes(outFd, questions)) return;
-  const std::int64_t end = NowNs() + std::int64_t{timeoutMs} * 1'000'000;
-  std::string pending;
-  while (!replies.attributes) {
+  const std::int64_t start = NowNs();
+  OweDeviceAttributes(start + kAnswersOwedNs);
+  if (!WriteAllBytes(outFd, questions)) {
+    DeviceAttributesCame();  // not asked after all
+    return;
+  }
+  const std::int64_t end = start + std::int64_t{timeoutMs} * 1'000'000;
+  std::string pending, typed;
+  while (!replies.attributes && !InterruptPending()) {
     std::int64_t left = end - NowNs();
     if (left <= 0) break;
     pollfd in{inFd, POLLIN, 0};
     int ready = poll(&in, 1, static_cast<int>(left / 1'000'000 + 1));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
-    char buffer[256];
+    char buffer[4096];
+    // Non-blocking: what poll saw may be gone (the suspend character
+    // discards the input that waits).
     ssize_t n = read(inFd, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) break;
     pending.append(buffer, static_cast<std::size_t>(n));
-    pending.erase(0, ParseProbeReplies(pending, replies, other));
+    pending.erase(0, ParseProbeReplies(pending, replies, typed));
+    if (pending.size() > kMaxAnswerBytes) {
+      // No answer is this long: keys (the decoder drops what is no key).
+      typed += pending;
+      pending.clear();
+    }
+    if (typed.size() > kMaxTypedBytes) typed.resize(kMaxTypedBytes);
   }
-  other += pending;  // a lone Esc key, or an answer never finished
+  if (replies.attributes) DeviceAttributesCame();
+  typed += pending;  // a lone Esc key, or an answer never finished
+  other += std::string_view(typed).substr(0, kMaxTypedBytes);
 }
 
 bool BehindMultiplexer(const char* tmux, const char* term) {

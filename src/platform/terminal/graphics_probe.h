@@ -7,6 +7,10 @@
 // device attributes (CSI c), which every terminal answers. Its answer (with
 // parameter 4 for sixel) closes the round, so a terminal that knows none of
 // the other questions costs one round trip, not the timeout.
+//
+// The answers are untrusted input: a cell size no terminal has counts as
+// not given, a sequence too long for any answer is none, and keys typed
+// meanwhile are kept only up to a bound.
 #pragma once
 
 #include <cstdint>
@@ -43,9 +47,13 @@ std::string SixelQuestions();
 // next call, with the bytes that follow it.
 std::size_t ParseProbeReplies(std::string_view bytes, ProbeReplies& replies, std::string& other);
 
-// Sends `questions` to the terminal (`outFd`, raw mode on `inFd`) and reads
-// the answers into `replies` until the device attributes come, at most
-// `timeoutMs`. Keys typed meanwhile end up in `other`.
+// Sends `questions` to the terminal (`outFd`, raw mode on `inFd`, best
+// non-blocking) and reads the answers into `replies` until the device
+// attributes come, at most `timeoutMs`, or until a break or a termination
+// signal comes. Keys typed meanwhile end up in `other` (the first 64 KB:
+// far more than the keyboard keeps). Answers that come later are owed
+// (tty_session.h, OweDeviceAttributes): read and dropped before the terminal
+// is given back.
 void ProbeTerminal(int inFd, int outFd, std::string_view questions, int timeoutMs, ProbeReplies& replies,
                    std::string& other);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/graph/brightest.h"
+#include "platform/terminal/cell_geometry.h"
 
 namespace vimba {
 
@@ -14,11 +15,15 @@ constexpr int kMinWidth = 64, kMinHeight = 48;
 }  // namespace
 
 bool FitToPixels(int width, int height, const PixelTerminal& terminal, PixelGeometry& geometry) {
-  if (width <= 0 || height <= 0 || terminal.cellWidth <= 0 || terminal.cellHeight <= 0) return false;
-  int roomWide = terminal.columns * terminal.cellWidth;
-  int roomHigh = terminal.rows * terminal.cellHeight;
-  if (terminal.maxWidth > 0) roomWide = std::min(roomWide, terminal.maxWidth);
-  if (terminal.maxHeight > 0) roomHigh = std::min(roomHigh, terminal.maxHeight);
+  if (width <= 0 || height <= 0 || !PlausibleCell(terminal.cellWidth, terminal.cellHeight)) return false;
+  // Products of the terminal's numbers, in a type wide enough for any of
+  // them, and bounded.
+  std::int64_t wideRoom = std::int64_t{std::max(terminal.columns, 0)} * terminal.cellWidth;
+  std::int64_t highRoom = std::int64_t{std::max(terminal.rows, 0)} * terminal.cellHeight;
+  if (terminal.maxWidth > 0) wideRoom = std::min<std::int64_t>(wideRoom, terminal.maxWidth);
+  if (terminal.maxHeight > 0) highRoom = std::min<std::int64_t>(highRoom, terminal.maxHeight);
+  const int roomWide = static_cast<int>(std::min<std::int64_t>(wideRoom, kMaxPictureSide));
+  const int roomHigh = static_cast<int>(std::min<std::int64_t>(highRoom, kMaxPictureSide));
   PixelGeometry g;
   g.scale = std::min(roomWide / width, roomHigh / height);
   if (g.scale >= 1) {
@@ -53,7 +58,10 @@ void ScalePicture(const Picture& picture, const PixelGeometry& geometry, std::ve
     if (s == 1) {
       std::memcpy(row, in, inWide);
     } else {
-      for (std::size_t x = 0; x < inWide; ++x) std::memset(row + x * s, in[x], s);
+      std::uint8_t* to = row;
+      for (std::size_t x = 0; x < inWide; ++x) {
+        for (std::size_t k = 0; k < s; ++k) *to++ = in[x];
+      }
     }
     // The other rows of the same screen row are copies.
     for (std::size_t k = 1; k < s; ++k) std::memcpy(row + k * outWide, row, outWide);

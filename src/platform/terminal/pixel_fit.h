@@ -28,8 +28,18 @@ struct PixelTerminal {
   int maxWidth = 0, maxHeight = 0;
 };
 
+// The largest picture drawn, a side in pixels: the screen at 6x, 3840 x
+// 2880, as large as a 5K monitor (5120 x 2880) shows it. A terminal that
+// says it has more room is believed only this far, so that what it says
+// never decides how much the program allocates, nor how long a frame takes
+// to make: a kitty frame of 3840 x 2880 is about 33 MB of RGB to compress,
+// which keeps a signal waiting for the frame well under a second; at
+// 7680 x 5760 it took 3 s.
+inline constexpr int kMaxPictureSide = 4096;
+
 // Fits a `width` x `height` screen; false when the terminal's size in pixels
-// is not known or the picture would be smaller than 64 x 48.
+// is not known (or not plausible) or the picture would be smaller than
+// 64 x 48.
 bool FitToPixels(int width, int height, const PixelTerminal& terminal, PixelGeometry& geometry);
 
 // The picture's colour indices as shown: `geometry.width` x

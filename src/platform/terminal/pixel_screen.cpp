@@ -7,7 +7,8 @@
 #include <ctime>
 
 #include "platform/services/clock.h"
-#include "platform/terminal/sixel_encoder.h"
+#include "platform/services/interrupts.h"
+#include "platform/terminal/escapes.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace vimba {
@@ -22,6 +23,10 @@ constexpr int kProbeTimeoutMs = 400;
 // A cell's size when the terminal does not say and the user chose a
 // protocol anyway.
 constexpr int kGuessCellWidth = 8, kGuessCellHeight = 16;
+// The largest sixel image assumed of a terminal that does not say: xterm's
+// default (its maxGraphicSize resource), which refuses a larger image and
+// shows nothing of it.
+constexpr int kAssumedSixelSide = 1000;
 
 // Sixel images leave the cursor at their right (xterm's sixel cursor mode,
 // 8452), never below them, so an image that ends on the last row does not
@@ -32,10 +37,6 @@ constexpr std::string_view kSixelLeave = "\x1b[?8452l";
 void SleepUntil(std::int64_t dueNs) {
   timespec wake{static_cast<time_t>(dueNs / 1'000'000'000), static_cast<long>(dueNs % 1'000'000'000)};
   clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);  // a signal ends it early
-}
-
-void AppendCursorTo(int row, int column, std::string& out) {
-  out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
 }  // namespace
@@ -49,9 +50,9 @@ TerminalGraphics PixelScreen::Start(TerminalGraphics wanted, const TerminalSize&
     return kind_;
   }
   ProbeReplies replies;
-  ProbeTerminal(STDIN_FILENO, STDOUT_FILENO, ProbeQuestions(), kProbeTimeoutMs, replies, keys);
+  ProbeTerminal(TerminalInputFd(), STDOUT_FILENO, ProbeQuestions(), kProbeTimeoutMs, replies, keys);
   TerminalGraphics kind = ChooseGraphics(wanted, replies);
-  if (kind == TerminalGraphics::Blocks) return kind_;
+  if (kind == TerminalGraphics::Blocks || InterruptPending()) return kind_;
   cellWidth_ = size.cellWidth > 0 ? size.cellWidth : replies.cellWidth;
   cellHeight_ = size.cellHeight > 0 ? size.cellHeight : replies.cellHeight;
   if (cellWidth_ <= 0 || cellHeight_ <= 0) {
@@ -60,13 +61,14 @@ TerminalGraphics PixelScreen::Start(TerminalGraphics wanted, const TerminalSize&
     cellHeight_ = kGuessCellHeight;
   }
   if (kind == TerminalGraphics::Sixel) {
-    ProbeTerminal(STDIN_FILENO, STDOUT_FILENO, SixelQuestions(), kProbeTimeoutMs, replies, keys);
+    ProbeTerminal(TerminalInputFd(), STDOUT_FILENO, SixelQuestions(), kProbeTimeoutMs, replies, keys);
     // Fewer colour registers than the picture has colours: not exact.
     if (wanted == TerminalGraphics::Auto && replies.colourRegisters > 0 && replies.colourRegisters < 256) {
       return kind_;
     }
-    maxWidth_ = replies.graphicsWidth;
-    maxHeight_ = replies.graphicsHeight;
+    bool told = replies.graphicsWidth > 0 && replies.graphicsHeight > 0;
+    maxWidth_ = told ? replies.graphicsWidth : kAssumedSixelSide;
+    maxHeight_ = told ? replies.graphicsHeight : kAssumedSixelSide;
     SetGraphicsModes(kSixelEnter, kSixelLeave);
   } else {
     SetGraphicsModes("", KittyDeleteCommand());
@@ -97,7 +99,7 @@ void PixelScreen::Frame(const Picture& picture) {
   ScalePicture(picture, geometry_, scaled_);
   pending_.clear();
   sent_ = 0;
-  pending_ += "\x1b[?2026h";
+  pending_ += kBeginSynchronized;
   if (clearNext_) {
     if (kind_ == TerminalGraphics::Kitty) pending_ += KittyDeleteCommand();
     pending_ += clear_;
@@ -105,11 +107,11 @@ void PixelScreen::Frame(const Picture& picture) {
   }
   AppendCursorTo(geometry_.top, geometry_.left, pending_);
   if (kind_ == TerminalGraphics::Sixel) {
-    EncodeSixel(scaled_.data(), geometry_.width, geometry_.height, picture.registers, pending_);
+    sixel_.Encode(scaled_.data(), geometry_.width, geometry_.height, picture.registers, pending_);
   } else {
     kitty_.Encode(scaled_.data(), geometry_.width, geometry_.height, picture.registers, pending_);
   }
-  pending_ += "\x1b[?2026l";
+  pending_ += kEndSynchronized;
   entries_ = TerminalSessionEntries();
   ++shown_;
   Flush();
@@ -153,7 +155,7 @@ void PixelScreen::Finish() {
 void PixelScreen::Drop() {
   // A sequence cut short is cancelled (CAN), so what follows is not taken
   // as its data.
-  if (sent_ > 0 && Writing()) WriteTerminalOutput("\x18\x1b\\");
+  if (sent_ > 0 && Writing()) WriteTerminalOutput(kCancelSequence);
   pending_.clear();
   sent_ = 0;
   SetOutputCutShort(false);

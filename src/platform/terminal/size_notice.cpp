@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/terminal/cell_geometry.h"
+#include "platform/terminal/escapes.h"
 
 namespace vimba {
 
@@ -36,7 +37,8 @@ std::string TooSmallText(int columns, int rows) {
 }
 
 void AppendCentredText(std::string_view text, int columns, int rows, std::string& out) {
-  out += "\x1b[0m\x1b[2J";
+  out += "\x1b[0m";
+  out += kClearScreen;
   if (columns <= 0 || rows <= 0) return;
   std::vector<std::string_view> lines = WrapWords(text, static_cast<std::size_t>(columns));
   const int shown = std::min(static_cast<int>(lines.size()), rows);
@@ -44,7 +46,7 @@ void AppendCentredText(std::string_view text, int columns, int rows, std::string
   for (int i = 0; i < shown; ++i) {
     std::string_view line = lines[static_cast<std::size_t>(i)];
     const int left = (columns - static_cast<int>(line.size())) / 2;
-    out += "\x1b[" + std::to_string(top + i + 1) + ";" + std::to_string(left + 1) + "H";
+    AppendCursorTo(top + i, left, out);
     out += line;
   }
 }

@@ -7,22 +7,20 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
-#include "platform/services/clock.h"
-#include "platform/services/interrupts.h"
 #include "platform/graph/pacer.h"
+#include "platform/services/interrupts.h"
 #include "platform/terminal/cell_geometry.h"
 #include "platform/terminal/colour_mode.h"
 #include "platform/terminal/dot_picture.h"
 #include "platform/terminal/frame_writer.h"
-#include "platform/terminal/key_decoder.h"
 #include "platform/terminal/pixel_screen.h"
 #include "platform/terminal/size_notice.h"
+#include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/tty_session.h"
 
@@ -30,10 +28,9 @@ namespace vimba {
 
 namespace {
 
-// How long a lone Esc waits for the rest of a sequence before it counts as
-// the Esc key. Terminals send a key's sequence in one piece; over a network
-// the pieces of one sequence travel in one packet.
-constexpr std::int64_t kEscapeDelayNs = 50'000'000;
+// How long the terminal may take to take output again when the animation
+// ends, before it counts as stalled (a closed connection).
+constexpr int kStallMs = 500;
 
 // The terminal's Pause key: the key that types p (lower or upper case).
 bool IsPauseKey(const PcKeyEvent& key) { return key.character == 'p' || key.character == 'P'; }
@@ -52,11 +49,9 @@ class TerminalDisplay final : public Display {
   void Draw(const Picture& picture);
   bool TakeTerminalBack();
   void Output(std::string_view bytes);
-  int PollTimeoutMs(bool wait) const;
-  bool ReadInput();
-  void ExpireEscape();
-  int PushDecoded();
+  bool PassKey(const PcKeyEvent& key);
   void HoldUntilNextKey();
+  void GiveTerminalBack();
 
   int fps_;
   TerminalGraphics wanted_;
@@ -65,17 +60,14 @@ class TerminalDisplay final : public Display {
   int width_ = 0, height_ = 0;
   bool open_ = false;
   bool fits_ = false;
-  bool inputEnded_ = false;
   Pacer pacer_{0};
   ColourMode mode_ = ColourMode::TrueColour;
   CellGeometry geometry_;
   FrameWriter writer_;
-  KeyDecoder decoder_;
+  TerminalKeyReader reader_;
   Picture shown_{};  // the last picture, as the library holds it
   std::vector<DotColour> dots_;
-  std::vector<PcKeyEvent> keys_;
   std::string out_;
-  std::int64_t lastInputNs_ = 0;
 };
 
 bool TerminalDisplay::Open(int width, int height, std::string& reason) {
@@ -99,15 +91,24 @@ bool TerminalDisplay::Open(int width, int height, std::string& reason) {
   fits_ = true;
   std::string typed;
   graphics_ = pixels_.Start(wanted_, size, writer_.ClearToBlack(), typed);
+  if (InterruptPending()) {
+    // The break key or a termination signal came while the terminal was
+    // asked: the animation has not started, so it ends the program, as it
+    // does before any display opens. The display is not open either, so
+    // the terminal is given back here first.
+    GiveTerminalBack();
+    ActOnInterrupts();
+    reason = "interrupted";
+    return false;
+  }
   if (Pixels() && !pixels_.Fit(width, height, size)) {
     // Too few pixels for even the smallest sharp picture: the blocks.
     SetGraphicsModes("", "");
     graphics_ = TerminalGraphics::Blocks;
   }
-  decoder_.Feed(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(typed.data()), typed.size()),
-                keys_);
+  reader_ = TerminalKeyReader(TerminalInputFd(), [this](const PcKeyEvent& key) { return PassKey(key); });
+  reader_.Feed(typed);
   open_ = true;
-  inputEnded_ = false;
   pacer_ = Pacer(fps_);
   return true;
 }
@@ -179,47 +180,25 @@ void TerminalDisplay::Close() {
   if (!open_) return;
   open_ = false;
   shown_ = {};
+  // A terminal that takes no output (a stalled connection) could show
+  // neither the rest of a frame nor the credits: when a termination signal
+  // ended the animation, it ends the program instead, as it does when it
+  // comes while such a terminal holds up a write; the frame is dropped.
+  if (TerminalSessionOn() && !ExitIsUrgent() && !TerminalTakesOutput(kStallMs)) RepeatTerminationSignal();
   pixels_.Finish();
+  GiveTerminalBack();
+}
+
+void TerminalDisplay::GiveTerminalBack() {
   RemoveTerminalSignals();
   EndTerminalSession();
 }
 
-int TerminalDisplay::PollTimeoutMs(bool wait) const {
-  if (!decoder_.Pending()) return wait ? -1 : 0;
-  if (!wait) return 0;
-  std::int64_t left = lastInputNs_ + kEscapeDelayNs - NowNs();
-  return left <= 0 ? 0 : static_cast<int>(left / 1'000'000 + 1);
-}
-
-// Reads what the terminal sent; false when it is gone.
-bool TerminalDisplay::ReadInput() {
-  std::uint8_t bytes[256];
-  ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
-  if (n < 0) return errno == EINTR || errno == EAGAIN;
-  if (n == 0) return false;
-  decoder_.Feed(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(n)), keys_);
-  lastInputNs_ = NowNs();
-  return true;
-}
-
-void TerminalDisplay::ExpireEscape() {
-  if (decoder_.Pending() && NowNs() - lastInputNs_ >= kEscapeDelayNs) decoder_.Expire(keys_);
-}
-
-// Hands the decoded keys to the keyboard buffer; the Pause key holds first.
-int TerminalDisplay::PushDecoded() {
-  int pushed = 0;
-  while (!keys_.empty()) {
-    PcKeyEvent key = keys_.front();
-    keys_.erase(keys_.begin());
-    if (IsPauseKey(key)) {
-      HoldUntilNextKey();
-      continue;
-    }
-    PushKey(key.character, key.scan);
-    ++pushed;
-  }
-  return pushed;
+// The Pause key holds first and goes no further.
+bool TerminalDisplay::PassKey(const PcKeyEvent& key) {
+  if (!IsPauseKey(key)) return true;
+  HoldUntilNextKey();
+  return false;
 }
 
 // Pause holds the program, as the PC's BIOS did, until the next key; that
@@ -227,7 +206,7 @@ int TerminalDisplay::PushDecoded() {
 // re-fits the held picture, Ctrl-Z and fg work, and the break key, a
 // termination signal or the end of the input end the hold.
 void TerminalDisplay::HoldUntilNextKey() {
-  while (keys_.empty() && !inputEnded_ && !InterruptPending()) {
+  while (!reader_.HasKey() && !reader_.Ended() && !InterruptPending()) {
     if (!TakeTerminalBack()) {
       poll(nullptr, 0, 50);
       continue;
@@ -236,43 +215,20 @@ void TerminalDisplay::HoldUntilNextKey() {
     // written goes on.
     if (!Pixels() || pixels_.Stale()) Draw(shown_);
     if (Pixels()) pixels_.WriteUntil(0);
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    int ready = poll(&in, 1, decoder_.Pending() ? PollTimeoutMs(true) : 100);
-    if (ready > 0 && !ReadInput()) {
-      inputEnded_ = true;
-      decoder_.Expire(keys_);
-    }
-    ExpireEscape();
+    reader_.ReadFor(100);
   }
-  if (!keys_.empty()) keys_.erase(keys_.begin());  // the key that ends the hold
+  PcKeyEvent swallowed;
+  reader_.TakeKey(swallowed);  // the key that ends the hold
 }
 
 bool TerminalDisplay::PumpKeys(bool wait) {
-  if (inputEnded_) return false;
+  if (reader_.Ended()) return false;
   if (!TerminalSessionOn()) {
     // Reading from the background would stop the process (SIGTTIN).
     if (wait) poll(nullptr, 0, 50);
     return true;
   }
-  for (;;) {
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    int ready = poll(&in, 1, PollTimeoutMs(wait));
-    if (ready < 0) return true;  // a signal: the caller looks at the break key
-    // All the input that waits is read (a paste included); the keyboard
-    // buffer keeps what fits.
-    bool more = ready > 0;
-    while (more) {
-      if (!ReadInput()) {
-        inputEnded_ = true;
-        decoder_.Expire(keys_);
-        PushDecoded();
-        return false;
-      }
-      more = poll(&in, 1, 0) > 0;
-    }
-    ExpireEscape();
-    if (PushDecoded() > 0 || !wait) return true;
-  }
+  return reader_.Pump(wait);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <span>
 #include <string>
@@ -19,6 +20,9 @@ namespace {
 // the Esc key. Terminals send a key's sequence in one piece; over a network
 // the pieces of one sequence travel in one packet.
 constexpr std::int64_t kEscapeDelayNs = 50'000'000;
+
+// The most one read takes.
+constexpr std::size_t kReadBytes = 4096;
 
 // A keys-only terminal session for as long as the key source lives.
 class TerminalKeys final : public KeySource {
@@ -43,59 +47,80 @@ class TerminalKeys final : public KeySource {
   }
 
  private:
-  TerminalKeyReader reader_{STDIN_FILENO};
+  TerminalKeyReader reader_{TerminalInputFd()};
 };
 
 }  // namespace
 
-int TerminalKeyReader::PollTimeoutMs(bool wait) const {
+int TerminalKeyReader::EscapeWaitMs(bool wait) const {
   if (!decoder_.Pending()) return wait ? -1 : 0;
   if (!wait) return 0;
   std::int64_t left = lastInputNs_ + kEscapeDelayNs - NowNs();
   return left <= 0 ? 0 : static_cast<int>(left / 1'000'000 + 1);
 }
 
-bool TerminalKeyReader::ReadInput() {
-  std::uint8_t bytes[256];
+TerminalKeyReader::Read TerminalKeyReader::ReadWaiting(int timeoutMs) {
+  if (ended_) return Read::Ended;
+  pollfd in{fd_, POLLIN, 0};
+  int ready = poll(&in, 1, timeoutMs);
+  if (ready < 0) return Read::Interrupted;  // a signal: the caller looks at the break key
+  if (ready == 0) return Read::Nothing;
+  std::uint8_t bytes[kReadBytes];
   ssize_t n = read(fd_, bytes, sizeof bytes);
-  if (n < 0) return errno == EINTR || errno == EAGAIN;
-  if (n == 0) return false;
+  if (n < 0 && errno == EINTR) return Read::Interrupted;
+  if (n < 0 && errno == EAGAIN) return Read::Nothing;  // gone since poll saw it
+  if (n <= 0) {
+    ended_ = true;
+    decoder_.Expire(keys_);
+    return Read::Ended;
+  }
   decoder_.Feed(std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(n)), keys_);
   lastInputNs_ = NowNs();
-  return true;
+  return Read::Some;
 }
 
-int TerminalKeyReader::PushDecoded() {
-  int pushed = 0;
-  for (const PcKeyEvent& key : keys_) {
+void TerminalKeyReader::ExpireEscape() {
+  if (decoder_.Pending() && NowNs() - lastInputNs_ >= kEscapeDelayNs) decoder_.Expire(keys_);
+}
+
+int TerminalKeyReader::HandOver() {
+  int handed = 0;
+  // The hook may read on and take keys (TakeKey) meanwhile: by index.
+  while (next_ < keys_.size()) {
+    const PcKeyEvent key = keys_[next_++];
+    if (hook_ && !hook_(key)) continue;
     PushKey(key.character, key.scan);
-    ++pushed;
+    ++handed;
   }
   keys_.clear();
-  return pushed;
+  next_ = 0;
+  return handed;
 }
 
 bool TerminalKeyReader::Pump(bool wait) {
-  if (ended_) return false;
   for (;;) {
-    // Everything that waits now, however much: a paste is taken at once.
-    int timeout = PollTimeoutMs(wait);
-    for (;;) {
-      pollfd in{fd_, POLLIN, 0};
-      int ready = poll(&in, 1, timeout);
-      if (ready < 0) return true;  // a signal: the caller looks at the break key
-      if (ready == 0) break;
-      if (!ReadInput()) {
-        ended_ = true;
-        decoder_.Expire(keys_);
-        PushDecoded();
-        return false;
-      }
-      timeout = 0;
-    }
-    if (decoder_.Pending() && NowNs() - lastInputNs_ >= kEscapeDelayNs) decoder_.Expire(keys_);
-    if (PushDecoded() > 0 || !wait) return true;
+    Read got = ReadWaiting(EscapeWaitMs(wait));
+    ExpireEscape();
+    int handed = HandOver();
+    if (got == Read::Ended) return false;
+    if (handed > 0 || !wait || got == Read::Interrupted) return true;
   }
+}
+
+void TerminalKeyReader::ReadFor(int timeoutMs) {
+  ReadWaiting(decoder_.Pending() ? std::min(timeoutMs, EscapeWaitMs(true)) : timeoutMs);
+  ExpireEscape();
+}
+
+bool TerminalKeyReader::TakeKey(PcKeyEvent& key) {
+  if (!HasKey()) return false;
+  key = keys_[next_++];
+  return true;
+}
+
+void TerminalKeyReader::Feed(std::string_view bytes) {
+  decoder_.Feed(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                keys_);
 }
 
 std::unique_ptr<KeySource> MakeTerminalKeys() {

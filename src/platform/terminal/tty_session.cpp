@@ -6,12 +6,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <string>
 
-#include "platform/services/interrupts.h"
+#include "platform/services/clock.h"
 #include "platform/services/exit_hooks.h"
+#include "platform/services/interrupts.h"
+#include "platform/terminal/cell_geometry.h"
+#include "platform/terminal/escapes.h"
 
 namespace vimba {
 
@@ -19,21 +23,16 @@ namespace {
 
 // Alternate screen, cursor hidden, no automatic wrap at the last column.
 constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[?7l";
-// End of a synchronized frame (in case one was cut short), default colours,
-// wrap and cursor back, normal screen.
-constexpr std::string_view kLeave = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
-
-// Cancels an escape sequence that was cut short (CAN), so the bytes that
-// follow are not taken as its end; then ST, which ends a picture's string
-// (DCS, APC) in a terminal that does not take CAN inside one, and which is
-// ignored on its own.
-constexpr std::string_view kEndCutShort = "\x18\x1b\\";
+// After the end of a synchronized frame (in case one was cut short):
+// default colours, wrap and cursor back, normal screen.
+constexpr std::string_view kLeave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // Read by the stop, continue and crash signal handlers.
 struct Session {
   int inFd = -1;
   int outFd = -1;    // the program's standard output
   int writeFd = -1;  // the terminal opened anew, non-blocking, for the program's drawing
+  int readFd = -1;   // and for reading what it sends
   bool screen = false;  // the alternate screen is used (not in a keys-only session)
   termios saved{};
   termios raw{};
@@ -43,6 +42,13 @@ volatile std::sig_atomic_t begun = 0;  // a session exists
 volatile std::sig_atomic_t on = 0;     // its modes are in effect
 volatile std::sig_atomic_t cutShort = 0;  // a frame is half written
 volatile std::sig_atomic_t entries = 0;
+
+// Answers to the device attributes the terminal owes, and until when they
+// are waited for (the program's clock). Changed by the signal handlers too.
+std::atomic<int> owed{0};
+std::atomic<std::int64_t> owedUntilNs{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<std::int64_t>::is_always_lock_free,
+              "the signal handlers use them");
 
 // The pixel protocol's own modes (SetGraphicsModes), read by the signal
 // handlers.
@@ -90,12 +96,12 @@ class TtouBlocked {
 
 bool InForeground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
 
-// The terminal behind `fd` opened once more, with a description of its own
-// that can be non-blocking without affecting the shell; `fd` itself when
-// that fails.
-int NonBlockingCopy(int fd) {
+// The terminal behind `fd` opened once more (`access`: O_RDONLY or
+// O_WRONLY), with a description of its own that can be non-blocking without
+// affecting the shell; `fd` itself when that fails.
+int NonBlockingCopy(int fd, int access) {
   std::string self = "/proc/self/fd/" + std::to_string(fd);
-  int copy = open(self.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  int copy = open(self.c_str(), access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (copy < 0 || !isatty(copy)) {
     if (copy >= 0) close(copy);
     return fd;
@@ -104,6 +110,65 @@ int NonBlockingCopy(int fd) {
 }
 
 void LeaveOnCrash() { LeaveTerminalSession(); }
+
+// Finds the answers to the device attributes (CSI ? parameters c) in the
+// bytes a terminal sends, one byte at a time. Async-signal-safe.
+class AttributesAnswer {
+ public:
+  // True when `b` ends such an answer.
+  bool Feed(char b) {
+    switch (state_) {
+      case State::Ground: break;
+      case State::Escape:
+        if (b == '[') {
+          state_ = State::Csi;
+          return false;
+        }
+        state_ = State::Ground;
+        break;
+      case State::Csi:
+        if (b == '?') {
+          state_ = State::Parameters;
+          return false;
+        }
+        state_ = State::Ground;
+        break;
+      case State::Parameters:
+        if ((b >= '0' && b <= '9') || b == ';') return false;
+        state_ = State::Ground;
+        if (b == 'c') return true;
+        break;
+    }
+    if (b == '\x1b') state_ = State::Escape;
+    return false;
+  }
+
+ private:
+  enum class State { Ground, Escape, Csi, Parameters };
+  State state_ = State::Ground;
+};
+
+// Reads what the terminal sends until it has given every answer it owes,
+// at most until their deadline; what it reads is dropped. Async-signal-safe.
+void ReadOwedAnswers() {
+  AttributesAnswer answer;
+  char bytes[512];
+  while (owed > 0) {
+    const std::int64_t left = owedUntilNs - NowNs();
+    if (left <= 0) break;
+    pollfd in{session.readFd, POLLIN, 0};
+    int ready = poll(&in, 1, static_cast<int>(left / 1'000'000 + 1));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    ssize_t n = read(session.readFd, bytes, sizeof bytes);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;  // the terminal is gone
+    for (ssize_t i = 0; i < n; ++i) {
+      if (answer.Feed(bytes[i])) --owed;
+    }
+  }
+  owed = 0;
+}
 
 void WriteEnter(int fd) {
   WriteAllBytes(fd, kEnter);
@@ -125,6 +190,7 @@ bool ReadTerminalSize(int fd, TerminalSize& size) {
   size.rows = w.ws_row;
   size.cellWidth = w.ws_col > 0 ? w.ws_xpixel / w.ws_col : 0;
   size.cellHeight = w.ws_row > 0 ? w.ws_ypixel / w.ws_row : 0;
+  if (!PlausibleCell(size.cellWidth, size.cellHeight)) size.cellWidth = size.cellHeight = 0;
   return true;
 }
 
@@ -172,6 +238,31 @@ bool WaitTerminalWritable(int timeoutMs) {
   return poll(&out, 1, timeoutMs) > 0;
 }
 
+bool TerminalTakesOutput(int timeoutMs) {
+  const std::int64_t end = NowNs() + std::int64_t{timeoutMs} * 1'000'000;
+  for (;;) {
+    if (!begun || !on) return false;
+    const std::int64_t left = end - NowNs();
+    pollfd out{session.writeFd, POLLOUT, 0};
+    int ready = poll(&out, 1, left > 0 ? static_cast<int>(left / 1'000'000 + 1) : 0);
+    if (ready > 0) return true;
+    if (ready == 0 || errno != EINTR || left <= 0) return false;
+  }
+}
+
+int TerminalInputFd() { return begun ? session.readFd : -1; }
+
+void OweDeviceAttributes(std::int64_t deadlineNs) {
+  owedUntilNs = deadlineNs;
+  ++owed;
+}
+
+void DeviceAttributesCame() {
+  int now = owed;
+  while (now > 0 && !owed.compare_exchange_weak(now, now - 1)) {
+  }
+}
+
 void SetOutputCutShort(bool cutShortNow) { cutShort = cutShortNow ? 1 : 0; }
 
 void SetGraphicsModes(std::string_view enter, std::string_view leave) {
@@ -217,9 +308,11 @@ bool BeginTerminalSession(int inFd, int outFd, bool screen, std::string& reason)
     AddCrashHook(LeaveOnCrash);
     crashHookAdded = true;
   }
-  int writeFd = screen ? NonBlockingCopy(outFd) : outFd;
-  session = Session{inFd, outFd, writeFd, screen, saved, raw};
+  int writeFd = screen ? NonBlockingCopy(outFd, O_WRONLY) : outFd;
+  int readFd = NonBlockingCopy(inFd, O_RDONLY);
+  session = Session{inFd, outFd, writeFd, readFd, screen, saved, raw};
   extra = ExtraModes{};
+  owed = 0;
   begun = 1;
   on = 1;
   entries = entries + 1;
@@ -237,16 +330,21 @@ void LeaveTerminalSession() {
       // Ending on an interrupt: what the terminal has not taken yet is given
       // up (it may never take it), and a sequence cut short is cancelled.
       tcflush(session.writeFd, TCOFLUSH);
-      WriteAllBytes(session.writeFd, kEndCutShort);
+      WriteAllBytes(session.writeFd, kCancelSequence);
       cutShort = 0;
     } else if (cutShort) {
       // A picture's sequence written only in part (its rest is dropped).
-      WriteAllBytes(session.writeFd, kEndCutShort);
+      WriteAllBytes(session.writeFd, kCancelSequence);
       cutShort = 0;
     }
     WriteAllBytes(session.writeFd, std::string_view(extra.leave, extra.leaveSize));
+    WriteAllBytes(session.writeFd, kEndSynchronized);
     WriteAllBytes(session.writeFd, kLeave);
   }
+  // The terminal's answers and the keys typed for the program are not the
+  // shell's to read.
+  ReadOwedAnswers();
+  tcflush(session.inFd, TCIFLUSH);
   tcsetattr(session.inFd, TCSANOW, &session.saved);
   errno = savedErrno;
 }
@@ -265,6 +363,7 @@ void ReenterTerminalSession() {
 void EndTerminalSession() {
   LeaveTerminalSession();
   if (begun && session.writeFd != session.outFd) close(session.writeFd);
+  if (begun && session.readFd != session.inFd) close(session.readFd);
   begun = 0;
 }
 

@@ -12,9 +12,17 @@
 // that stops taking output (a stalled connection) never keeps the program
 // from acting on a signal: once the program must end, pending output is
 // given up, and leaving the session discards what the terminal has not
-// taken yet.
+// taken yet. Reading goes through another, so that no read ever blocks: a
+// terminal's input can vanish between poll and read (the suspend character
+// flushes it).
+//
+// What the terminal sends is the program's while the session is on, and
+// never reaches the shell: leaving the session first reads the answers the
+// terminal still owes (OweDeviceAttributes), then discards the input that
+// waits.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,7 +35,8 @@ struct TerminalSize {
   int cellHeight = 0;
 };
 
-// The size of the terminal on `fd`; false when it is not a terminal.
+// The size of the terminal on `fd`; false when it is not a terminal. A
+// cell size in pixels that no terminal has counts as not said.
 bool ReadTerminalSize(int fd, TerminalSize& size);
 
 // Saves the settings of the terminal on `inFd`, puts it into the raw mode
@@ -36,8 +45,10 @@ bool ReadTerminalSize(int fd, TerminalSize& size);
 // failure nothing is changed and `reason` says why.
 bool BeginTerminalSession(int inFd, int outFd, bool screen, std::string& reason);
 
-// Back to the normal screen with the cursor shown and the saved settings.
-// Does nothing when no session is on. Async-signal-safe.
+// Back to the normal screen with the cursor shown and the saved settings,
+// after the answers still owed (at most until their deadline) and with no
+// input left waiting. Does nothing when no session is on.
+// Async-signal-safe.
 void LeaveTerminalSession();
 
 // After LeaveTerminalSession: raw mode and the alternate screen again, when
@@ -49,6 +60,18 @@ void ReenterTerminalSession();
 void EndTerminalSession();
 
 bool TerminalSessionOn();
+
+// The session's terminal input, non-blocking where the terminal can be
+// opened anew (standard input itself otherwise); -1 when no session exists.
+int TerminalInputFd();
+
+// Questions that end with the device attributes (DA1, which every terminal
+// answers, in order) went out: the terminal owes one more answer, to be
+// read before the terminal is given back, at most until `deadlineNs` on the
+// program's clock.
+void OweDeviceAttributes(std::int64_t deadlineNs);
+// The answer to the device attributes came.
+void DeviceAttributesCame();
 
 // Writes all of `bytes` to `fd`, retrying after signals and partial writes,
 // until the program must end (interrupts.h, ExitIsUrgent). Async-signal-safe.
@@ -66,6 +89,10 @@ long WriteTerminalOutputNow(std::string_view bytes);
 // Waits at most `timeoutMs` until the terminal takes output again; false on
 // timeout (or a signal).
 bool WaitTerminalWritable(int timeoutMs);
+
+// True when the terminal takes output within `timeoutMs`, signals or not:
+// false for a terminal that stalled.
+bool TerminalTakesOutput(int timeoutMs);
 
 // While a frame is written in pieces: true between its first and its last
 // byte, so that leaving the session first cancels the sequence cut short.

@@ -2,9 +2,8 @@
 
 #include <poll.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/graph/brightest.h"
@@ -13,6 +12,8 @@
 #include "platform/services/key_buffer.h"
 #include "platform/window/frame_convert.h"
 #include "platform/window/letterbox.h"
+#include "platform/window/sharp_scale.h"
+#include "platform/window/x_connection.h"
 
 // Xlib last: its macros (None, Status, Bool) would shadow names above.
 #include <X11/Xlib.h>
@@ -21,6 +22,10 @@
 namespace vimba {
 
 namespace {
+
+// The picture is never drawn larger than this a side, however large the
+// window (X allows 32767 x 32767): larger than any monitor needs.
+constexpr int kLargestSide = 8192;
 
 // X errors arrive asynchronously, after the request that caused them; the
 // handler only notes that the window is no longer there.
@@ -41,7 +46,8 @@ extern "C" int OnXError(::Display*, XErrorEvent* error) {
 
 class GivenWindow final : public Display {
  public:
-  GivenWindow(std::uint64_t window, int fps) : requested_(window), pacer_(fps) {}
+  GivenWindow(std::uint64_t window, int fps, Scaling scaling)
+      : requested_(window), scaling_(scaling), pacer_(fps) {}
   ~GivenWindow() override { Close(); }
   GivenWindow(const GivenWindow&) = delete;
   GivenWindow& operator=(const GivenWindow&) = delete;
@@ -52,12 +58,14 @@ class GivenWindow final : public Display {
   bool PumpKeys(bool wait) override;
 
  private:
+  bool Gone() const { return windowLost || XConnectionLost(); }
   void FollowSize(int areaW, int areaH);
   void PaintBorders();
   void PutPicture();
   void DrainEvents();
 
   std::uint64_t requested_;
+  Scaling scaling_;
   Pacer pacer_;
   ::Display* x_ = nullptr;
   Window window_ = 0;
@@ -65,9 +73,13 @@ class GivenWindow final : public Display {
   Visual* visual_ = nullptr;
   int depth_ = 0;
   int areaW_ = 0, areaH_ = 0;
+  int screenW_ = 0, screenH_ = 0;  // the screen the window is on
   ScreenRect place_{};
+  bool sharp_ = false;                 // scaled sharp into the place
   std::vector<std::uint32_t> pixels_;  // the picture at its place, scaled
   std::vector<std::uint8_t> reduced_;  // a small place's indices, the brightest of each block
+  std::vector<std::uint32_t> rgb_;     // sharp: the picture in colour, before scaling
+  SharpScaler sharpScaler_;
   XImage* image_ = nullptr;            // over pixels_
   ColourTable colours_{};
   int width_ = 0, height_ = 0;
@@ -79,34 +91,26 @@ class GivenWindow final : public Display {
 bool GivenWindow::Open(int width, int height, std::string& reason) {
   width_ = width;
   height_ = height;
+  GuardXConnections();
+  XServerCall call;
   x_ = XOpenDisplay(nullptr);
   if (!x_) {
     reason = "no X display to draw on (DISPLAY is not set or not reachable)";
     return false;
   }
-  window_ = static_cast<Window>(requested_);
-  if (window_ == 0) {
-    const char* named = std::getenv("XSCREENSAVER_WINDOW");
-    if (named && *named) {
-      window_ = static_cast<Window>(ParseWindowId(named));
-      if (window_ == 0) {
-        reason = "XSCREENSAVER_WINDOW does not name a window";
-        Close();
-        return false;
-      }
-    } else {
-      window_ = DefaultRootWindow(x_);
-    }
-  }
+  WatchXConnection(x_, XLoss::Returns);
+  window_ = requested_ != 0 ? static_cast<Window>(requested_) : DefaultRootWindow(x_);
   windowLost = false;
   watchedWindow = window_;
   previousHandler_ = XSetErrorHandler(OnXError);
   XWindowAttributes attributes{};
-  if (XGetWindowAttributes(x_, window_, &attributes) == 0 || windowLost) {
-    reason = "there is no X window " + std::to_string(window_);
+  if (XGetWindowAttributes(x_, window_, &attributes) == 0 || Gone()) {
+    reason = XConnectionLost() ? "the X display went away" : "there is no X window " + std::to_string(window_);
     Close();
     return false;
   }
+  screenW_ = WidthOfScreen(attributes.screen);
+  screenH_ = HeightOfScreen(attributes.screen);
   visual_ = attributes.visual;
   depth_ = attributes.depth;
   if (visual_->c_class != TrueColor || (depth_ != 24 && depth_ != 32) ||
@@ -123,20 +127,34 @@ bool GivenWindow::Open(int width, int height, std::string& reason) {
   XSetForeground(x_, gc_, 0);
   FollowSize(attributes.width, attributes.height);
   XSync(x_, False);
-  if (windowLost) {
-    reason = "the X window " + std::to_string(window_) + " went away";
+  if (Gone()) {
+    reason = XConnectionLost() ? "the X display went away"
+                               : "the X window " + std::to_string(window_) + " went away";
     Close();
     return false;
   }
   return true;
 }
 
-// A new size: the picture's new place, a buffer for it, black around it.
+// A new size: the picture's new place, a buffer for it, black around it. The
+// picture is fitted to no more than the screen shows (and kLargestSide), and
+// centred in the whole window: a window grown past the screen costs no more
+// memory or drawing than the screen itself.
 void GivenWindow::FollowSize(int areaW, int areaH) {
   if (areaW == areaW_ && areaH == areaH_ && image_) return;
   areaW_ = areaW;
   areaH_ = areaH;
-  place_ = Letterbox(areaW, areaH, width_, height_);
+  // Never more than the screen shows (nor the largest side drawn), centred
+  // in a window that is larger.
+  const PicturePlace placed = PlacePicture(std::min({areaW, screenW_, kLargestSide}),
+                                           std::min({areaH, screenH_, kLargestSide}), width_, height_,
+                                           scaling_, true);
+  place_ = {(areaW - placed.rect.w) / 2, (areaH - placed.rect.h) / 2, placed.rect.w, placed.rect.h};
+  sharp_ = placed.sharp;
+  if (sharp_) {
+    rgb_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    sharpScaler_.Prepare(width_, height_, place_.w, place_.h);
+  }
   if (image_) {
     image_->data = nullptr;  // the pixels belong to the vector
     XDestroyImage(image_);
@@ -163,10 +181,14 @@ void GivenWindow::PutPicture() {
 }
 
 void GivenWindow::Show(const Picture& picture) {
-  if (!x_ || windowLost) return;
+  if (!x_ || Gone()) return;
   if (image_) {
     BuildColourTable(picture.registers, colours_);
-    if (place_.w < picture.width) {
+    if (sharp_) {
+      ConvertFrame(picture.indices, picture.width, picture.height, colours_, rgb_.data(),
+                   static_cast<std::size_t>(picture.width) * 4);
+      sharpScaler_.Scale(rgb_.data(), pixels_.data(), static_cast<std::size_t>(place_.w) * 4);
+    } else if (place_.w < picture.width) {
       // A preview smaller than the picture: each pixel the brightest of the
       // block it covers, as in the desktop window, so single dots stay.
       ReduceToBrightest(picture, place_.w, place_.h, reduced_);
@@ -180,6 +202,7 @@ void GivenWindow::Show(const Picture& picture) {
     drawn_ = true;
   }
   pacer_.WaitForNextFrame();
+  XServerCall call;
   PutPicture();
   // One round trip a frame: the server keeps up (no queue of pictures builds
   // up) and an error about the window is known before the next frame.
@@ -188,7 +211,7 @@ void GivenWindow::Show(const Picture& picture) {
 }
 
 void GivenWindow::DrainEvents() {
-  while (x_ && !windowLost && XPending(x_) > 0) {
+  while (x_ && !Gone() && XPending(x_) > 0) {
     XEvent event;
     XNextEvent(x_, &event);
     if (event.xany.window != window_) continue;
@@ -213,12 +236,13 @@ void GivenWindow::DrainEvents() {
 // then for termination signals.
 bool GivenWindow::PumpKeys(bool wait) {
   if (!x_) return false;
+  XServerCall call;
   DrainEvents();
-  while (wait && !windowLost && !InterruptPending()) {
+  while (wait && !Gone() && !InterruptPending()) {
     pollfd connection{ConnectionNumber(x_), POLLIN, 0};
     if (poll(&connection, 1, 100) > 0) DrainEvents();
   }
-  if (windowLost && !quitSent_) {
+  if (Gone() && !quitSent_) {
     quitSent_ = true;
     PushQuitKey();
   }
@@ -228,33 +252,33 @@ bool GivenWindow::PumpKeys(bool wait) {
 void GivenWindow::Close() {
   if (!x_) return;
   if (image_) {
-    image_->data = nullptr;
+    image_->data = nullptr;  // the pixels belong to the vector; nothing goes to the server
     XDestroyImage(image_);
     image_ = nullptr;
   }
-  if (gc_) XFreeGC(x_, gc_);
-  gc_ = nullptr;
-  if (!windowLost) XSelectInput(x_, window_, NoEventMask);
-  XSync(x_, False);
-  XSetErrorHandler(previousHandler_);
-  XCloseDisplay(x_);
+  XServerCall call;
+  if (!XConnectionLost()) {
+    // Still watched: a server that stalls here is cut as in the animation.
+    if (gc_) XFreeGC(x_, gc_);
+    if (!windowLost) XSelectInput(x_, window_, NoEventMask);
+    XSync(x_, False);
+  }
+  ForgetXConnection(x_);
+  // A server that is gone or was cut off gets not a word more; the
+  // connection's memory goes with the process.
+  if (!XConnectionLost()) {
+    XSetErrorHandler(previousHandler_);
+    XCloseDisplay(x_);
+  }
   x_ = nullptr;
+  gc_ = nullptr;
   watchedWindow = 0;
 }
 
 }  // namespace
 
-std::uint64_t ParseWindowId(const char* text) {
-  if (!text || !*text || *text == '-' || *text == '+') return 0;
-  char* end = nullptr;
-  errno = 0;
-  unsigned long long id = std::strtoull(text, &end, 0);
-  if (errno != 0 || *end != '\0' || id > 0xFFFFFFFFu) return 0;
-  return id;
-}
-
-std::unique_ptr<Display> MakeGivenWindow(std::uint64_t window, int fps, std::string&) {
-  return std::make_unique<GivenWindow>(window, fps);
+std::unique_ptr<Display> MakeGivenWindow(std::uint64_t window, int fps, Scaling scaling, std::string&) {
+  return std::make_unique<GivenWindow>(window, fps, scaling);
 }
 
 }  // namespace vimba

@@ -3,12 +3,13 @@
 // dialog's preview.
 //
 // Plain Xlib: the window is only drawn on (XPutImage of the letterboxed
-// picture, scaled nearest-neighbour, or reduced keeping the brightest pixel
-// of each block where the window is smaller), never configured, and no input is
+// picture, scaled nearest-neighbour or sharp (window/letterbox.h, on the CPU
+// with window/sharp_scale.h), or reduced keeping the brightest pixel of each
+// block where the window is smaller), never configured, and no input is
 // selected on it but its size, its exposure and its destruction, so every
 // key and click stays with the program that owns it. A window that goes away
 // (destroyed, or an X error naming it) ends the animation as a close request
-// does.
+// does, and so does a server that goes away or stalls (x_connection.h).
 #pragma once
 
 #include <cstdint>
@@ -16,16 +17,15 @@
 #include <string>
 
 #include "platform/graph/display.h"
+#include "platform/window/scaling.h"
 
 namespace vimba {
 
-// `window`: the X11 window id; 0 means the window named by the
-// XSCREENSAVER_WINDOW environment variable, else the root window. The
-// display is not yet open; null with a reason when this build has no X11.
-std::unique_ptr<Display> MakeGivenWindow(std::uint64_t window, int fps, std::string& reason);
-
-// The window id in XSCREENSAVER_WINDOW's form (decimal or 0x hexadecimal),
-// 0 when the text is not one.
-std::uint64_t ParseWindowId(const char* text);
+// `window`: the X11 window id; 0 means the root window. The picture fills a
+// screen there, so Scaling::Auto scales it sharp where whole numbers leave
+// much of the window empty. The display is not yet open; null with a reason
+// when this build has no X11.
+std::unique_ptr<Display> MakeGivenWindow(std::uint64_t window, int fps, Scaling scaling,
+                                         std::string& reason);
 
 }  // namespace vimba

@@ -11,11 +11,9 @@ std::unique_ptr<Display> MakeWindowDisplay(const WindowOptions&, std::string& re
   return nullptr;
 }
 
-std::unique_ptr<Display> MakeGivenWindow(std::uint64_t, int, std::string& reason) {
+std::unique_ptr<Display> MakeGivenWindow(std::uint64_t, int, Scaling, std::string& reason) {
   reason = "this build cannot draw into an X window";
   return nullptr;
 }
-
-std::uint64_t ParseWindowId(const char*) { return 0; }
 
 }  // namespace vimba

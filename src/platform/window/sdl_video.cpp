@@ -6,6 +6,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/window/x_connection.h"
+
+// SDL's window-system header last: it brings Xlib and its macros.
+#include <SDL_syswm.h>
+
 namespace vimba {
 
 namespace {
@@ -32,6 +37,11 @@ bool StartVideo(std::string& reason) {
   if (started) return true;
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, "vimba");
+  // SDL opens its X connection here; until its window exists and the
+  // connection is watched, a server that goes away or stalls ends the run
+  // cleanly.
+  GuardXConnections();
+  XServerCall call;
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   if (chosen && *chosen) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return started = true;
@@ -56,6 +66,13 @@ void StopVideo() {
   if (!started) return;
   SDL_Quit();
   started = false;
+}
+
+_XDisplay* XConnectionOf(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
 }
 
 }  // namespace vimba

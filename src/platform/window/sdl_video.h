@@ -1,7 +1,11 @@
 // SDL's video subsystem, started once for the process.
 #pragma once
 
+#include <SDL.h>
+
 #include <string>
+
+#include "platform/window/x_connection.h"
 
 namespace vimba {
 
@@ -13,5 +17,8 @@ bool StartVideo(std::string& reason);
 
 // Stops SDL altogether; StartVideo may start it again.
 void StopVideo();
+
+// The X connection SDL draws `window` through; null on another video driver.
+_XDisplay* XConnectionOf(SDL_Window* window);
 
 }  // namespace vimba

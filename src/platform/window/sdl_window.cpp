@@ -4,9 +4,13 @@
 
 #include "platform/graph/brightest.h"
 #include "platform/services/clock.h"
+#include "platform/services/console_sink.h"
 #include "platform/services/random.h"
 #include "platform/window/sdl_video.h"
+#include "platform/window/text_mode_window.h"
 #include "platform/window/window_icon.h"
+#include "platform/window/window_title.h"
+#include "platform/window/x_connection.h"
 
 namespace vimba {
 
@@ -52,30 +56,35 @@ void ShowIcon(SDL_Window* window) {
 
 }  // namespace
 
-SdlWindow::SdlWindow(int fps, bool fullscreen, WindowSizeChoice size)
-    : fullscreen_(fullscreen), size_(size), pacer_(fps) {}
+SdlWindow::SdlWindow(int fps, bool fullscreen, WindowSizeChoice size, Scaling scaling)
+    : fullscreen_(fullscreen), size_(size), scaling_(scaling), pacer_(fps) {}
 
 SdlWindow::~SdlWindow() { Close(); }
 
 bool SdlWindow::Open(int width, int height, std::string& reason) {
+  LeaveTextMode();  // a text screen still held from an earlier open
   if (!StartVideo(reason)) return false;
+  XServerCall call;
   width_ = width;
   height_ = height;
-  std::string title = "vimba - seed " + std::to_string(RunSeed());
+  std::string title = WindowTitle(RunSeed(), false, false, "");
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                              height,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     reason = std::string("the window could not be created: ") + SDL_GetError();
-    Close();
+    Destroy();
     return false;
   }
+  x_ = XConnectionOf(window_);
+  if (x_) WatchXConnection(x_, XLoss::EndsRun);
   ShowIcon(window_);
+  UpdateTitle();
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_ || !CreateTexture(reason)) {
     if (!renderer_) reason = std::string("no renderer for the window: ") + SDL_GetError();
-    Close();
+    Destroy();
     return false;
   }
   SDL_SetWindowMinimumSize(window_, width / 4, height / 4);
@@ -91,6 +100,9 @@ bool SdlWindow::Open(int width, int height, std::string& reason) {
   Draw();
   SDL_RenderPresent(renderer_);
   unpacedPresentNs_ = RefreshPeriodNs(window_);
+  // The window is the screen: when graphics close, it becomes the 80 x 25
+  // text mode that the console writes on.
+  SetConsoleGeometry(80, 25);
   return true;
 }
 
@@ -106,14 +118,13 @@ bool SdlWindow::CreateTexture(std::string& reason) {
 }
 
 // The first size (FirstWindowSize): as --scale or --geometry ask, or what
-// fits the usable area (the desktop less its panels) of the monitor the
-// window opens on, with the window's frame where its size is known yet.
+// fits, bounded by the usable area (the desktop less its panels) of the
+// monitor the window opens on, with the window's frame where its size is
+// known yet.
 void SdlWindow::SizeForDesktop() {
   SDL_Rect usable{};
   int display = SDL_GetWindowDisplayIndex(window_);
-  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) {
-    usable = {0, 0, width_, height_};
-  }
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {};
   WindowSize size = FirstWindowSize(size_, usable.w, usable.h, DecorationOf(window_), width_, height_);
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
@@ -139,19 +150,37 @@ void SdlWindow::AllowForDecoration() {
   if (Known(DecorationOf(window_))) SizeForDesktop();
 }
 
-// The picture's letterboxed place, in the renderer's own pixels (more than
-// the window's points on a high-DPI screen).
-ScreenRect SdlWindow::Place() const {
+// The picture's place, in the renderer's own pixels (more than the window's
+// points on a high-DPI screen), and whether it is scaled sharp there.
+PicturePlace SdlWindow::Place() const {
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  return Letterbox(outW, outH, width_, height_);
+  return PlacePicture(outW, outH, width_, height_, scaling_, fullscreen_);
+}
+
+// The render target for sharp scaling: the picture at the whole multiple
+// that covers `place`, drawn down to it with linear filtering. False when
+// the renderer has none to give; the picture is then drawn nearest-neighbour.
+bool SdlWindow::SharpTarget(const ScreenRect& place) {
+  const int scale = (place.w + width_ - 1) / width_;
+  if (target_ && scale == targetScale_) return true;
+  if (target_) SDL_DestroyTexture(target_);
+  target_ = nullptr;
+  targetScale_ = 0;
+  if (!SDL_RenderTargetSupported(renderer_)) return false;
+  target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              width_ * scale, height_ * scale);
+  if (!target_) return false;
+  SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+  targetScale_ = scale;
+  return true;
 }
 
 // The picture into the texture: whole, or, when its place is smaller than
 // the picture, reduced to exactly the place's pixels (keeping the brightest
 // pixel of each block) into the texture's top-left corner.
 void SdlWindow::Upload(const Picture& picture) {
-  const ScreenRect place = Place();
+  const ScreenRect place = Place().rect;
   const bool reduce = place.w > 0 && place.w < picture.width;
   const int w = reduce ? place.w : picture.width;
   const int h = reduce ? place.h : picture.height;
@@ -170,16 +199,28 @@ void SdlWindow::Upload(const Picture& picture) {
 
 // Black borders around the picture at its letterboxed place. After a change
 // of size that asks for another reduction, the picture is uploaded again.
+// Scaled sharp, the picture goes nearest-neighbour into the render target
+// first, and from there to its place with linear filtering.
 void SdlWindow::Draw() {
-  const ScreenRect place = Place();
+  const PicturePlace placed = Place();
+  const ScreenRect& place = placed.rect;
+  const bool drawn = shown_.indices && place.w > 0;
+  const bool reduce = place.w < width_;
+  if (drawn && (reduce ? (uploadedW_ != place.w || uploadedH_ != place.h) : uploadedW_ != width_)) {
+    Upload(shown_);
+  }
+  const bool sharp = drawn && placed.sharp && SharpTarget(place);
+  if (sharp) {
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+  }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (!shown_.indices || place.w <= 0) return;
-  const bool reduce = place.w < width_;
-  if (reduce ? (uploadedW_ != place.w || uploadedH_ != place.h) : uploadedW_ != width_) Upload(shown_);
+  if (!drawn) return;
   SDL_Rect source{0, 0, uploadedW_, uploadedH_};
   SDL_Rect target{place.x, place.y, place.w, place.h};
-  SDL_RenderCopy(renderer_, texture_, &source, &target);
+  SDL_RenderCopy(renderer_, sharp ? target_ : texture_, sharp ? nullptr : &source, &target);
 }
 
 // Desktop fullscreen only: the monitor keeps its mode, the picture is
@@ -208,23 +249,63 @@ void SdlWindow::Show(const Picture& picture) {
     DrainEvents();
     return;
   }
+  // The wait comes first: then the picture is converted, uploaded, drawn and
+  // presented back to back, while the texture is still warm in the cache
+  // for the renderer that reads it.
+  pacer_.WaitForNextFrame();
+  XServerCall call;
   Upload(picture);
   Draw();
-  pacer_.WaitForNextFrame();
   SDL_RenderPresent(renderer_);
   DrainEvents();
 }
 
-void SdlWindow::Close() {
+void SdlWindow::DestroyTextures() {
   if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
+  if (target_) SDL_DestroyTexture(target_);
   texture_ = nullptr;
-  renderer_ = nullptr;
-  window_ = nullptr;
+  target_ = nullptr;
+  targetScale_ = 0;
   shown_ = {};
   uploadedW_ = uploadedH_ = 0;
+}
+
+// A window that could not be made whole goes away.
+void SdlWindow::Destroy() {
+  DestroyTextures();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  renderer_ = nullptr;
+  window_ = nullptr;
+  // SDL closes its connection as it stops.
+  if (x_) ForgetXConnection(x_);
+  x_ = nullptr;
   StopVideo();
+}
+
+// Graphics close: the window stays, as the PC's screen did, in text mode,
+// its title back to the seed alone.
+void SdlWindow::Close() {
+  if (XConnectionLost()) {
+    // The run ends on a lost connection (x_connection.h): no SDL call, each
+    // would use it. What SDL holds goes with the process.
+    if (x_) ForgetXConnection(x_);
+    x_ = nullptr;
+    texture_ = target_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    shown_ = {};
+    return;
+  }
+  XServerCall call;
+  DestroyTextures();
+  if (!window_) return;
+  SDL_SetWindowTitle(window_, WindowTitle(RunSeed(), false, false, "").c_str());
+  // The text mode takes the window, and the watch on its connection with it.
+  EnterTextMode(window_, renderer_, x_, scaling_, fullscreen_);
+  window_ = nullptr;
+  renderer_ = nullptr;
+  x_ = nullptr;
 }
 
 }  // namespace vimba

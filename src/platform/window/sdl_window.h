@@ -2,9 +2,13 @@
 //
 // Each frame's colour indices go through a 256-entry colour table built from
 // the colour registers into a streaming texture, drawn letterboxed with
-// nearest-neighbour sampling. A window smaller than the picture shows it
-// reduced to the window's size, each pixel the brightest of its block, so
-// single lit pixels stay. Frames are paced by the program's own clock,
+// nearest-neighbour sampling. Scaled sharp (window/letterbox.h), the texture
+// is drawn nearest-neighbour into a render target at the next whole multiple
+// and that target drawn to the place with linear filtering, both on the
+// graphics card. A window smaller than the picture shows it reduced to the
+// window's size, each pixel the brightest of its block, so single lit pixels
+// stay. Closing hands the window over to the text mode
+// (window/text_mode_window.h), where the credits appear. Frames are paced by the program's own clock,
 // never by the monitor's refresh. Key presses become PC key events; the
 // window keeps Alt+Enter and F11 (fullscreen), F12 (screenshot) and Pause
 // (hold, as the PC's BIOS does, until the next key) for itself.
@@ -22,12 +26,13 @@
 #include "platform/window/frame_convert.h"
 #include "platform/window/letterbox.h"
 #include "platform/window/window_size.h"
+#include "platform/window/x_connection.h"
 
 namespace vimba {
 
 class SdlWindow final : public Display {
  public:
-  SdlWindow(int fps, bool fullscreen, WindowSizeChoice size);
+  SdlWindow(int fps, bool fullscreen, WindowSizeChoice size, Scaling scaling);
   ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -40,10 +45,13 @@ class SdlWindow final : public Display {
  private:
   // Presenting (sdl_window.cpp).
   bool CreateTexture(std::string& reason);
+  void DestroyTextures();
+  void Destroy();
   void SizeForDesktop();
   void AllowForDecoration();
   void Upload(const Picture& picture);
-  ScreenRect Place() const;
+  PicturePlace Place() const;
+  bool SharpTarget(const ScreenRect& place);
   void Draw();
   void ToggleFullscreen();
   bool PresentDue();
@@ -56,12 +64,21 @@ class SdlWindow final : public Display {
   void HoldForPause();
   void SaveScreenshotNow();
 
+  // The title (window_title.h): brought up to date with the recording, the
+  // hold and the notice, which shows for kNoticeNs.
+  void UpdateTitle();
+  void Notify(std::string notice);
+
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  _XDisplay* x_ = nullptr;  // SDL's X connection, watched (x_connection.h); null off X11
+  SDL_Texture* target_ = nullptr;  // sharp scaling: the picture at a whole multiple
+  int targetScale_ = 0;
   int width_ = 0, height_ = 0;
   bool fullscreen_;
   WindowSizeChoice size_;
+  Scaling scaling_;
   Pacer pacer_;
   std::int64_t unpacedPresentNs_ = 0;  // --fps 0: at most one present per refresh
   std::int64_t lastPresentNs_ = 0;
@@ -73,6 +90,10 @@ class SdlWindow final : public Display {
   std::vector<PcKeyEvent> pending_;  // keys seen, not yet in the keyboard buffer
   bool quitRequested_ = false;       // a close request, not yet in the buffer
   bool paused_ = false;
+  std::string notice_;
+  std::int64_t noticeUntilNs_ = 0;
+  bool titleStale_ = true;  // what the title shows, to change it only when that changes
+  bool titleRecording_ = false, titlePaused_ = false, titleNotice_ = false;
 };
 
 }  // namespace vimba

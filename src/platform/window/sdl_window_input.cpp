@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "platform/graph/graph_setup.h"
+#include "platform/record/run_recording.h"
 #include "platform/services/clock.h"
 #include "platform/services/interrupts.h"
 #include "platform/services/key_buffer.h"
@@ -10,6 +11,8 @@
 #include "platform/window/sdl_window.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_screenshot.h"
+#include "platform/window/window_title.h"
+#include "platform/window/x_connection.h"
 
 namespace vimba {
 
@@ -18,6 +21,9 @@ namespace {
 // Unpaced, frames come every few microseconds; the window's events are read
 // at most this often.
 constexpr std::int64_t kUnpacedDrainNs = 1000000;
+
+// How long a notice (a screenshot saved) stays in the title.
+constexpr std::int64_t kNoticeNs = 2000000000;
 
 }  // namespace
 
@@ -36,8 +42,29 @@ void SdlWindow::DrainEvents() {
     if (now - lastDrainNs_ < kUnpacedDrainNs) return;
     lastDrainNs_ = now;
   }
+  XServerCall call;
   SDL_Event event;
   while (window_ && SDL_PollEvent(&event)) HandleEvent(event);
+  UpdateTitle();
+}
+
+void SdlWindow::UpdateTitle() {
+  if (!window_) return;
+  const bool recording = RecordingInProgress();
+  const bool notice = noticeUntilNs_ != 0 && NowNs() < noticeUntilNs_;
+  if (!titleStale_ && recording == titleRecording_ && paused_ == titlePaused_ && notice == titleNotice_) return;
+  titleStale_ = false;
+  titleRecording_ = recording;
+  titlePaused_ = paused_;
+  titleNotice_ = notice;
+  SDL_SetWindowTitle(window_, WindowTitle(RunSeed(), recording, paused_, notice ? notice_ : "").c_str());
+}
+
+void SdlWindow::Notify(std::string notice) {
+  notice_ = std::move(notice);
+  noticeUntilNs_ = NowNs() + kNoticeNs;
+  titleStale_ = true;
+  UpdateTitle();
 }
 
 void SdlWindow::HandleEvent(const SDL_Event& event) {
@@ -58,9 +85,13 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
       }
       break;
     case SDL_RENDER_DEVICE_RESET:
-      // The texture went with the device: make it again from the picture.
+      // The textures went with the device: make the picture's again from the
+      // picture (Draw makes the render target when it needs one).
       SDL_DestroyTexture(texture_);
       texture_ = nullptr;
+      if (target_) SDL_DestroyTexture(target_);
+      target_ = nullptr;
+      targetScale_ = 0;
       if (std::string ignored; CreateTexture(ignored) && shown_.indices) Upload(shown_);
       [[fallthrough]];
     case SDL_RENDER_TARGETS_RESET:
@@ -107,6 +138,8 @@ void SdlWindow::HandleKey(const SDL_KeyboardEvent& key) {
 // or the break key end the hold.
 void SdlWindow::HoldForPause() {
   paused_ = true;
+  XServerCall call;
+  UpdateTitle();
   if (shown_.indices) {
     // Unpaced, the window may still show an older frame: show the held one.
     Upload(shown_);
@@ -117,8 +150,10 @@ void SdlWindow::HoldForPause() {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
     if (InterruptPending()) paused_ = false;
+    UpdateTitle();
   }
   paused_ = false;
+  UpdateTitle();
 }
 
 void SdlWindow::SaveScreenshotNow() {
@@ -127,13 +162,19 @@ void SdlWindow::SaveScreenshotNow() {
   std::tm local{};
   localtime_r(&now, &local);
   std::uint64_t frame = FramesShown();
-  std::string error;
-  std::string name = SaveNewScreenshot("", ScreenshotStem(local, frame), shown_, RunSeed(),
-                                       frame, error);
-  if (name.empty()) {
-    std::fprintf(stderr, "vimba: the screenshot could not be saved: %s\n", error.c_str());
+  const std::vector<std::string> folders = ScreenshotFolders();
+  SavedScreenshot saved =
+      SaveScreenshotInFirstFolder(folders, ScreenshotStem(local, frame), shown_, RunSeed(), frame);
+  if (saved.path.empty()) {
+    std::fprintf(stderr, "vimba: the screenshot could not be saved: %s\n", saved.failures.c_str());
+    Notify("screenshot not saved");
+  } else if (saved.failures.empty()) {
+    // In the current directory: the title names the file, the line its full path.
+    std::fprintf(stderr, "vimba: screenshot saved as %s\n", saved.path.c_str());
+    Notify("saved " + saved.path.substr(saved.path.rfind('/') + 1));
   } else {
-    std::fprintf(stderr, "vimba: screenshot saved as %s\n", name.c_str());
+    std::fprintf(stderr, "vimba: screenshot saved as %s (%s)\n", saved.path.c_str(), saved.failures.c_str());
+    Notify("saved " + saved.path);
   }
 }
 
@@ -144,6 +185,7 @@ bool SdlWindow::PumpKeys(bool wait) {
   if (!window_) return false;
   DrainEvents();
   while (wait && window_ && pending_.empty() && !quitRequested_ && !InterruptPending()) {
+    XServerCall call;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
   }

@@ -12,7 +12,7 @@ bool DesktopReachable() {
 }
 
 std::unique_ptr<Display> MakeWindowDisplay(const WindowOptions& options, std::string&) {
-  return std::make_unique<SdlWindow>(options.fps, options.fullscreen, options.size);
+  return std::make_unique<SdlWindow>(options.fps, options.fullscreen, options.size, options.scaling);
 }
 
 }  // namespace vimba

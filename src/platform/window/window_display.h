@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/graph/display.h"
+#include "platform/window/scaling.h"
 #include "platform/window/window_size.h"
 
 namespace vimba {
@@ -13,6 +14,7 @@ struct WindowOptions {
   int fps = 60;             // frames per second from the program's clock; 0: unpaced
   bool fullscreen = false;  // start in desktop fullscreen
   WindowSizeChoice size;    // --scale, --geometry
+  Scaling scaling = Scaling::Auto;  // --scaling
 };
 
 // True when a desktop display (X11 or Wayland) can be reached.

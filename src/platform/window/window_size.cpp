@@ -8,8 +8,12 @@ namespace vimba {
 
 WindowSize FirstWindowSize(const WindowSizeChoice& choice, int usableW, int usableH,
                            const Decoration& decoration, int pictureW, int pictureH) {
-  if (choice.width > 0 && choice.height > 0) return {choice.width, choice.height};
-  if (choice.scale > 0) return {pictureW * choice.scale, pictureH * choice.scale};
+  const bool known = usableW > 0 && usableH > 0;
+  WindowSize asked{};
+  if (choice.width > 0 && choice.height > 0) asked = {choice.width, choice.height};
+  if (choice.scale > 0) asked = {pictureW * choice.scale, pictureH * choice.scale};
+  if (asked.w > 0) return known ? WindowSize{std::min(asked.w, usableW), std::min(asked.h, usableH)} : asked;
+  if (!known) return {pictureW, pictureH};
   const int areaW = usableW - decoration.left - decoration.right;
   const int areaH = usableH - decoration.top - decoration.bottom;
   const ScreenRect fit = Letterbox(areaW, areaH, pictureW, pictureH);

@@ -19,12 +19,15 @@ struct WindowSize {
   bool operator==(const WindowSize&) const = default;
 };
 
-// The window's inner size. --geometry and --scale give what they ask for.
+// The window's inner size. --geometry and --scale give what they ask for,
+// up to the usable area (the desktop less its panels): a window larger than
+// the desktop shows nothing more and costs memory and time for every pixel.
 // Otherwise the largest whole-number multiple of the picture that fits the
-// usable area (the desktop less its panels) together with the decoration;
-// when not even the picture itself fits, the largest 4:3 size that does
-// (the picture is then shown reduced), and never less than a quarter of the
-// picture each way, the window's minimum size.
+// usable area together with the decoration; when not even the picture itself
+// fits, the largest 4:3 size that does (the picture is then shown reduced),
+// and never less than a quarter of the picture each way, the window's
+// minimum size. A usable area of 0 x 0 is unknown: the size asked for, or
+// the picture's.
 WindowSize FirstWindowSize(const WindowSizeChoice& choice, int usableW, int usableH,
                            const Decoration& decoration, int pictureW, int pictureH);
 

@@ -67,8 +67,17 @@ PrivateDesktop::~PrivateDesktop() {
     waitpid(windowManager_, nullptr, 0);
   }
   if (pid_ <= 0) return;
+  kill(pid_, SIGCONT);  // a stopped server ends too
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
+  // What a killed server could not remove itself.
+  const std::string number = display_.substr(1);
+  unlink(("/tmp/.X" + number + "-lock").c_str());
+  unlink(("/tmp/.X11-unix/X" + number).c_str());
+}
+
+void PrivateDesktop::Signal(int signal) {
+  if (pid_ > 0) kill(pid_, signal);
 }
 
 namespace {
@@ -201,6 +210,12 @@ unsigned long FindWindow(const std::string& titlePrefix, int timeoutMs) {
   return 0;
 }
 
+std::string WindowTitle(unsigned long window) {
+  ToolResult r = RunTool({"xdotool", "getwindowname", std::to_string(window)});
+  if (!r.out.empty() && r.out.back() == '\n') r.out.pop_back();
+  return r.out;
+}
+
 bool SendKeys(unsigned long window, const std::vector<std::string>& keys) {
   std::string id = std::to_string(window);
   if (RunTool({"xdotool", "windowfocus", "--sync", id}).status != 0) return false;
@@ -223,6 +238,27 @@ bool AskWindowToClose(unsigned long window) {
   XSync(x, False);
   XCloseDisplay(x);
   return sent != 0;
+}
+
+bool ClickInWindow(unsigned long window) {
+  ScreenArea area = InnerArea(window);
+  return RunTool({"xdotool", "mousemove", std::to_string(area.x + area.w / 2), std::to_string(area.y + area.h / 2),
+                  "click", "1"})
+             .status == 0;
+}
+
+bool EndCreditsScreen(unsigned long window, const std::function<std::string()>& out, int timeoutMs) {
+  const std::string signOff = "---------- Vimba says: Koppiekrauw! -----------\n";
+  auto shown = [&] {
+    const std::string text = out();
+    return text.size() >= signOff.size() && text.compare(text.size() - signOff.size(), signOff.size(), signOff) == 0;
+  };
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!shown()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return SendKeys(window, {"space"});
 }
 
 Capture CaptureWindow(unsigned long window) {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ class PrivateDesktop {
   // Starts openbox on the server and waits until it manages windows; false
   // when openbox is not installed or did not come up.
   bool StartWindowManager();
+
+  // Sends `signal` to the server: SIGKILL or SIGTERM kill it, SIGSTOP stalls
+  // it until SIGCONT.
+  void Signal(int signal);
 
  private:
   pid_t pid_ = -1;
@@ -58,11 +63,24 @@ ToolResult RunTool(const std::vector<std::string>& args);
 // The visible window whose title starts with `titlePrefix`; 0 after `timeoutMs`.
 unsigned long FindWindow(const std::string& titlePrefix, int timeoutMs);
 
+// The window's title.
+std::string WindowTitle(unsigned long window);
+
 // Focuses the window and types the keys (xdotool key names, e.g. "alt+F10").
 bool SendKeys(unsigned long window, const std::vector<std::string>& keys);
 
 // What a window manager's close button does: WM_DELETE_WINDOW to the window.
 bool AskWindowToClose(unsigned long window);
+
+// A click of the left mouse button in the middle of the window.
+bool ClickInWindow(unsigned long window);
+
+// After the animation ends normally the window shows the credits in text
+// mode until a key: once the credits are on the run's standard output (as
+// `out` reads it), presses a key in the window. False when the credits did
+// not come within `timeoutMs`.
+bool EndCreditsScreen(unsigned long window, const std::function<std::string()>& out,
+                      int timeoutMs = 30000);
 
 // A window's contents as 0xRRGGBB, read with xwd.
 struct Capture {

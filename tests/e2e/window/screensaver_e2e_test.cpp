@@ -16,6 +16,8 @@
 #include <thread>
 
 #include "e2e/window/desktop.h"
+#include "platform/host/screensaver_list.h"
+#include "platform/window/sharp_scale.h"
 #include "support/background_run.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
@@ -119,11 +121,13 @@ class WindowIdE2E : public testing::Test {
     }
   };
   // Runs 45 frames of seed 31 in a foreign window of `w` x `h`.
-  void ShowLastFrame(int w, int h, LastFrame& last) {
+  void ShowLastFrame(int w, int h, LastFrame& last, const std::vector<std::string>& more = {}) {
     ForeignWindow window(w, h);
     std::string shot = dir + "/shot.png";
-    Demo demo(dir, {"--window-id", std::to_string(window.id()), "--seed", "31", "--frames", "45",
-                    "--screenshot", shot});
+    std::vector<std::string> args{"--window-id", std::to_string(window.id()), "--seed", "31", "--frames", "45",
+                                  "--screenshot", shot};
+    args.insert(args.end(), more.begin(), more.end());
+    Demo demo(dir, args);
     ASSERT_EQ(demo.Wait(), 0) << demo.Err();
     EXPECT_EQ(demo.Out(), "");
     test::ReadPng png = test::ReadPngFile(shot);
@@ -195,6 +199,40 @@ TEST_F(WindowIdE2E, WindowShowsTheComputedFrameScaledByTwo) {
   EXPECT_GT(lit, 1000);
 }
 
+// A 1200 x 900 window, where whole numbers would leave the picture at
+// 640 x 480 (53 % of the height): by default a screensaver fills it sharp,
+// the frame scaled to 1280 x 960 and down with linear filtering, exactly as
+// the program's sharp scaler computes it; --scaling integer keeps 640 x 480
+// in the middle, black around it.
+TEST_F(WindowIdE2E, ALargeWindowIsFilledSharpUnlessIntegerIsAsked) {
+  for (bool integer : {false, true}) {
+    SCOPED_TRACE(integer ? "--scaling integer" : "default");
+    LastFrame last;
+    std::vector<std::string> more;
+    if (integer) more = {"--scaling", "integer"};
+    ASSERT_NO_FATAL_FAILURE(ShowLastFrame(1200, 900, last, more));
+    const Rect place = integer ? Rect{280, 210, 640, 480} : Rect{0, 0, 1200, 900};
+    std::vector<std::uint32_t> frame, scaled(static_cast<std::size_t>(place.w) * static_cast<std::size_t>(place.h));
+    for (std::uint32_t rgb : last.frame) frame.push_back(0xFF000000u | rgb);
+    SharpScaler scaler;
+    scaler.Prepare(640, 480, place.w, place.h);
+    scaler.Scale(frame.data(), scaled.data(), static_cast<std::size_t>(place.w) * 4);
+    long wrong = 0;
+    for (int y = 0; y < 900; ++y) {
+      for (int x = 0; x < 1200; ++x) {
+        const bool inside = x >= place.x && x < place.x + place.w && y >= place.y && y < place.y + place.h;
+        const std::uint32_t want =
+            inside ? scaled[static_cast<std::size_t>(y - place.y) * static_cast<std::size_t>(place.w) +
+                            static_cast<std::size_t>(x - place.x)] & 0xFFFFFF
+                   : 0;
+        wrong += last.shown.pixels[static_cast<std::size_t>(y) * 1200 + static_cast<std::size_t>(x)] != want;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(CountLit(last.shown, place).inside, 100);
+  }
+}
+
 // A preview half the picture's size shows each 2 x 2 block of the frame as
 // one of its own colours, lit wherever the block has a lit pixel: single dots
 // are kept, not sampled away.
@@ -250,10 +288,22 @@ int ProcessesRunning(const std::string& path) {
   return count;
 }
 
-// The real XScreenSaver daemon, run as nobody as it insists, with the demo as
-// its one hack: activated, the screen shows the demo's particles; deactivated,
-// no vimba process is left.
-TEST(ScreensaverDaemonE2E, DaemonRunsTheHackAndStopsIt) {
+// The hacks of the "programs" list of a preferences file, as the daemon
+// lists them (its settings dialog offers the same list).
+std::vector<ScreenHack> ListedHacks(const std::string& text) {
+  std::vector<ScreenHack> hacks;
+  for (const PrefsEntry& entry : ReadPrefsEntries(text)) {
+    if (entry.key == "programs") hacks = ReadHacks(entry.value);
+  }
+  return hacks;
+}
+
+// The real XScreenSaver daemon, run as nobody as it insists, after a user
+// without a ~/.xscreensaver ran vimba --install-screensaver: the file the
+// daemon and its settings dialog read lists "Vimba" at the end of the
+// system's list, and asked for that entry, the daemon runs the demo on the
+// screen; deactivated, no vimba process is left.
+TEST(ScreensaverDaemonE2E, InstalledHackIsListedAndTheDaemonRunsIt) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run the daemon as nobody";
   for (const char* tool : {"xscreensaver", "xscreensaver-command", "runuser", "xwd"}) {
     if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
@@ -264,9 +314,9 @@ TEST(ScreensaverDaemonE2E, DaemonRunsTheHackAndStopsIt) {
   if (!desktop.available()) GTEST_SKIP() << "Xvfb is not installed";
 
   // The program and its driver file beside it where nobody can reach them,
-  // and a home that nobody can write (the daemon keeps state there). The
-  // daemon starts the hack in a folder of its own: the program finds its
-  // driver file beside itself.
+  // and a home that nobody owns (the daemon keeps state there). The daemon
+  // starts the hack in a folder of its own: the program finds its driver
+  // file beside itself.
   std::string dir = test::MakeTempDir();
   std::string home = dir + "/home";
   fs::create_directory(home);
@@ -275,15 +325,50 @@ TEST(ScreensaverDaemonE2E, DaemonRunsTheHackAndStopsIt) {
   chmod(dir.c_str(), 0755);
   chmod((dir + "/vimba").c_str(), 0755);
   chmod((dir + "/SVGA256.BGI").c_str(), 0644);
-  {
-    std::ofstream config(home + "/.xscreensaver");
-    config << "mode: one\nselected: 0\nlock: False\nsplash: False\nfade: False\nunfade: False\n"
-              "timeout: 1:00:00\nprograms: "
-           << dir << "/vimba --root --fps 30\n";
-  }
   ASSERT_EQ(chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-  ASSERT_EQ(chown((home + "/.xscreensaver").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
   ASSERT_TRUE(test::ReachableByNobody(dir + "/vimba"));
+  // The program is found by its name, as the installed one is.
+  const std::string path = "PATH=" + dir + ":/usr/bin:/bin";
+
+  // The user adds the demo, twice.
+  const std::vector<std::string> install = {"runuser", "-u", "nobody", "--", "env", "HOME=" + home,
+                                            path, "vimba", "--install-screensaver"};
+  test::ToolResult first = test::RunTool(install);
+  ASSERT_EQ(first.status, 0) << first.out;
+  const std::string prefs = home + "/.xscreensaver";
+  const std::string made = test::ReadWholeFile(prefs);
+  test::ToolResult again = test::RunTool(install);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_NE(again.out.find("already lists Vimba"), std::string::npos) << again.out;
+  EXPECT_EQ(test::ReadWholeFile(prefs), made);
+
+  // "Vimba" at the end of the system's list. Where the package is installed
+  // on this machine, the daemon would find that one by the name vimba: the
+  // copy is then added by its full path.
+  std::vector<ScreenHack> hacks = ListedHacks(made);
+  ASSERT_FALSE(hacks.empty()) << made;
+  EXPECT_EQ(HackName(hacks.back()), "Vimba");
+  const bool packageInstalled = fs::exists("/usr/libexec/xscreensaver/vimba");
+  EXPECT_EQ(hacks.back().command, packageInstalled ? dir + "/vimba --root" : "vimba --root");
+  const std::string systemDefaults = test::ReadWholeFile("/etc/X11/app-defaults/XScreenSaver");
+  if (!systemDefaults.empty()) {
+    EXPECT_NE(first.out.find("from /etc/X11/app-defaults/XScreenSaver"), std::string::npos)
+        << first.out;
+    std::vector<ScreenHack> system;
+    for (const PrefsEntry& entry : ReadPrefsEntries(systemDefaults)) {
+      if (entry.key == "*programs") system = ReadHacks(entry.value);
+    }
+    ASSERT_EQ(hacks.size(), system.size() + 1);
+    for (std::size_t i = 0; i < system.size(); ++i) {
+      EXPECT_EQ(hacks[i].command, system[i].command);
+      EXPECT_EQ(hacks[i].enabled, system[i].enabled);
+    }
+  }
+  // No fading, locking or splash screen, to look at the screen at once.
+  {
+    std::ofstream quiet(prefs, std::ios::app);
+    quiet << "lock: False\nsplash: False\nfade: False\nunfade: False\ntimeout: 1:00:00\n";
+  }
 
   // The daemon and its hack run in the folder of its log, as they would in
   // the user's home: nobody may enter it, and it holds no driver file.
@@ -291,14 +376,16 @@ TEST(ScreensaverDaemonE2E, DaemonRunsTheHackAndStopsIt) {
   chmod(log.c_str(), 0755);
   {
     Demo daemon(log, {"-u", "nobody", "--", "env", "HOME=" + home, "DISPLAY=" + desktop.display(),
-                      "xscreensaver", "-no-splash"},
+                      path, "xscreensaver", "-no-splash"},
                 "/usr/sbin/runuser");
     ASSERT_TRUE(test::WaitFor([] {
       return test::RunTool({"xscreensaver-command", "-version"}).status == 0;
     })) << "the daemon did not answer";
-    ASSERT_EQ(test::RunTool({"xscreensaver-command", "-activate"}).status, 0);
+    // The daemon's entries count from 1.
+    ASSERT_EQ(test::RunTool({"xscreensaver-command", "-select", std::to_string(hacks.size())}).status,
+              0);
     ASSERT_TRUE(test::WaitFor([&] { return ProcessesRunning(dir + "/vimba") == 1; }))
-        << "the daemon started no hack: " << daemon.Err();
+        << "the daemon started no vimba: " << daemon.Err();
     Pause(3000);
 
     // 1280 x 1024 holds the picture at scale 2: 1280 x 960, 32 rows of black

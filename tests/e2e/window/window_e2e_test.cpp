@@ -9,14 +9,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <thread>
 
 #include "e2e/window/desktop.h"
+#include "main/credits.h"
 #include "platform/graph/brightest.h"
 #include "platform/record/screenshot.h"
+#include "platform/services/console_sink.h"
+#include "platform/window/sharp_scale.h"
+#include "platform/window/text_render.h"
+#include "support/fixtures.h"
 #include "support/background_run.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
@@ -39,6 +46,27 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 // The program in the background in its own directory (with the driver file).
 using Demo = test::BackgroundRun;
 
+// Holds the running animation with Pause, captures the window, then saves
+// the held frame with F12 and waits for that screenshot in `dir` (any earlier
+// one there is removed first).
+void HoldAndSaveIn(const std::string& dir, Demo& demo, unsigned long window, Capture& capture, std::string& shot) {
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().extension() == ".png") fs::remove(e.path());
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  capture = test::CaptureWindow(window);
+  ASSERT_TRUE(test::SendKeys(window, {"F12"}));
+  ASSERT_TRUE(test::WaitFor([&] {
+    for (const auto& e : fs::directory_iterator(dir)) {
+      std::string name = e.path().filename();
+      if (name.rfind("vimba-", 0) == 0 && EndsWith(name, ".png")) shot = e.path();
+    }
+    return !shot.empty();
+  })) << demo.Err();
+}
+
 class WindowE2E : public testing::Test {
  protected:
   static void SetUpTestSuite() { desktop = std::make_unique<PrivateDesktop>(); }
@@ -57,25 +85,8 @@ class WindowE2E : public testing::Test {
     EXPECT_NE(window, 0u) << demo.Err();
     return window;
   }
-  // Holds the running animation with Pause, captures the window, then saves
-  // the held frame with F12 and waits for that screenshot (any earlier one in
-  // the directory is removed first).
   void HoldAndSave(Demo& demo, unsigned long window, Capture& capture, std::string& shot) {
-    for (const auto& e : fs::directory_iterator(dir)) {
-      if (e.path().extension() == ".png") fs::remove(e.path());
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    capture = test::CaptureWindow(window);
-    ASSERT_TRUE(test::SendKeys(window, {"F12"}));
-    ASSERT_TRUE(test::WaitFor([&] {
-      for (const auto& e : fs::directory_iterator(dir)) {
-        std::string name = e.path().filename();
-        if (name.rfind("vimba-", 0) == 0 && EndsWith(name, ".png")) shot = e.path();
-      }
-      return !shot.empty();
-    })) << demo.Err();
+    HoldAndSaveIn(dir, demo, window, capture, shot);
   }
   static std::unique_ptr<PrivateDesktop> desktop;
   std::string dir;
@@ -83,11 +94,188 @@ class WindowE2E : public testing::Test {
 
 std::unique_ptr<PrivateDesktop> WindowE2E::desktop;
 
-void ExpectCreditsAndStatus0(Demo& demo, const std::string& what) {
+// The credits on standard output and, after a key ends the window's text
+// screen, status 0.
+void ExpectCreditsAndStatus0(Demo& demo, unsigned long window, const std::string& what) {
+  EXPECT_TRUE(test::EndCreditsScreen(window, [&] { return demo.Out(); })) << what << ": " << demo.Err();
   EXPECT_EQ(demo.Wait(), 0) << what << ": " << demo.Err();
   std::string out = demo.Out();
   EXPECT_EQ(out.rfind(kCreditsStart, 0), 0u) << what << ": " << out;
   EXPECT_TRUE(EndsWith(out, kSignOff)) << what;
+}
+
+// Waits until the run's standard output ends with the credits.
+bool CreditsWritten(Demo& demo) {
+  return test::WaitFor([&] { return EndsWith(demo.Out(), kSignOff); }, std::chrono::seconds(20));
+}
+
+// The console's cells after the credits, as the program's own credits and
+// console make them in this process, drawn in the VGA's text mode and scaled
+// sharp to a place of `w` x `h`, as 0xRRGGBB: one picture for each phase of
+// the blinking cursor.
+std::vector<std::vector<std::uint32_t>> CreditsScreens(int w, int h) {
+  test::CaptureSink sink;
+  UseConsoleSink(&sink, 80, 25);
+  ShowCredits();
+  std::vector<std::vector<std::uint32_t>> screens;
+  for (bool cursor : {true, false}) {
+    std::vector<std::uint32_t> dots, scaled(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    DrawTextScreen(ConsoleTextScreen(), cursor, true, dots);
+    SharpScaler scaler;
+    scaler.Prepare(80 * 9, 25 * 16, w, h);
+    scaler.Scale(dots.data(), scaled.data(), static_cast<std::size_t>(w) * 4);
+    for (std::uint32_t& p : scaled) p &= 0xFFFFFF;
+    screens.push_back(std::move(scaled));
+  }
+  return screens;
+}
+
+// After q the window is the PC's screen back in text mode: exactly the
+// console's cells after the credits, in the VGA's colours and code page 437
+// glyphs, the cursor below the last line, filling the picture's 1280 x 960
+// place. Standard output gets the credits as a headless run writes them. The
+// screen stays until a key, which ends the program at once with status 0.
+TEST_F(WindowE2E, TheCreditsFollowInTheWindowInTextMode) {
+  Demo demo(dir, {"--display", "window", "--seed", "40"});
+  unsigned long window = StartWindow(demo, "40");
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(test::SendKeys(window, {"q"}));
+  ASSERT_TRUE(CreditsWritten(demo)) << demo.Err();
+  const auto screens = CreditsScreens(1280, 960);
+  Capture shown;
+  bool same = test::WaitFor([&] {
+    shown = test::CaptureWindow(window);
+    return shown.pixels == screens[0] || shown.pixels == screens[1];
+  });
+  ASSERT_EQ(shown.width, 1280);
+  ASSERT_EQ(shown.height, 960);
+  if (!same) {
+    long wrong = 0;
+    for (std::size_t i = 0; i < shown.pixels.size(); ++i) wrong += shown.pixels[i] != screens[0][i];
+    ADD_FAILURE() << wrong << " pixels differ from the text screen";
+  }
+  EXPECT_EQ(demo.Wait(1000), -1) << "the text screen did not stay";
+
+  const auto keyAt = std::chrono::steady_clock::now();
+  ASSERT_TRUE(test::SendKeys(window, {"space"}));
+  EXPECT_EQ(demo.Wait(5000), 0) << demo.Err();
+  EXPECT_LT(std::chrono::steady_clock::now() - keyAt, std::chrono::seconds(3));
+  test::RunResult headless = test::RunVimba({.args = {"--display", "none", "--seed", "40", "--frames", "1"}});
+  EXPECT_EQ(demo.Out(), headless.out);
+  EXPECT_EQ(demo.Err(), "");
+}
+
+// What else ends the text screen: a click, the close button, or 10 seconds
+// without either, each with status 0. The break key and SIGTERM keep their
+// own endings there (status 255 after "^C"; the signal's own, 143); a
+// SIGTERM that ended the animation leaves no text screen behind.
+TEST_F(WindowE2E, TheTextScreenEndsByClickCloseOrTimeAndKeepsTheOtherEndings) {
+  enum class Act { Click, Close, Nothing, BreakKey, Sigterm, SigtermInAnimation };
+  struct Case {
+    const char* name;
+    Act act;
+    int status;
+    const char* after;  // on standard output after the credits
+    int minMs, maxMs;   // from the act to the end
+  };
+  const Case cases[] = {
+      {"click", Act::Click, 0, "", 0, 3000},
+      {"close button", Act::Close, 0, "", 0, 3000},
+      {"10 seconds", Act::Nothing, 0, "", 9000, 13000},
+      {"Ctrl+Pause", Act::BreakKey, 255, "^C\n", 0, 3000},
+      {"SIGTERM", Act::Sigterm, 128 + SIGTERM, "", 0, 3000},
+      {"SIGTERM in the animation", Act::SigtermInAnimation, 0, "", 0, 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo demo(dir, {"--display", "window", "--seed", "41"});
+    unsigned long window = StartWindow(demo, "41");
+    ASSERT_NE(window, 0u);
+    if (c.act != Act::SigtermInAnimation) {
+      ASSERT_TRUE(test::SendKeys(window, {"q"}));
+      ASSERT_TRUE(CreditsWritten(demo)) << demo.Err();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    const auto actAt = std::chrono::steady_clock::now();
+    switch (c.act) {
+      case Act::Click: EXPECT_TRUE(test::ClickInWindow(window)); break;
+      case Act::Close: EXPECT_TRUE(test::AskWindowToClose(window)); break;
+      case Act::Nothing: break;
+      case Act::BreakKey: EXPECT_TRUE(test::SendKeys(window, {"ctrl+Pause"})); break;
+      case Act::Sigterm:
+      case Act::SigtermInAnimation: demo.Signal(SIGTERM); break;
+    }
+    EXPECT_EQ(demo.Wait(20000), c.status) << demo.Err();
+    const auto tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - actAt).count();
+    EXPECT_GE(tookMs, c.minMs);
+    EXPECT_LE(tookMs, c.maxMs);
+    const std::string out = demo.Out();
+    EXPECT_TRUE(EndsWith(out, std::string(kSignOff) + c.after)) << out;
+  }
+}
+
+// The title says what the window does, and nothing is drawn into the
+// picture: "● REC" while it records, "paused" while Pause holds it, and for
+// 2 s after F12 the name of the screenshot, whose full path standard error
+// gives. The recording ends with one line that says what was recorded.
+TEST_F(WindowE2E, TheTitleSaysWhatHappened) {
+  Demo demo(dir, {"--display", "window", "--seed", "42", "--record", "run.gif"});
+  unsigned long window = StartWindow(demo, "42");
+  ASSERT_NE(window, 0u);
+  auto titled = [&](const std::string& title) {
+    return test::WaitFor([&] { return test::WindowTitle(window) == title; }, std::chrono::seconds(5));
+  };
+  EXPECT_TRUE(titled("vimba - seed 42 - \u25CF REC")) << test::WindowTitle(window);
+  Capture capture;
+  std::string shot;
+  ASSERT_NO_FATAL_FAILURE(HoldAndSave(demo, window, capture, shot));
+  const std::string name = shot.substr(shot.rfind('/') + 1);
+  EXPECT_TRUE(titled("vimba - seed 42 - \u25CF REC - paused - saved " + name)) << test::WindowTitle(window);
+  Capture noticed = test::CaptureWindow(window);
+  EXPECT_TRUE(noticed.pixels == capture.pixels) << "the notice changed the picture";
+  EXPECT_TRUE(titled("vimba - seed 42 - \u25CF REC - paused")) << "the notice did not go after 2 s";
+  ASSERT_TRUE(test::SendKeys(window, {"x"}));
+  EXPECT_TRUE(titled("vimba - seed 42 - \u25CF REC")) << test::WindowTitle(window);
+  ASSERT_TRUE(test::SendKeys(window, {"q"}));
+  EXPECT_TRUE(titled("vimba - seed 42")) << "the text screen's title";
+  ExpectCreditsAndStatus0(demo, window, "q");
+  const std::string err = demo.Err();
+  EXPECT_TRUE(std::regex_match(err, std::regex("vimba: screenshot saved as " + dir +
+                                               "/vimba-[0-9]{8}-[0-9]{6}-frame[0-9]+\\.png\n"
+                                               "vimba: recorded [0-9]+ frames to run\\.gif \\([0-9.]+ [KM]B\\)\n")))
+      << err;
+  EXPECT_NE(err.find(dir + "/" + name), std::string::npos) << err;
+}
+
+// A current directory that cannot be written: F12 saves in the pictures
+// folder that user-dirs.dirs names, and says so with the full path, in the
+// title and on standard error.
+TEST_F(WindowE2E, AScreenshotGoesToThePicturesFolderWhereTheDirectoryIsClosed) {
+  const std::string home = dir + "/home";
+  fs::create_directories(home + "/.config");
+  fs::create_directories(home + "/Bilder");
+  std::ofstream(home + "/.config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_PICTURES_DIR");
+  unsetenv("XDG_CONFIG_HOME");
+  Demo demo(dir, {"--display", "window", "--seed", "43"}, VIMBA_BINARY, "/sys");  // not even root writes there
+  setenv("HOME", oldHome.c_str(), 1);
+  unsigned long window = StartWindow(demo, "43");
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(test::SendKeys(window, {"F12"}));
+  std::string saved;
+  EXPECT_TRUE(test::WaitFor([&] {
+    for (const auto& e : fs::directory_iterator(home + "/Bilder")) saved = e.path();
+    return !saved.empty();
+  })) << demo.Err();
+  EXPECT_TRUE(test::WaitFor([&] { return test::WindowTitle(window) == "vimba - seed 43 - saved " + saved; }))
+      << test::WindowTitle(window);
+  ASSERT_TRUE(test::SendKeys(window, {"q"}));
+  ExpectCreditsAndStatus0(demo, window, "q");
+  EXPECT_EQ(demo.Err().rfind("vimba: screenshot saved as " + saved + " (/sys: ", 0), 0u) << demo.Err();
+  EXPECT_EQ(test::ReadPngFile(saved).width, 640);
 }
 
 // Keys the program reads and ignores, and the window's own keys (fullscreen
@@ -99,7 +287,7 @@ TEST_F(WindowE2E, OtherKeysAndWindowKeysDoNotEndIt) {
   ASSERT_TRUE(test::SendKeys(window, {"Q", "a", "F1", "F11", "F11", "alt+Return", "alt+Return"}));
   EXPECT_EQ(demo.Wait(700), -1) << "ended early: " << demo.Err();
   ASSERT_TRUE(test::SendKeys(window, {"q"}));
-  ExpectCreditsAndStatus0(demo, "q after the others");
+  ExpectCreditsAndStatus0(demo, window, "q after the others");
 }
 
 // The close button ends like Esc, also while Pause holds the animation.
@@ -111,7 +299,7 @@ TEST_F(WindowE2E, ClosingTheWindowEndsLikeEscEvenWhenHeld) {
     unsigned long window = StartWindow(demo, "23");
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(test::AskWindowToClose(window));
-    ExpectCreditsAndStatus0(demo, "close button");
+    ExpectCreditsAndStatus0(demo, window, "close button");
   }
   {
     Demo demo(dir, {"--display", "window", "--seed", "29"});
@@ -119,7 +307,7 @@ TEST_F(WindowE2E, ClosingTheWindowEndsLikeEscEvenWhenHeld) {
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
     ASSERT_TRUE(test::AskWindowToClose(window));
-    ExpectCreditsAndStatus0(demo, "close button while held by Pause");
+    ExpectCreditsAndStatus0(demo, window, "close button while held by Pause");
   }
 }
 
@@ -148,7 +336,7 @@ TEST_F(WindowE2E, TheWindowShowsTheProgramsIcon) {
   EXPECT_EQ(icon.height, 64);
   EXPECT_TRUE(icon.pixels == expected) << "the window's icon is not the build's 64 x 64 icon";
   ASSERT_TRUE(test::SendKeys(window, {"q"}));
-  ExpectCreditsAndStatus0(demo, "q");
+  ExpectCreditsAndStatus0(demo, window, "q");
 }
 
 // SIGINT is the break key too, as Ctrl+Pause is (a row of the way-out table).
@@ -179,7 +367,7 @@ class HeldFrame : public WindowE2E {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Capture resized = test::CaptureWindow(window);
     ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));  // x ends the hold and is swallowed
-    ExpectCreditsAndStatus0(demo, "after the hold");
+    ExpectCreditsAndStatus0(demo, window, "after the hold");
 
     test::ReadPng png = test::ReadPngFile(shot);
     ASSERT_EQ(png.width, 640);
@@ -249,7 +437,7 @@ TEST_F(WindowE2E, ASmallWindowShowsTheBrightestPixelOfEachBlock) {
   std::string shot;
   ASSERT_NO_FATAL_FAILURE(HoldAndSave(demo, window, capture, shot));
   ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));
-  ExpectCreditsAndStatus0(demo, "after the hold");
+  ExpectCreditsAndStatus0(demo, window, "after the hold");
 
   ASSERT_EQ(capture.width, 320);
   ASSERT_EQ(capture.height, 240);
@@ -293,7 +481,7 @@ TEST_F(WindowE2E, CtrlCInTheLaunchingTerminalShowsCaretCOnce) {
 
 // On a 2560 x 1440 desktop whose window manager (openbox) draws a title bar,
 // 3x would run off the screen: the window opens at 2x, frame and all on the
-// desktop. --scale and --geometry are taken as asked.
+// desktop. --scale and --geometry are taken as asked, up to the desktop's size.
 class WindowOnALargeDesktop : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -325,6 +513,7 @@ class WindowOnALargeDesktop : public testing::Test {
     });
     outer = test::OuterArea(window);
     ASSERT_TRUE(test::SendKeys(window, {"q"}));
+    EXPECT_TRUE(test::EndCreditsScreen(window, [&] { return demo.Out(); })) << demo.Err();
     EXPECT_EQ(demo.Wait(), 0) << demo.Err();
   }
   static std::unique_ptr<PrivateDesktop> desktop;
@@ -349,7 +538,12 @@ TEST_F(WindowOnALargeDesktop, TheWholeWindowFitsWithItsFrame) {
 
 TEST_F(WindowOnALargeDesktop, ScaleAndGeometryAreTakenAsAsked) {
   const std::pair<std::vector<std::string>, std::pair<int, int>> cases[] = {
-      {{"--scale", "1"}, {640, 480}}, {{"--scale=3"}, {1920, 1440}}, {{"--geometry", "1000x700"}, {1000, 700}}};
+      {{"--scale", "1"}, {640, 480}},
+      {{"--scale=3"}, {1920, 1440}},
+      {{"--geometry", "1000x700"}, {1000, 700}},
+      // Past the desktop: no larger than it (a 16384 x 16384 window took 1.7 GB).
+      {{"--geometry", "16384x16384"}, {2560, 1440}},
+      {{"--scale", "16"}, {2560, 1440}}};
   for (const auto& [args, size] : cases) {
     SCOPED_TRACE(args[0]);
     test::ScreenArea inner, outer;
@@ -369,6 +563,10 @@ TEST_F(WindowE2E, PacedAndUnpacedRunsGiveTheSameScreens) {
     std::string shot = dir + "/pace" + std::to_string(shots.size()) + ".png";
     how.insert(how.end(), {"--seed", "28", "--frames", "90", "--screenshot", shot});
     Demo demo(dir, how);
+    if (how[1] == "window") {
+      unsigned long window = StartWindow(demo, "28");
+      EXPECT_TRUE(test::EndCreditsScreen(window, [&] { return demo.Out(); })) << demo.Err();
+    }
     ASSERT_EQ(demo.Wait(), 0) << how[1] << " " << how[3] << ": " << demo.Err();
     shots.push_back(test::ReadPngFile(shot));
     ASSERT_EQ(shots.back().width, 640);
@@ -380,6 +578,130 @@ TEST_F(WindowE2E, PacedAndUnpacedRunsGiveTheSameScreens) {
     EXPECT_EQ(shots[0].palette[i].red, shots[2].palette[i].red) << i;
     EXPECT_EQ(shots[1].palette[i].red, shots[2].palette[i].red) << i;
   }
+}
+
+// A 1366 x 768 laptop screen, with a window manager: whole numbers show the
+// picture at 640 x 480 there, 62 % of the screen's height.
+class WindowOnALaptopScreen : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    desktop = std::make_unique<PrivateDesktop>(1366, 768);
+    managed = desktop->available() && desktop->StartWindowManager();
+  }
+  static void TearDownTestSuite() { desktop.reset(); }
+  void SetUp() override {
+    if (!desktop->available()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!managed) GTEST_SKIP() << "openbox is not installed";
+    dir = test::MakeTempDir();
+    fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+  // Runs the demo with `args`, holds a frame and captures the window with
+  // that frame's screenshot, then ends the run.
+  void HeldFrame(const std::vector<std::string>& args, Capture& capture, test::ReadPng& png) {
+    std::vector<std::string> all{"--display", "window", "--seed", "36"};
+    all.insert(all.end(), args.begin(), args.end());
+    Demo demo(dir, all);
+    unsigned long window = test::FindWindow("vimba - seed 36", 10000);
+    ASSERT_NE(window, 0u) << demo.Err();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the window manager's fullscreen
+    std::string shot;
+    ASSERT_NO_FATAL_FAILURE(HoldAndSaveIn(dir, demo, window, capture, shot));
+    ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));
+    EXPECT_TRUE(test::EndCreditsScreen(window, [&] { return demo.Out(); })) << demo.Err();
+    EXPECT_EQ(demo.Wait(), 0) << demo.Err();
+    png = test::ReadPngFile(shot);
+    ASSERT_EQ(png.width, 640);
+  }
+  static std::unique_ptr<PrivateDesktop> desktop;
+  static bool managed;
+  std::string dir;
+};
+
+std::unique_ptr<PrivateDesktop> WindowOnALaptopScreen::desktop;
+bool WindowOnALaptopScreen::managed = false;
+
+// How far the capture is from the frame scaled into `place` by `scale`
+// (0xRRGGBB pixels of `place`'s size), black outside it: the largest
+// difference of a colour component, and the pixels that differ by more than
+// `tolerance`.
+struct Difference {
+  int largest = 0;
+  long beyond = 0;
+};
+Difference Compare(const Capture& capture, const std::vector<std::uint32_t>& placed, test::ScreenArea place,
+                   int tolerance) {
+  Difference d;
+  for (int y = 0; y < capture.height; ++y) {
+    for (int x = 0; x < capture.width; ++x) {
+      const bool inside = x >= place.x && x < place.x + place.w && y >= place.y && y < place.y + place.h;
+      const std::uint32_t want =
+          inside ? placed[static_cast<std::size_t>(y - place.y) * static_cast<std::size_t>(place.w) +
+                          static_cast<std::size_t>(x - place.x)]
+                 : 0;
+      const std::uint32_t got =
+          capture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(capture.width) + static_cast<std::size_t>(x)];
+      int worst = 0;
+      for (int shift : {0, 8, 16}) {
+        worst = std::max(worst, std::abs(static_cast<int>((want >> shift) & 0xFF) - static_cast<int>((got >> shift) & 0xFF)));
+      }
+      d.largest = std::max(d.largest, worst);
+      d.beyond += worst > tolerance;
+    }
+  }
+  return d;
+}
+
+// The frame of a screenshot scaled as the window scales it: sharp (by the
+// program's own CPU scaler, which samples as a graphics card's linear
+// filtering does) or by a whole number, as 0xRRGGBB.
+std::vector<std::uint32_t> ScaledFrame(const test::ReadPng& png, int w, int h) {
+  const std::vector<std::uint32_t> colours = test::PaletteRgb(png);
+  std::vector<std::uint32_t> frame;
+  for (std::uint8_t index : png.indices) frame.push_back(0xFF000000u | colours[index]);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  SharpScaler scaler;
+  scaler.Prepare(640, 480, w, h);
+  scaler.Scale(frame.data(), out.data(), static_cast<std::size_t>(w) * 4);
+  for (std::uint32_t& p : out) p &= 0xFFFFFF;
+  return out;
+}
+
+// Fullscreen there fills 1024 x 768 by default, sharp: the frame scaled to
+// 1280 x 960 and down with the graphics card's linear filtering, within its
+// rounding of the program's own sharp scaling, black beside it. With
+// --scaling integer it stays 640 x 480, exactly the frame, in the middle.
+TEST_F(WindowOnALaptopScreen, FullscreenFillsTheScreenSharpUnlessIntegerIsAsked) {
+  {
+    Capture capture;
+    test::ReadPng png;
+    ASSERT_NO_FATAL_FAILURE(HeldFrame({"--fullscreen"}, capture, png));
+    ASSERT_EQ(capture.width, 1366);
+    ASSERT_EQ(capture.height, 768);
+    Difference d = Compare(capture, ScaledFrame(png, 1024, 768), {171, 0, 1024, 768}, 3);
+    EXPECT_EQ(d.beyond, 0) << "largest difference " << d.largest;
+  }
+  {
+    Capture capture;
+    test::ReadPng png;
+    ASSERT_NO_FATAL_FAILURE(HeldFrame({"--fullscreen", "--scaling", "integer"}, capture, png));
+    ASSERT_EQ(capture.width, 1366);
+    Difference d = Compare(capture, ScaledFrame(png, 640, 480), {363, 144, 640, 480}, 0);
+    EXPECT_EQ(d.beyond, 0);
+  }
+}
+
+// --scaling sharp in a window: the largest 4:3 place of a 1000 x 700 window.
+TEST_F(WindowOnALaptopScreen, SharpScalingInAWindowFillsItsLargest4To3Place) {
+  Capture capture;
+  test::ReadPng png;
+  ASSERT_NO_FATAL_FAILURE(HeldFrame({"--geometry", "1000x700", "--scaling=sharp"}, capture, png));
+  ASSERT_EQ(capture.width, 1000);
+  ASSERT_EQ(capture.height, 700);
+  Difference d = Compare(capture, ScaledFrame(png, 932, 699), {34, 0, 932, 699}, 3);
+  EXPECT_EQ(d.beyond, 0) << "largest difference " << d.largest;
 }
 
 }  // namespace

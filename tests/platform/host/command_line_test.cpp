@@ -91,10 +91,19 @@ TEST(CommandLine, EveryWordOfTheWordOptions) {
         << error;
     EXPECT_EQ(s.terminalGraphics, kind) << word;
   }
+  // --scaling: the window's and the screensaver's; the default is theirs to choose.
+  const std::pair<const char*, Scaling> scalings[] = {{"integer", Scaling::Integer}, {"sharp", Scaling::Sharp}};
+  for (const auto& [word, kind] : scalings) {
+    Options s;
+    std::string error;
+    ASSERT_EQ(Parse({"--root", "--scaling", word}, s, error), ParseOutcome::Run) << error;
+    EXPECT_EQ(s.scaling, kind) << word;
+  }
   Options s;
   std::string error;
   ASSERT_EQ(Parse({}, s, error), ParseOutcome::Run);
   EXPECT_EQ(s.terminalGraphics, TerminalGraphics::Auto);
+  EXPECT_EQ(s.scaling, Scaling::Auto);
 }
 
 // Both ends of every range are taken, as written.
@@ -162,6 +171,7 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAMessage) {
       {"--frames", "2147483648"}, {"--frames", "99999999999999999999999"},
       {"--display", "vga"},  {"--display="},
       {"--terminal-graphics", "iterm"}, {"--terminal-graphics"},
+      {"--scaling", "auto"}, {"--scaling", "Sharp"}, {"--scaling"},
       {"--screenshot="},     {"--screenshot"},
       {"--fps", "1001"},     {"--fps", "-1"},
       {"--fps", "6O"},       {"--fullscreen=yes"},

@@ -63,5 +63,43 @@ TEST_F(ConsoleTest, ClearHomesTheCursor) {
   EXPECT_EQ(ConsoleColumn(), 0);
 }
 
+// The text screen the console keeps, as the PC's text mode would hold it:
+// the characters where the writes put them, in their attributes; a clear
+// fills it in the current attribute, a scroll moves it up and blanks the new
+// bottom row in the current attribute.
+TEST_F(ConsoleTest, TheCellsHoldWhatTheWritesPlaced) {
+  auto cell = [](int column, int row) { return ConsoleCells()[row * 80 + column]; };
+  SetBackground(1);
+  SetForeground(14);
+  ClearConsole();
+  EXPECT_EQ(cell(79, 24), (ConsoleCell{' ', 0x1E}));
+  ConsoleWrite("ab");
+  SetForeground(12);
+  ConsoleWriteLine("c");
+  ConsoleWrite(std::string(80, 'x'));  // wraps: the cursor ends on row 2
+  EXPECT_EQ(cell(0, 0), (ConsoleCell{'a', 0x1E}));
+  EXPECT_EQ(cell(2, 0), (ConsoleCell{'c', 0x1C}));
+  EXPECT_EQ(cell(3, 0), (ConsoleCell{' ', 0x1E}));
+  EXPECT_EQ(cell(79, 1), (ConsoleCell{'x', 0x1C}));
+  EXPECT_EQ(ConsoleRow(), 2);
+
+  SetBackground(4);
+  for (int i = 0; i < 23; ++i) ConsoleWriteLine();  // one row past the bottom
+  EXPECT_EQ(ConsoleRow(), 24);
+  EXPECT_EQ(cell(0, 0), (ConsoleCell{'x', 0x1C})) << "the first row scrolled off";
+  EXPECT_EQ(cell(5, 24), (ConsoleCell{' ', 0x4C})) << "the new bottom row";
+}
+
+TEST_F(ConsoleTest, ANewGeometryIsABlankScreenWithinBounds) {
+  ConsoleWrite("abc");
+  SetConsoleGeometry(40, 10);
+  EXPECT_EQ(ConsoleWidth(), 40);
+  EXPECT_EQ(ConsoleColumn(), 0);
+  EXPECT_EQ(ConsoleCells()[0], ConsoleCell{});
+  SetConsoleGeometry(70000, 0);  // a terminal's size is not to be trusted
+  EXPECT_EQ(ConsoleWidth(), kMaxConsoleSide);
+  EXPECT_EQ(ConsoleHeight(), 1);
+}
+
 }  // namespace
 }  // namespace vimba

@@ -145,6 +145,43 @@ TEST_F(InterruptsDeathTest, TerminationEndsTheAnimationOnlyWhileItRuns) {
   }
 }
 
+// A hook that ends the program itself (the window closing on an X server
+// that went away) runs once, and the hooks after it still run: the
+// recording is finished.
+TEST_F(InterruptsDeathTest, HookThatEndsTheProgramLeavesNoHookUnrun) {
+  EXPECT_EXIT(
+      {
+        AddExitHook([] { std::fputs("[finished]", stderr); });
+        AddExitHook([] {
+          std::fputs("[closing]", stderr);
+          ExitProgram(1);
+        });
+        ExitProgram(0);
+      },
+      testing::ExitedWithCode(1), "^\\[closing\\]\\[finished\\](\\[hooks ran\\])?$");
+}
+
+// A display that cannot show the credits after all (a terminal that stopped
+// taking output) has the termination signal that ended the animation act
+// again, and the program ends by it; when no signal ended it, nothing waits.
+TEST_F(InterruptsDeathTest, TheSignalThatEndedTheAnimationCanActAgain) {
+  test::StartHeadless(1);
+  InstallInterruptHandlers();
+  RepeatTerminationSignal();
+  EXPECT_FALSE(InterruptPending()) << "no signal ended the animation";
+  std::raise(SIGHUP);
+  EXPECT_TRUE(KeyWaiting());
+  EXPECT_EQ(NextKey(), kKeyEscape);
+  EXPECT_EXIT(
+      {
+        CloseDisplay();
+        RepeatTerminationSignal();
+        KeyWaiting();
+        std::_Exit(1);
+      },
+      testing::KilledBySignal(SIGHUP), "");
+}
+
 // Every hook must run on the way out: one too many is a programming error.
 TEST_F(InterruptsDeathTest, TooManyExitHooksStopTheProgram) {
   EXPECT_DEATH(

@@ -40,6 +40,24 @@ TEST(CellGeometry, FitsTheScreenAtFourToThreeCentred) {
   }
 }
 
+// Cells of any shape a terminal may report, in a terminal of any size:
+// the picture stays inside the terminal and the screen.
+TEST(CellGeometry, ExtremeCellsAndSizesStayInside) {
+  struct Case {
+    int columns, rows, cellWidth, cellHeight;
+  };
+  const Case cases[] = {{65535, 65535, 1, 512}, {65535, 65535, 512, 1}, {65535, 40, 1, 512},
+                        {40, 65535, 512, 1},   {160, 40, 99999, 1},    {160, 40, 1, 99999}};
+  for (const Case& c : cases) {
+    CellGeometry g;
+    if (!FitToCells(640, 480, c.columns, c.rows, c.cellWidth, c.cellHeight, g)) continue;
+    EXPECT_LE(g.dotsWide, 640) << c.columns << " x " << c.rows;
+    EXPECT_LE(g.dotsHigh, 480) << c.columns << " x " << c.rows;
+    EXPECT_LE(g.left + g.columns, c.columns);
+    EXPECT_LE(g.top + g.rows, c.rows);
+  }
+}
+
 TEST(CellGeometry, RefusesATerminalTooSmallForAPicture) {
   CellGeometry g;
   EXPECT_FALSE(FitToCells(640, 480, 31, 24, 0, 0, g));  // 31 dots wide

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/services/interrupts.h"
+
 namespace vimba {
 
 // Shown in a failed comparison.
@@ -44,6 +46,8 @@ TEST(GraphicsProbe, ReadsTheAnswersAsATable) {
       {"no answer: the keys alone", "ab", {}, "ab"},
       {"garbage: nothing taken as an answer", "\x1b[?99;xyz\x1b[t\x1b[6;t\x1b_Gi=31\x1b\\",
        {}, "\x1b[?99;xyz\x1b[t\x1b[6;t"},
+      {"cells no terminal has: not taken", "\x1b[6;999999;999999t\x1b[6;16;0t\x1b[6;600;8t\x1b[?62;4c",
+       {true, true, false}, ""},
   };
   for (const Case& c : cases) {
     ProbeReplies r;
@@ -95,6 +99,40 @@ TEST(GraphicsProbe, WaitsForTheAttributesOrTheTimeout) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_EQ(r, ProbeReplies{});
     EXPECT_EQ(keys, "");
+  }
+  close(in[0]);
+  close(in[1]);
+  close(null);
+}
+
+// A terminal that answers with more than any answer is, or floods the
+// keys: the probe keeps its deadline and passes on a bounded part as keys;
+// a break or a termination signal ends the asking at once.
+TEST(GraphicsProbe, KeepsItsDeadlineAndItsBoundsWhateverComes) {
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(null, 0);
+  int in[2];
+  ASSERT_EQ(pipe2(in, O_NONBLOCK | O_CLOEXEC), 0);
+  fcntl(in[1], F_SETPIPE_SZ, 1 << 20);
+  {
+    // A device-attributes answer of 40000 bytes, the keys after it.
+    const std::string answer = "\x1b[?62;" + std::string(40000, '1') + "c" + std::string(200000, 'k');
+    ASSERT_EQ(write(in[1], answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+    ProbeReplies r;
+    std::string keys;
+    ProbeTerminal(in[0], null, ProbeQuestions(), 300, r, keys);
+    EXPECT_FALSE(r.attributes);
+    EXPECT_EQ(keys.size(), 64u * 1024u);
+    EXPECT_TRUE(keys.starts_with("\x1b[?62;111"));
+  }
+  {
+    RaiseBreak();
+    ProbeReplies r;
+    std::string keys;
+    const auto start = std::chrono::steady_clock::now();
+    ProbeTerminal(in[0], null, ProbeQuestions(), 5000, r, keys);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << "asked on after the break";
+    ResetInterrupts();
   }
   close(in[0]);
   close(in[1]);

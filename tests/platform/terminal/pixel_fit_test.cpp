@@ -40,6 +40,22 @@ TEST(PixelFit, WholeScaleCentredOrASharpFit) {
   EXPECT_FALSE(FitToPixels(640, 480, {7, 4, 8, 16}, g)) << "too small";
 }
 
+// What a terminal says about its size is untrusted: a cell no terminal has
+// is refused, and no window makes the picture larger than 4096 pixels a side.
+TEST(PixelFit, TheTerminalsWordIsBounded) {
+  PixelGeometry g;
+  EXPECT_FALSE(FitToPixels(640, 480, {30000, 100, 99999, 99999}, g)) << "a cell of 99999 pixels";
+  EXPECT_FALSE(FitToPixels(640, 480, {160, 40, 8, -16}, g)) << "a negative cell";
+  ASSERT_TRUE(FitToPixels(640, 480, {65535, 65535, 512, 512}, g));
+  EXPECT_EQ(g.scale, 6);
+  EXPECT_EQ(g.width, 3840);
+  EXPECT_EQ(g.height, 2880);
+  EXPECT_EQ(g.columns, 8);
+  EXPECT_LE(g.left + g.columns, 65535);
+  ASSERT_TRUE(FitToPixels(640, 480, {255, 200, 257, 327, 999999, 999999}, g)) << "limits larger than the screen";
+  EXPECT_EQ(g.width, 3840);
+}
+
 TEST(PixelFit, ScalesByRepeatingPixelsOrKeepsTheBrightest) {
   const std::uint8_t indices[] = {1, 2, 3, 4, 5, 6};  // 3 x 2
   std::vector<std::uint8_t> regs(768, 0);

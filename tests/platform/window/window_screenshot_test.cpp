@@ -68,5 +68,33 @@ TEST_F(WindowScreenshot, UnwritableDirectoryGivesAReason) {
   EXPECT_TRUE(Files().empty());
 }
 
+// The pictures folder as user-dirs.dirs names it: relative to $HOME or
+// absolute; anything else names none.
+TEST(PicturesFolder, AsUserDirsNamesIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       "/home/u/Bilder"},
+      {"  XDG_PICTURES_DIR=\"/srv/shots\"", "/srv/shots"},
+      {"XDG_PICTURES_DIR=\"$HOME\"\n", "/home/u"},
+      {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},     // neither absolute nor under $HOME
+      {"XDG_PICTURES_DIR=\"$HOME/Pictures\n", ""},  // no closing quote
+      {"#XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", ""},
+      {"", ""},
+  };
+  for (const auto& [text, folder] : cases) EXPECT_EQ(PicturesFolderIn(text, "/home/u"), folder) << text;
+}
+
+// A folder that cannot take the file is passed over for the next one, and
+// the reason is kept; no folder at all is a failure with the reasons.
+TEST_F(WindowScreenshot, TheFirstFolderThatTakesTheFileHasIt) {
+  std::filesystem::create_directory(dir + "/second");
+  SavedScreenshot saved = SaveScreenshotInFirstFolder({dir + "/gone", dir + "/second"}, "shot", Pic(), 5, 9);
+  EXPECT_EQ(saved.path, dir + "/second/shot.png");
+  EXPECT_EQ(saved.failures, dir + "/gone: No such file or directory");
+  saved = SaveScreenshotInFirstFolder({dir + "/gone"}, "shot", Pic(), 5, 9);
+  EXPECT_EQ(saved.path, "");
+  EXPECT_NE(saved.failures, "");
+}
+
 }  // namespace
 }  // namespace vimba

@@ -31,15 +31,32 @@ TEST(WindowSize, TheLargestWholeScaleThatFitsWithTheDecoration) {
   }
 }
 
-// What the command line asks for is what the window gets, whatever the desktop.
-TEST(WindowSize, ScaleAndGeometryAreTakenAsAsked) {
+// What the command line asks for is what the window gets, up to the usable
+// area of the desktop: no larger window shows more.
+TEST(WindowSize, ScaleAndGeometryAreTakenAsAskedUpToTheDesktop) {
   const Decoration frame{20, 1, 5, 1};
-  EXPECT_EQ(FirstWindowSize({.scale = 1}, 2560, 1440, frame, 640, 480), (WindowSize{640, 480}));
-  EXPECT_EQ(FirstWindowSize({.scale = 3}, 1280, 1024, frame, 640, 480), (WindowSize{1920, 1440}));
-  EXPECT_EQ(FirstWindowSize({.width = 1000, .height = 700}, 2560, 1440, frame, 640, 480),
-            (WindowSize{1000, 700}));
-  EXPECT_EQ(FirstWindowSize({.width = 320, .height = 200}, 2560, 1440, frame, 640, 480),
-            (WindowSize{320, 200}));
+  struct Case {
+    WindowSizeChoice choice;
+    int usableW, usableH;
+    WindowSize want;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{.scale = 1}, 2560, 1440, {640, 480}, "--scale 1"},
+      {{.scale = 3}, 2560, 1440, {1920, 1440}, "--scale 3 that just fits"},
+      {{.scale = 3}, 1280, 1024, {1280, 1024}, "--scale 3 past a 1280 x 1024 desktop"},
+      {{.scale = 16}, 3840, 2112, {3840, 2112}, "--scale 16 past a 4K desktop"},
+      {{.width = 1000, .height = 700}, 2560, 1440, {1000, 700}, "--geometry 1000x700"},
+      {{.width = 320, .height = 200}, 2560, 1440, {320, 200}, "--geometry smaller than the picture"},
+      {{.width = 16384, .height = 16384}, 1280, 1024, {1280, 1024}, "--geometry 16384x16384"},
+      {{.width = 16384, .height = 300}, 1280, 1024, {1280, 300}, "--geometry too wide only"},
+      {{.width = 16384, .height = 16384}, 0, 0, {16384, 16384}, "a desktop of unknown size"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FirstWindowSize(c.choice, c.usableW, c.usableH, frame, 640, 480), c.want) << c.what;
+  }
+  EXPECT_EQ(FirstWindowSize({}, 0, 0, frame, 640, 480), (WindowSize{640, 480}))
+      << "unknown desktop, nothing asked: the picture's size";
 }
 
 }  // namespace

@@ -126,14 +126,24 @@ const modifierCodes = new Set(['ShiftLeft', 'ShiftRight', 'ControlLeft', 'Contro
 // How long a press on the screen lasts before it ends the animation.
 const longPressMs = 700;
 
+// How long the bars stay after the last touch where they hide (they hide
+// only where no place beside the picture leaves it its full size).
+const barsStayMs = 3000;
+
 var vimbaPage = (() => {
+  const body = document.body;
   const screen = document.getElementById('screen');
   const canvas = document.getElementById('graphics');
   const context = canvas.getContext('2d', {alpha: false});
   const panelElement = document.getElementById('panel');
+  const pausedElement = document.getElementById('paused');
+  const intro = document.getElementById('intro');
+  const controls = document.getElementById('controls');
   const statusElement = document.getElementById('status');
   const seedElement = document.getElementById('seed');
   const messages = document.getElementById('messages');
+  const keysHelp = document.getElementById('keys-help');
+  const touchHelp = document.getElementById('touch-help');
   const panel = new TextPanel(panelElement, 80, 25);
 
   const keys = [];
@@ -146,27 +156,111 @@ var vimbaPage = (() => {
   let paused = false;         // Pause holds the animation
   let seed = null;
   let pressTimer = null;      // a press on the screen that may become a long one
+  let pressRevealed = false;  // that press showed the hidden bars, and does nothing else
+  let barsHide = false;       // this window's layout hides the bars while the picture shows
+  let barsAwake = true;       // shown since the last touch, where they hide
+  let barsTimer = null;
 
   function setStatus(text) {
     statusElement.textContent = text;
   }
 
-  // The screen fills the window: the largest whole-number scale of the
-  // picture that fits, or, when not even 1x fits (a phone), the largest
-  // size that fits; sharp either way (pixelated), 4:3 kept.
+  // Help for the ways of input the device has: keys where there is a
+  // keyboard (a fine pointer goes with one), touch where there is a touch
+  // screen; a key or a touch that arrives shows its help too.
+  keysHelp.hidden = !(matchMedia('(any-pointer: fine)').matches ||
+                      matchMedia('(any-hover: hover)').matches);
+  touchHelp.hidden = !(navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches);
+  function showHelp(element) {
+    if (!element.hidden || exitStatus !== null) return;
+    element.hidden = false;
+    layout();
+  }
+
+  // The largest whole-number scale of the picture that fits, or, when not
+  // even 1x fits (a phone), the largest size that fits; sharp either way
+  // (pixelated), 4:3 kept.
+  function scaleFor(width, height) {
+    if (width <= 0 || height <= 0) return 0;
+    const fit = Math.min(width / pictureSize.width, height / pictureSize.height);
+    return fit >= 1 ? Math.floor(fit) : fit;
+  }
+
+  // The room the bars take in one arrangement, and the picture's scale in
+  // the rest: "stacked" puts the intro above and the controls below,
+  // "sides" the intro left and the controls right, each column as wide as
+  // the room beside the picture at its full size.
+  function arrange(name, width, height) {
+    body.classList.remove('layout-stacked', 'layout-sides');
+    body.classList.add(`layout-${name}`);
+    if (name === 'stacked') {
+      intro.style.width = controls.style.width = '';
+      // Whole pixels, rounded up: the picture starts below a bar's last row.
+      const top = Math.ceil(intro.getBoundingClientRect().height);
+      const bottom = Math.ceil(controls.getBoundingClientRect().height);
+      return {name, top, bottom, left: 0, right: 0, scale: scaleFor(width, height - top - bottom)};
+    }
+    const column = Math.min(360, Math.floor((width - pictureSize.width * scaleFor(width, height)) / 2));
+    if (column < 150) return {name, scale: 0};
+    intro.style.width = controls.style.width = `${column}px`;
+    if (intro.scrollHeight > height || controls.scrollHeight > height) return {name, scale: 0};
+    return {name, top: 0, bottom: 0, left: column, right: column,
+            scale: scaleFor(width - 2 * column, height)};
+  }
+
+  // The screen fills the window and the bars never cover the picture: they
+  // go where the picture keeps the size it has without them; where no
+  // arrangement leaves it that size, they take room from it while shown and
+  // hide barsStayMs after the last touch (a tap shows them again), except
+  // while the animation is held or over.
   function layout() {
-    const fit = Math.min(window.innerWidth / pictureSize.width, window.innerHeight / pictureSize.height);
-    const scale = fit >= 1 ? Math.floor(fit) : fit;
-    const width = Math.floor(pictureSize.width * scale);
-    const height = Math.floor(pictureSize.height * scale);
-    canvas.style.width = `${width}px`;
-    canvas.style.height = `${height}px`;
-    panelElement.style.width = `${width}px`;
-    panelElement.style.height = `${height}px`;
-    const rowHeight = height / 25;
+    const width = window.innerWidth, height = window.innerHeight;
+    const bare = scaleFor(width, height);
+    const stacked = arrange('stacked', width, height);
+    const sides = arrange('sides', width, height);
+    const best = stacked.scale >= sides.scale ? stacked : sides;
+    arrange(best.name, width, height);
+    barsHide = best.scale < bare;
+    const hidden = barsHide && !barsAwake && !paused && exitStatus === null;
+    body.classList.toggle('bars-hidden', hidden);
+    const room = hidden ? {top: 0, bottom: 0, left: 0, right: 0, scale: bare} : best;
+    const w = Math.floor(pictureSize.width * room.scale);
+    const h = Math.floor(pictureSize.height * room.scale);
+    // In the middle of the window where that leaves the bars clear, else in
+    // the middle of the room they leave.
+    let left = Math.floor((width - w) / 2), top = Math.floor((height - h) / 2);
+    if (left < room.left || width - left - w < room.right) {
+      left = room.left + Math.floor((width - room.left - room.right - w) / 2);
+    }
+    if (top < room.top || height - top - h < room.bottom) {
+      top = room.top + Math.floor((height - room.top - room.bottom - h) / 2);
+    }
+    for (const element of [canvas, panelElement]) {
+      element.style.left = `${left}px`;
+      element.style.top = `${top}px`;
+      element.style.width = `${w}px`;
+      element.style.height = `${h}px`;
+    }
+    pausedElement.style.left = `${left + w / 2}px`;
+    pausedElement.style.top = `${top + h / 2}px`;
+    const rowHeight = h / 25;
     panelElement.style.lineHeight = `${rowHeight}px`;
     // Monospace glyphs are about 0.6 em wide: 80 of them fill the width.
-    panelElement.style.fontSize = `${Math.min(rowHeight * 0.9, width / 80 / 0.6)}px`;
+    panelElement.style.fontSize = `${Math.min(rowHeight * 0.9, w / 80 / 0.6)}px`;
+  }
+
+  // A touch, a click, the mouse moving or a key: the bars show (where they
+  // hide) and stay for barsStayMs more.
+  function wakeBars() {
+    clearTimeout(barsTimer);
+    barsTimer = setTimeout(() => {
+      barsAwake = false;
+      if (barsHide) layout();
+    }, barsStayMs);
+    if (!barsAwake) {
+      barsAwake = true;
+      if (barsHide) layout();
+    }
   }
 
   function showGraphics(on) {
@@ -177,8 +271,10 @@ var vimbaPage = (() => {
 
   function setPaused(on) {
     paused = on;
-    document.body.classList.toggle('held', on);
+    pausedElement.hidden = !(on && graphics && exitStatus === null);
     if (exitStatus === null && graphics) setStatus(on ? 'Held: a key or a tap goes on' : 'Running');
+    layout();
+    if (!on) wakeBars();  // from now on, they may hide again
   }
 
   function pushKey(event) {
@@ -199,6 +295,8 @@ var vimbaPage = (() => {
   }
 
   function onKey(event) {
+    showHelp(keysHelp);
+    wakeBars();
     if (exitStatus !== null) return;
     const pause = event.code === 'Pause';
     // The browser keeps its own shortcuts (Ctrl+R, Ctrl+W, ...), except Ctrl+Pause.
@@ -230,7 +328,7 @@ var vimbaPage = (() => {
     if (pressTimer === null) return;  // no press, or a long one that ended the animation
     clearTimeout(pressTimer);
     pressTimer = null;
-    if (exitStatus === null && graphics) setPaused(!paused);
+    if (exitStatus === null && graphics && !pressRevealed) setPaused(!paused);
     screen.focus();
   }
   function onPressCancel() {
@@ -238,15 +336,30 @@ var vimbaPage = (() => {
     pressTimer = null;
   }
 
-  // The seed of the run, beside the screen and in the address, so that the
+  // The seed of the run, in the intro and in the address, so that the
   // address repeats the run when shared.
   function showSeed(value) {
     seed = value;
-    seedElement.textContent = `seed ${value}`;
+    document.getElementById('seed-number').textContent = String(value);
     document.title = `vimba - seed ${value}`;
     const address = new URL(window.location.href);
     address.searchParams.set('seed', String(value));
     history.replaceState(history.state, '', address);
+    document.getElementById('seed-link').href = address.href;
+    seedElement.hidden = false;
+    layout();
+  }
+
+  // After the end: the page once more, with a new seed or the same one. An
+  // address the program refused starts afresh.
+  function runAgain(sameSeed) {
+    const address = new URL(window.location.href);
+    if (exitStatus === 2 && seed === null) {
+      address.search = '';
+    } else if (!sameSeed) {
+      address.searchParams.delete('seed');
+    }
+    window.location.assign(address.href);
   }
 
   function copyPicture() {
@@ -260,6 +373,16 @@ var vimbaPage = (() => {
   }
 
   document.addEventListener('keydown', onKey);
+  // Seen before the screen's own handler: whether this press finds the bars
+  // hidden is known before it shows them.
+  document.addEventListener('pointerdown', event => {
+    pressRevealed = body.classList.contains('bars-hidden');
+    if (event.pointerType === 'touch') showHelp(touchHelp);
+    wakeBars();
+  }, true);
+  document.addEventListener('pointermove', event => {
+    if (event.pointerType === 'mouse') wakeBars();
+  });
   canvas.addEventListener('pointerdown', onPressStart);
   canvas.addEventListener('pointerup', onPressEnd);
   canvas.addEventListener('pointercancel', onPressCancel);
@@ -277,8 +400,11 @@ var vimbaPage = (() => {
     screen.focus();
   });
   document.getElementById('end').addEventListener('click', endAnimation);
-  layout();
+  document.getElementById('again').addEventListener('click', () => runAgain(false));
+  document.getElementById('same').addEventListener('click', () => runAgain(true));
   showGraphics(false);
+  layout();
+  wakeBars();
 
   return {
     panel,
@@ -313,15 +439,20 @@ var vimbaPage = (() => {
       console.warn(line);
       messages.hidden = false;
       messages.textContent += `${line}\n`;
+      layout();
     },
     exited(status) {
       exitStatus = status;
+      keysHelp.hidden = touchHelp.hidden = true;  // nothing left to press
+      document.getElementById('end').hidden = true;
+      document.getElementById('again').hidden = false;
+      document.getElementById('same').hidden = seed === null;
       setPaused(false);
-      document.body.classList.add('ended');
-      setStatus(`Ended (exit status ${status})`);
+      setStatus(status === 0 ? 'Ended' : `Ended (exit status ${status})`);
     },
     // For tests and the curious: what the page shows and holds.
-    state: () => ({graphics, framesDrawn, exitStatus, pictureSize, paused, seed}),
+    state: () => ({graphics, framesDrawn, exitStatus, pictureSize, paused, seed,
+                   barsHidden: body.classList.contains('bars-hidden')}),
     picture: () => finalPicture || copyPicture(),
     textScreen: () => panel.snapshot(),
   };

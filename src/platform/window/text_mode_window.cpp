@@ -1,0 +1,181 @@
+#include "platform/window/text_mode_window.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/services/exit_hooks.h"
+#include "platform/services/interrupts.h"
+#include "platform/window/sdl_video.h"
+#include "platform/window/sharp_scale.h"
+#include "platform/window/text_render.h"
+#include "platform/window/window_keys.h"
+
+namespace vimba {
+
+namespace {
+
+// The VGA's blink rates at its 70 Hz refresh: the cursor changes every 8
+// frames, blinking characters every 16.
+constexpr Uint32 kCursorPhaseMs = 8000 / 70;
+constexpr Uint32 kBlinkPhaseMs = 16000 / 70;
+
+struct Held {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  _XDisplay* x = nullptr;  // SDL's X connection, watched; null off X11
+  SDL_Texture* texture = nullptr;
+  int textureW = 0, textureH = 0;
+  Scaling scaling = Scaling::Auto;
+  bool fullscreen = false;
+  std::vector<std::uint32_t> dots;  // the text screen, 720 x 400
+  SharpScaler scaler;
+};
+
+Held held;
+
+// The text screen at the picture's place, in the phases of `elapsedMs`.
+void Draw(Uint32 elapsedMs) {
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(held.renderer, &outW, &outH);
+  SDL_SetRenderDrawColor(held.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(held.renderer);
+  const ScreenRect place = PlacePicture(outW, outH, 640, 480, held.scaling, held.fullscreen).rect;
+  if (place.w > 0) {
+    if (!held.texture || held.textureW < place.w || held.textureH < place.h) {
+      if (held.texture) SDL_DestroyTexture(held.texture);
+      held.texture = SDL_CreateTexture(held.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, place.w, place.h);
+      held.textureW = held.texture ? place.w : 0;
+      held.textureH = held.texture ? place.h : 0;
+    }
+    const TextScreen screen = ConsoleTextScreen();
+    DrawTextScreen(screen, (elapsedMs / kCursorPhaseMs) % 2 == 0, (elapsedMs / kBlinkPhaseMs) % 2 == 0,
+                   held.dots);
+    held.scaler.Prepare(screen.columns * kTextCellWidth, screen.rows * kTextCellHeight, place.w, place.h);
+    SDL_Rect area{0, 0, place.w, place.h};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (held.texture && SDL_LockTexture(held.texture, &area, &pixels, &pitch) == 0) {
+      held.scaler.Scale(held.dots.data(), static_cast<std::uint32_t*>(pixels),
+                        static_cast<std::size_t>(pitch));
+      SDL_UnlockTexture(held.texture);
+      SDL_Rect target{place.x, place.y, place.w, place.h};
+      SDL_RenderCopy(held.renderer, held.texture, &area, &target);
+    }
+  }
+  SDL_RenderPresent(held.renderer);
+}
+
+// What an event does to the held text screen: true when it ends the hold.
+bool Ends(const SDL_Event& event, Uint32 elapsedMs) {
+  switch (event.type) {
+    case SDL_QUIT:
+    case SDL_MOUSEBUTTONDOWN:
+      return true;
+    case SDL_KEYDOWN: {
+      const WindowKey key = ClassifyWindowKey(event.key.keysym, event.key.repeat != 0);
+      if (key.kind == WindowKeyKind::Break) {
+        RaiseBreak();  // acted on by the hold: the break key's own ending
+        return false;
+      }
+      return key.kind != WindowKeyKind::Ignore && event.key.repeat == 0;
+    }
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) return true;
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Draw(elapsedMs);
+      }
+      return false;
+    case SDL_RENDER_DEVICE_RESET:
+      // The texture went with the device: Draw makes a new one.
+      held.texture = nullptr;
+      held.textureW = held.textureH = 0;
+      Draw(elapsedMs);
+      return false;
+    case SDL_RENDER_TARGETS_RESET:
+      Draw(elapsedMs);
+      return false;
+    default:
+      return false;
+  }
+}
+
+// The end-of-run hold: the text screen until a key, a click, the close
+// button or the time is up. The break key and a termination signal are acted
+// on as everywhere (they end the program their own way).
+void HoldTextScreen() {
+  if (!held.window || TerminationEndedAnimation()) return;
+  const Uint32 start = SDL_GetTicks();
+  Uint32 drawnPhase = 0;
+  {
+    XServerCall call;
+    Draw(0);
+  }
+  for (;;) {
+    ActOnInterrupts();
+    if (XConnectionLost()) return;
+    XServerCall call;
+    const Uint32 elapsed = SDL_GetTicks() - start;
+    if (elapsed >= kTextModeHoldMs) return;
+    const Uint32 phase = elapsed / kCursorPhaseMs;
+    if (phase != drawnPhase) {
+      drawnPhase = phase;
+      Draw(elapsed);
+    }
+    const Uint32 nextPhase = (phase + 1) * kCursorPhaseMs - elapsed;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(nextPhase)) == 0) continue;
+    do {
+      if (Ends(event, SDL_GetTicks() - start)) return;
+    } while (SDL_PollEvent(&event));
+  }
+}
+
+}  // namespace
+
+void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Scaling scaling, bool fullscreen) {
+  LeaveTextMode();
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    SetEndOfRunHold(HoldTextScreen);
+    AddExitHook(LeaveTextMode);
+  }
+  held.window = window;
+  held.renderer = renderer;
+  held.x = x;
+  held.scaling = scaling;
+  held.fullscreen = fullscreen;
+  // Keys and clicks made during the animation are not the user's answer to
+  // the text screen.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+}
+
+void LeaveTextMode() {
+  if (!held.window) return;
+  if (XConnectionLost()) {
+    // No SDL call on a dead connection: what SDL holds goes with the process.
+    if (held.x) ForgetXConnection(held.x);
+    held.x = nullptr;
+    held.texture = nullptr;
+    held.renderer = nullptr;
+    held.window = nullptr;
+    return;
+  }
+  XServerCall call;
+  if (held.texture) SDL_DestroyTexture(held.texture);
+  if (held.renderer) SDL_DestroyRenderer(held.renderer);
+  SDL_DestroyWindow(held.window);
+  held.texture = nullptr;
+  held.renderer = nullptr;
+  held.window = nullptr;
+  held.textureW = held.textureH = 0;
+  // SDL closes its connection as it stops.
+  if (held.x) ForgetXConnection(held.x);
+  held.x = nullptr;
+  StopVideo();
+}
+
+}  // namespace vimba

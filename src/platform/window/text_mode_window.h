@@ -1,0 +1,34 @@
+// The desktop window after the animation: the VGA's 80 x 25 colour text
+// mode, as the PC's screen returned to it when graphics closed. The window
+// shows the console's cells (services/console_sink.h) at 720 x 400 dots,
+// filling the picture's 4:3 place as the graphics did, sharp-scaled; the
+// cursor blinks where the text ends.
+//
+// The graphics window hands its SDL window over when it closes. On a normal
+// end of the program the text screen stays in view until a key, a click,
+// the close button or 10 seconds, whichever comes first; the break key and
+// the termination signals keep their own endings, and an animation that a
+// termination signal ended does not wait. Every way out destroys the window.
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/window/letterbox.h"
+#include "platform/window/x_connection.h"
+
+namespace vimba {
+
+// Takes over `window` and `renderer` (the closing graphics window's, its
+// textures already gone) and the watch on SDL's X connection `x` (null off
+// X11; x_connection.h); `scaling` and `fullscreen` place the text screen
+// where the picture was.
+void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Scaling scaling, bool fullscreen);
+
+// Destroys the window the text mode holds, if any, and stops SDL's video;
+// after a lost X connection, makes no call on it.
+void LeaveTextMode();
+
+// How long the text screen waits for the user at the end.
+constexpr Uint32 kTextModeHoldMs = 10000;
+
+}  // namespace vimba

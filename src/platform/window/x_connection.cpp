@@ -1,0 +1,173 @@
+#include "platform/window/x_connection.h"
+
+#include <pthread.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/graph/graph.h"
+#include "platform/services/clock.h"
+#include "platform/services/interrupts.h"
+#include "platform/services/termination.h"
+
+// Xlib last: its macros (None, Status, Bool) would shadow names above.
+#include <X11/Xlib.h>
+
+namespace vimba {
+
+namespace {
+
+// Inside an X call this long while an interrupt waits: the server stalls.
+constexpr std::int64_t kStallNs = 700'000'000;
+constexpr long kWatchdogTickNs = 100'000'000;
+
+struct Watched {
+  ::Display* connection;
+  XLoss onLoss;
+};
+
+std::mutex watchedMutex;
+std::vector<Watched> watched;  // under watchedMutex
+bool everWatched = false;      // under watchedMutex: a connection was watched once
+std::once_flag watchdogStarted;
+
+std::atomic<bool> lost{false};
+std::atomic<bool> cut{false};              // the watchdog closed a stalled connection
+std::atomic<std::int64_t> callStartNs{0};  // when the outermost X call began; 0: none
+// The watchdog is ending the run for a call not yet watched: the program's
+// thread, should that call return meanwhile, waits instead of going on.
+std::atomic<bool> watchdogEnds{false};
+int callDepth = 0;                         // the program's thread only
+
+bool ReturnsOnLoss(::Display* connection) {
+  std::lock_guard lock(watchedMutex);
+  return std::any_of(watched.begin(), watched.end(), [&](const Watched& w) {
+    return w.connection == connection && w.onLoss == XLoss::Returns;
+  });
+}
+
+// The run cannot go back into the library that called: it ends here. The
+// display closes without a word to the server (XConnectionLost() holds), so
+// the screenshot is written; with the display closed, a waiting termination
+// signal or break key ends the run as it does outside the animation; the way
+// out finishes the recording.
+[[noreturn]] void EndWithoutTheServer() {
+  CloseDisplay();
+  ActOnInterrupts();
+  ExitProgram(1);
+}
+
+extern "C" int OnXIoError(::Display* connection) {
+  if (!lost.exchange(true)) {
+    if (cut) {
+      std::fprintf(stderr, "vimba: the X display %s stopped answering; its connection was closed\n",
+                   DisplayString(connection));
+    } else {
+      std::fprintf(stderr, "vimba: the X display %s went away\n", DisplayString(connection));
+    }
+  }
+  if (!ReturnsOnLoss(connection)) EndWithoutTheServer();
+  return 0;  // Xlib goes on to the connection's exit handler
+}
+
+// Returning makes the failed Xlib call return to its caller; every later call
+// on the connection fails the same way.
+extern "C" void OnXIoErrorExit(::Display*, void*) {}
+
+// Acts on the waiting interrupt from the watchdog's thread while the
+// program's thread is still inside the X call that began at `callStart`;
+// should that call return meanwhile, ~XServerCall holds the program's thread.
+void EndForTheCall(std::int64_t callStart) {
+  watchdogEnds = true;
+  if (callStartNs.load() == callStart) ActOnInterrupts();
+  watchdogEnds = false;
+}
+
+// Cuts the watched connections once the program has been inside an X call
+// for kStallNs while an interrupt waited all that time. Before any
+// connection is watched (SDL starting its video, a given window connecting)
+// there is none to cut and no display open: the waiting interrupt then ends
+// the program from here, as it does before the animation. The program's
+// thread is blocked inside Xlib meanwhile and touches nothing the way out
+// uses.
+void WatchForStalls() {
+  std::int64_t urgentSinceNs = 0;
+  for (;;) {
+    timespec tick{0, kWatchdogTickNs};
+    nanosleep(&tick, nullptr);
+    const std::int64_t now = NowNs();
+    if (!ExitIsUrgent()) {
+      urgentSinceNs = 0;
+      continue;
+    }
+    if (urgentSinceNs == 0) urgentSinceNs = now;
+    const std::int64_t callStart = callStartNs.load();
+    if (callStart == 0 || now - std::max(callStart, urgentSinceNs) < kStallNs || cut) continue;
+    std::unique_lock lock(watchedMutex);
+    if (!everWatched) {
+      lock.unlock();
+      EndForTheCall(callStart);
+      continue;
+    }
+    if (watched.empty()) continue;
+    cut = true;
+    for (const Watched& w : watched) shutdown(ConnectionNumber(w.connection), SHUT_RDWR);
+  }
+}
+
+// The watchdog takes no signal: they go to the program's thread, where
+// blocking calls must wake up for them.
+void StartWatchdog() {
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  std::thread(WatchForStalls).detach();
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+}  // namespace
+
+void GuardXConnections() {
+  XSetIOErrorHandler(OnXIoError);
+  std::call_once(watchdogStarted, StartWatchdog);
+}
+
+void WatchXConnection(_XDisplay* connection, XLoss onLoss) {
+  GuardXConnections();
+  if (onLoss == XLoss::Returns) XSetIOErrorExitHandler(connection, OnXIoErrorExit, nullptr);
+  std::lock_guard lock(watchedMutex);
+  watched.push_back({connection, onLoss});
+  everWatched = true;
+}
+
+void ForgetXConnection(_XDisplay* connection) {
+  std::lock_guard lock(watchedMutex);
+  watched.erase(std::remove_if(watched.begin(), watched.end(),
+                               [&](const Watched& w) { return w.connection == connection; }),
+                watched.end());
+}
+
+bool XConnectionLost() { return lost; }
+
+XServerCall::XServerCall() {
+  if (callDepth++ == 0) callStartNs = NowNs();
+}
+
+XServerCall::~XServerCall() {
+  if (--callDepth != 0) return;
+  callStartNs = 0;
+  while (watchdogEnds) {
+    timespec wait{0, kWatchdogTickNs / 10};
+    nanosleep(&wait, nullptr);
+  }
+}
+
+}  // namespace vimba
