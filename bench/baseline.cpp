@@ -11,7 +11,7 @@ namespace {
 
 // The program's number rules: its extended type, constants and sine.
 using vimba::Extended;
-using vimba::operator""_ext;
+using vimba::operator""_ext;  // NOLINT(misc-unused-using-decls): used; consteval calls hide it
 
 std::uint32_t Step(State& s) { return s.random = s.random * 1664525u + 1013904223u; }
 

@@ -32,7 +32,7 @@
 namespace {
 
 using vimba::Extended;
-using vimba::operator""_ext;
+using vimba::operator""_ext;  // NOLINT(misc-unused-using-decls): used; consteval calls hide it
 
 // Within `ulps` ulps of the 64-bit significand of a rounding boundary of the
 // single: the midpoints between singles (the 40 bits below a single's 24).
