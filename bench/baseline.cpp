@@ -1,21 +1,23 @@
 #include "baseline.h"
 
-#include <cfenv>
-#include <cmath>
 #include <cstring>
 #include <initializer_list>
+
+#include "platform/services/numbers.h"
 
 namespace vimba::baseline {
 
 namespace {
 
-using Extended = long double;
+// The program's number rules: its extended type, constants and sine.
+using vimba::Extended;
+using vimba::operator""_ext;  // NOLINT(misc-unused-using-decls): used; consteval calls hide it
 
 std::uint32_t Step(State& s) { return s.random = s.random * 1664525u + 1013904223u; }
 
 Extended RandomReal(State& s) {
   std::int64_t v = static_cast<std::int32_t>(Step(s));
-  return static_cast<Extended>(v < 0 ? -v : v) / 2147483648.0L;
+  return static_cast<Extended>(v < 0 ? -v : v) / 2147483648_ext;
 }
 
 unsigned RandomBelow(State& s, unsigned n) {
@@ -23,22 +25,19 @@ unsigned RandomBelow(State& s, unsigned n) {
   return n == 0 ? 0 : high % n;
 }
 
-std::int32_t Trunc(Extended v) {
-  Extended t = std::truncl(v);
-  return t >= -2147483648.0L && t < 2147483648.0L ? static_cast<std::int32_t>(t) : INT32_MIN;
-}
+std::int32_t Trunc(Extended v) { return vimba::TruncToInt32(v); }
 
 struct Colour {
   double red, green, blue;
 };
 
-double Compress(double t) { return static_cast<Extended>(t) * 0.75L + 16; }
+double Compress(double t) { return static_cast<Extended>(t) * 0.75_ext + 16; }
 
 void RandomPalette(State& s) {
   Colour current{20, 0, 40};
   int next = 1;
   while (next < 255) {
-    if (RandomReal(s) < 0.25L) {
+    if (RandomReal(s) < 0.25_ext) {
       current.red = RandomBelow(s, 16) + 16;
       current.green = RandomBelow(s, 16);
       current.blue = RandomBelow(s, 16);
@@ -50,7 +49,7 @@ void RandomPalette(State& s) {
       target.blue = RandomBelow(s, 64);
       bool compressed = false;
       for (double* channel : {&target.red, &target.green, &target.blue}) {
-        if (RandomReal(s) < 0.33L) {
+        if (RandomReal(s) < 0.33_ext) {
           *channel = Compress(*channel);
           compressed = true;
         }
@@ -89,7 +88,7 @@ void Upload(State& s) {
 }
 
 void CheckFaults(State& s) {
-  if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) s.fault = true;
+  if (vimba::ArithmeticFaults() != vimba::kFaultNone) s.fault = true;
 }
 
 }  // namespace
@@ -98,12 +97,12 @@ void Start(State& s, std::uint32_t seed) {
   s = State{};
   s.random = seed;
   for (double& entry : s.seeds) entry = static_cast<double>(RandomReal(s));
-  std::feclearexcept(FE_ALL_EXCEPT);
+  vimba::ClearArithmeticFaults();
   s.phase = static_cast<Extended>(s.seeds[3]) * 100;
   for (int i = 1; i <= 300; ++i) {
-    s.px[i] = static_cast<Extended>(i) / 10000 + 0.2L;
-    s.py[i] = static_cast<Extended>(i) / 10000 + 0.2L;
-    s.pz[i] = static_cast<Extended>(i) / 10000 + 15.2L;
+    s.px[i] = static_cast<Extended>(i) / 10000 + 0.2_ext;
+    s.py[i] = static_cast<Extended>(i) / 10000 + 0.2_ext;
+    s.pz[i] = static_cast<Extended>(i) / 10000 + 15.2_ext;
   }
   RandomPalette(s);
   Upload(s);
@@ -116,19 +115,17 @@ void Start(State& s, std::uint32_t seed) {
 }
 
 void Run(State& s, std::int64_t frames) {
-  constexpr Extended kTwo31 = 2147483648.0L;
+  constexpr Extended kTwo31 = 2147483648.0_ext;
   const float sigma = 5, rho = 15, beta = 1;
   for (std::int64_t n = 0; n < frames && !s.fault; ++n) {
-    if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) {
-      std::feclearexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-    }
+    vimba::ClearArithmeticFaults();
     // The view angles.
     s.angleX = static_cast<Extended>(s.seeds[0]) / 100 + s.angleX;
     s.angleY = static_cast<Extended>(s.seeds[1]) / 100 + s.angleY;
     s.angleZ = static_cast<Extended>(s.seeds[2]) / 100 + s.angleZ;
     // One Euler step of every particle.
-    Extended sine = sinl(0.11L * s.phase);
-    float timeStep = sine * sine * 0.02L + 0.025L;
+    Extended sine = vimba::Sine(0.11_ext * s.phase);
+    float timeStep = sine * sine * 0.02_ext + 0.025_ext;
     timeStep = static_cast<Extended>(timeStep) * 1800 / 3000;
     for (int i = 1; i <= 300; ++i) {
       float x = s.px[i], y = s.py[i], z = s.pz[i];
@@ -142,16 +139,16 @@ void Run(State& s, std::int64_t frames) {
     // Past 2147483647 the counter steps back by a multiple of lcm(55, 199, 300).
     s.frame = s.frame < INT32_MAX ? s.frame + 1 : static_cast<std::int32_t>((std::int64_t{INT32_MAX} + 1) % 656700);
     // The phase, and one particle re-injected.
-    s.phase = 0.0026L + s.phase;
+    s.phase = 0.0026_ext + s.phase;
     int r = s.frame % 300;
-    s.px[r] = sinl(0.105L * s.phase) * 8;
-    s.py[r] = sinl(0.151L * s.phase) * 10;
-    s.pz[r] = sinl(0.21L * s.phase) * 5 + 15.1L;
+    s.px[r] = vimba::Sine(0.105_ext * s.phase) * 8;
+    s.py[r] = vimba::Sine(0.151_ext * s.phase) * 10;
+    s.pz[r] = vimba::Sine(0.21_ext * s.phase) * 5 + 15.1_ext;
     // Rotation, projection, plots and the trail ring.
-    float offsetZ = sinl(static_cast<Extended>(s.phase) * s.seeds[7] / 100) * 6;
-    float sX = sinl(s.angleX), cX = cosl(s.angleX);
-    float sY = sinl(s.angleY), cY = cosl(s.angleY);
-    float sZ = sinl(s.angleZ), cZ = cosl(s.angleZ);
+    float offsetZ = vimba::Sine(static_cast<Extended>(s.phase) * s.seeds[7] / 100) * 6;
+    float sX = vimba::Sine(s.angleX), cX = vimba::Cosine(s.angleX);
+    float sY = vimba::Sine(s.angleY), cY = vimba::Cosine(s.angleY);
+    float sZ = vimba::Sine(s.angleZ), cZ = vimba::Cosine(s.angleZ);
     auto head = static_cast<std::uint8_t>(56 - s.frame % 55);
     auto erase = static_cast<std::uint8_t>(57 + s.frame % 199);
     for (int i = 1; i <= 300; ++i) {
@@ -165,12 +162,13 @@ void Run(State& s, std::int64_t frames) {
       Extended divisor = static_cast<Extended>(zr) + 30;
       std::int16_t sx = -32768, sy = -32768;
       if (divisor != 0) {
-        Extended rx = rintl(xr / divisor * 600), ry = rintl(w / divisor * 500);
+        Extended rx = vimba::RoundToIntegral(xr / divisor * 600);
+        Extended ry = vimba::RoundToIntegral(w / divisor * 500);
         if (rx >= -kTwo31 && rx < kTwo31) {
-          sx = static_cast<std::int16_t>((static_cast<std::uint32_t>(static_cast<std::int32_t>(rx)) + 320u) & 0xFFFFu);
+          sx = static_cast<std::int16_t>((static_cast<std::uint32_t>(vimba::StoreInt32(rx)) + 320u) & 0xFFFFu);
         }
         if (ry >= -kTwo31 && ry < kTwo31) {
-          sy = static_cast<std::int16_t>((static_cast<std::uint32_t>(static_cast<std::int32_t>(ry)) + 240u) & 0xFFFFu);
+          sy = static_cast<std::int16_t>((static_cast<std::uint32_t>(vimba::StoreInt32(ry)) + 240u) & 0xFFFFu);
         }
       }
       if (sx >= 0 && sx < 640 && sy >= 0 && sy < 480) s.screen[sy * 640 + sx] = head;

@@ -1,9 +1,11 @@
 // What the change rectangles save: the demo's frames written as GIF images
-// both ways with the recorder's own LZW encoder, whole screens (as the
-// recording did before it wrote only what changed) and changed rectangles
-// with transparency (as it does now). Prints the two file sizes in bytes.
+// both ways with the recorder's own LZW encoder and colour tables (by the
+// colours pixels show), whole screens and changed rectangles with
+// transparency (as the recording writes them). Prints the two file sizes in
+// bytes.
 //
 //   gif_sizes FRAMES SEED     (run in the build directory)
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -18,10 +20,10 @@
 
 namespace {
 
-// Each image's bytes beside its LZW data: the graphic control extension (8),
-// the image descriptor (10), its 256-colour table (768), the minimum code
-// size and the closing empty sub-block (2).
-constexpr std::size_t kImageOverhead = 8 + 10 + 768 + 2;
+// Each image's bytes beside its LZW data and its colour table: the graphic
+// control extension (8), the image descriptor (10), the minimum code size
+// and the closing empty sub-block (2).
+constexpr std::size_t kImageOverhead = 8 + 10 + 2;
 // The file's own: header (6), screen descriptor (7), looping extension (19),
 // trailer (1).
 constexpr std::size_t kFileOverhead = 6 + 7 + 19 + 1;
@@ -31,15 +33,13 @@ class SizeCounter : public vimba::FrameObserver {
   void OnFrame(const vimba::Picture& picture, std::uint64_t /*frame*/) override {
     auto count = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
     vimba::WholeImage(picture, image_);
-    encoder_.Encode(image_.indices.data(), image_.indices.size(), blocks_);
-    whole += kImageOverhead + blocks_.size();
+    whole += ImageBytes();
     if (indices_.empty()) {
-      changed += kImageOverhead + blocks_.size();
+      changed += ImageBytes();
     } else {
       vimba::Picture previous{picture.width, picture.height, indices_.data(), registers_.data()};
       vimba::ChangeImage(previous, picture, image_);
-      encoder_.Encode(image_.indices.data(), image_.indices.size(), blocks_);
-      changed += kImageOverhead + blocks_.size();
+      changed += ImageBytes();
     }
     indices_.assign(picture.indices, picture.indices + count);
     registers_.assign(picture.registers, picture.registers + 768);
@@ -49,6 +49,13 @@ class SizeCounter : public vimba::FrameObserver {
   std::size_t changed = kFileOverhead;
 
  private:
+  // The bytes of image_ in the file.
+  std::size_t ImageBytes() {
+    const int bits = vimba::TableBits(image_);
+    encoder_.Encode(image_.indices.data(), image_.indices.size(), std::max(2, bits), blocks_);
+    return kImageOverhead + (std::size_t{3} << bits) + blocks_.size();
+  }
+
   vimba::GifLzwEncoder encoder_;
   vimba::GifImage image_;
   std::vector<std::uint8_t> blocks_, indices_, registers_;

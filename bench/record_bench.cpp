@@ -1,29 +1,71 @@
-// Recording: the LZW compression of one frame of the animation (what a GIF
-// frame costs beyond writing the bytes).
+// What one frame costs a recording or a terminal beyond writing the bytes:
+// a GIF frame's change from the frame before and its LZW compression, and a
+// sixel image of the screen at 1x and 2x.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench_support.h"
 #include "main/driver.h"
 #include "platform/graph/graph.h"
-#include "platform/record/gif_lzw.h"
 #include "platform/graph/graph_setup.h"
+#include "platform/record/gif_change.h"
+#include "platform/record/gif_lzw.h"
+#include "platform/terminal/pixel_fit.h"
+#include "platform/terminal/sixel_encoder.h"
 
 namespace {
 
-void BM_GifCompressFrame(benchmark::State& state) {
+constexpr int kWidth = 640, kHeight = 480;
+
+void BM_GifFrame(benchmark::State& state) {
   if (!vimba::bench::StartHeadless(state, 1)) return;
-  for (int i = 0; i < 3000; ++i) vimba::RunFrame();  // a full picture with trails
+  for (int i = 0; i < 2999; ++i) vimba::RunFrame();  // a full picture with trails
+  std::vector<std::uint8_t> before(vimba::ScreenIndices(), vimba::ScreenIndices() + kWidth * kHeight);
+  std::array<std::uint8_t, 768> beforeRegisters{};
+  std::memcpy(beforeRegisters.data(), vimba::ColourRegisters(), beforeRegisters.size());
+  vimba::RunFrame();
+  vimba::GifImage image;
   vimba::GifLzwEncoder encoder;
   std::vector<std::uint8_t> blocks;
   // The loop variable of a benchmark's range-for is unused by design.
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
-    encoder.Encode(vimba::ScreenIndices(), 640 * 480, blocks);
+    vimba::ChangeImage({kWidth, kHeight, before.data(), beforeRegisters.data()},
+                       {kWidth, kHeight, vimba::ScreenIndices(), vimba::ColourRegisters()}, image);
+    encoder.Encode(image.indices.data(), image.indices.size(), std::max(2, vimba::TableBits(image)), blocks);
     benchmark::DoNotOptimize(blocks.data());
   }
   state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * 640 * 480);
   vimba::bench::StopHeadless();
 }
-BENCHMARK(BM_GifCompressFrame);
+BENCHMARK(BM_GifFrame);
+
+// The screen after 1800 frames as a sixel image, scaled as the terminal
+// shows it (argument: the scale).
+void BM_SixelFrame(benchmark::State& state) {
+  if (!vimba::bench::StartHeadless(state, 1)) return;
+  for (int i = 0; i < 1800; ++i) vimba::RunFrame();
+  const auto scale = static_cast<int>(state.range(0));
+  vimba::PixelGeometry geometry;
+  geometry.width = kWidth * scale;
+  geometry.height = kHeight * scale;
+  geometry.scale = scale;
+  const vimba::Picture picture{kWidth, kHeight, vimba::ScreenIndices(), vimba::ColourRegisters()};
+  std::vector<std::uint8_t> scaled;
+  vimba::SixelEncoder encoder;
+  std::string out;
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+    out.clear();
+    vimba::ScalePicture(picture, geometry, scaled);
+    encoder.Encode(scaled.data(), geometry.width, geometry.height, picture.registers, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["bytes"] = static_cast<double>(out.size());
+  vimba::bench::StopHeadless();
+}
+BENCHMARK(BM_SixelFrame)->Arg(1)->Arg(2);
 
 }  // namespace

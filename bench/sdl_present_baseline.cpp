@@ -1,6 +1,7 @@
 // The least a window at 60 frames per second costs: a minimal SDL program
 // that only fills a 640 x 480 streaming texture from a ready 32-bit buffer
-// and presents it, scaled to the window, paced by clock_nanosleep. Measured
+// and presents it, scaled to the window, paced by clock_nanosleep before
+// each frame (the texture is filled, drawn and presented back to back). Measured
 // next to the demo, it shows what the demo itself adds. Prints the CPU time
 // of the frames per second, start-up left out. With "sharp" it draws as a
 // sharp-scaled window does: nearest-neighbour into a render target at the
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
   std::int64_t start = NowNs();
   auto frames = static_cast<std::int64_t>(seconds * fps);
   for (std::int64_t n = 0; n < frames; ++n) {
+    SleepUntil(start + n * period);  // then fill, draw and present back to back, as a vsync loop does
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
@@ -101,11 +103,11 @@ int main(int argc, char** argv) {
     }
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, target ? target : texture, nullptr, nullptr);
-    SleepUntil(start + n * period);
     SDL_RenderPresent(renderer);
   }
   double wall = static_cast<double>(NowNs() - start) / 1e9, cpu = CpuSeconds() - cpuStart;
-  std::printf("CPU %.1f ms per second of frames (%.2f s over %.2f s)\n", 1000 * cpu / wall, cpu, wall);
+  std::printf("CPU %.1f ms per second of frames (%.2f s over %.2f s), %.3f ms per frame\n", 1000 * cpu / wall, cpu,
+              wall, 1000 * cpu / static_cast<double>(frames));
   if (target) SDL_DestroyTexture(target);
   SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);

@@ -1,107 +1,131 @@
 #!/usr/bin/env python3
-"""Measures the terminal's pixel displays next to the blocks: bytes per frame
-written and frames per second, with the program on a pseudo-terminal that
-reports its size in pixels (cells of 8 x 16) and a reader that takes the
-output as fast as it comes (no terminal emulator in the way), at 1x (100 x 40
-cells, 800 x 640 pixels) and 2x (170 x 62 cells, 1360 x 992 pixels); then
-the frame skipping with a slow reader (a terminal that takes --slow-rate
-bytes per second): the animation's pace against --fps, and how many frames
-the terminal was sent.
+"""Measures the terminal's displays: bytes per frame written and frames per
+second, with the program on a pseudo-terminal that reports its size in
+pixels (cells of 8 x 16) and bench/terminal_reader taking the output as
+fast as it comes (a compiled reader: one in Python caps the figure at some
+30 frames a second), at 1x (100 x 40 cells, 800 x 640 pixels) and 2x
+(170 x 62 cells, 1360 x 992 pixels); the frame skipping with a slow reader
+(a terminal that takes --slow-rate bytes per second); and, where xterm and
+xvfb-run are installed, sixel into xterm as a VT340 on a private X server,
+counting the frames fully written into xterm's pseudo-terminal. The runs
+alternate, round after round, and each figure is the median of the rounds
+with the lowest and highest in brackets.
 
-    bench/terminal_graphics.py [--frames 600] [--seed 1] [--slow-rate 2000000]
+    bench/terminal_graphics.py [--frames 1800] [--seed 1] [--rounds 3] [--slow-rate 2000000]
 
 Run from the build directory (the program needs SVGA256.BGI there)."""
 import argparse
-import fcntl
 import os
-import pty
-import struct
-import termios
-import time
+import shutil
+import statistics
+import subprocess
+import tempfile
 
 SIZES = {"1x": (100, 40), "2x": (170, 62)}
 CELL = (8, 16)
-BEGIN, END = b"\x1b[?2026h", b"\x1b[?2026l"
+# xterm -fn 6x13: 120 x 40 cells hold 640 x 480, 216 x 76 cells 1280 x 960.
+XTERM_SIZES = {"1x": "120x40", "2x": "216x76"}
+READER = "./bench/terminal_reader"
 
 
-def run(program, graphics, columns, rows, frames, seed, fps, rate=None):
-    """Runs the demo; returns (seconds from the first frame to the end,
-    frames sent, bytes of frames)."""
-    size = struct.pack("HHHH", rows, columns, columns * CELL[0], rows * CELL[1])
-    pid, master = pty.fork()
-    if pid == 0:
-        fcntl.ioctl(0, termios.TIOCSWINSZ, size)
-        os.environ["TERM"] = "xterm-256color"
-        os.environ["COLORTERM"] = "truecolor"
-        os.environ.pop("TMUX", None)
-        os.execv(program, [program, "--display", "terminal", "--terminal-graphics", graphics, "--fps", str(fps),
-                           "--seed", str(seed), "--frames", str(frames)])
-    sent = 0
-    frame_bytes = 0
-    first = None
-    pending = b""
-    budget_start = time.monotonic()
-    taken = 0
-    while True:
-        if rate:
-            # A slow terminal: no more than `rate` bytes per second.
-            ahead = taken / rate - (time.monotonic() - budget_start)
-            if ahead > 0:
-                time.sleep(ahead)
-        try:
-            data = os.read(master, 4096 if rate else 1 << 16)
-        except OSError:
-            break
-        if not data:
-            break
-        taken += len(data)
-        pending += data
-        while True:
-            begin = pending.find(BEGIN)
-            if begin < 0:
-                pending = pending[-8:]
-                break
-            end = pending.find(END, begin)
-            if end < 0:
-                pending = pending[begin:]
-                break
-            first = first or time.monotonic()
-            sent += 1
-            frame_bytes += end + len(END) - begin
-            pending = pending[end + len(END):]
-    os.waitpid(pid, 0)
-    return time.monotonic() - (first or time.monotonic()), sent, frame_bytes
+def parse(line):
+    """terminal_reader's line: frames, frame bytes, seconds."""
+    words = line.split()
+    values = dict(zip(words[0::2], words[1::2]))
+    return int(values["frames"]), int(values["bytes"]), float(values["seconds"])
+
+
+def demo(program, graphics, fps, frames, seed):
+    return [program, "--display", "terminal", "--terminal-graphics", graphics, "--fps", str(fps),
+            "--seed", str(seed), "--frames", str(frames)]
+
+
+def on_pty(program, graphics, scale, fps, frames, seed, rate=None):
+    columns, rows = SIZES[scale]
+    command = [READER, "--size", f"{columns}x{rows}", "--cell", f"{CELL[0]}x{CELL[1]}"]
+    if rate:
+        command += ["--rate", str(rate)]
+    out = subprocess.run(command + ["--"] + demo(program, graphics, fps, frames, seed), check=True,
+                         stdout=subprocess.PIPE, text=True).stdout
+    return parse(out)
+
+
+def in_xterm(program, scale, frames, seed):
+    with tempfile.TemporaryDirectory() as work:
+        result = os.path.join(work, "result")
+        subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24 -nolisten tcp", "xterm", "-ti", "vt340",
+                        "-geometry", XTERM_SIZES[scale], "-fn", "6x13", "-xrm", "XTerm*maxGraphicSize: 2000x2000",
+                        "-e", READER, "--relay", "--result", result, "--"] +
+                       demo(program, "sixel", 60, frames, seed), check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=frames / 60 * 4 + 60)
+        with open(result) as f:
+            return parse(f.read())
+
+
+def spread(values, form):
+    return f"{form(statistics.median(values))} ({form(min(values))}–{form(max(values))})"
+
+
+def rate(values):
+    """Frames per second: the intervals between the first frame and the last."""
+    return spread([(sent - 1) / seconds if seconds > 0 else 0 for sent, _, seconds in values],
+                  lambda v: f"{v:,.1f}")
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--frames", type=int, default=600)
+    parser.add_argument("--frames", type=int, default=1800)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--slow-rate", type=int, default=2_000_000)
     parser.add_argument("--program", default="./vimba")
     args = parser.parse_args()
-    print(f"Fast reader, frames 1-{args.frames} of --seed {args.seed}:")
+
+    configs = [(graphics, scale) for graphics in ("blocks", "sixel", "kitty") for scale in SIZES]
+    paced = {c: [] for c in configs}
+    free = {c: [] for c in configs}
+    xterm = {scale: [] for scale in XTERM_SIZES}
+    has_xterm = shutil.which("xterm") and shutil.which("xvfb-run")
+    for _ in range(args.rounds):
+        for graphics, scale in configs:
+            paced[(graphics, scale)].append(on_pty(args.program, graphics, scale, 60, args.frames, args.seed))
+            free[(graphics, scale)].append(on_pty(args.program, graphics, scale, 0, args.frames, args.seed))
+        for scale in XTERM_SIZES if has_xterm else ():
+            xterm[scale].append(in_xterm(args.program, scale, args.frames, args.seed))
+
+    print(f"Fast reader (bench/terminal_reader), frames 1–{args.frames} of --seed {args.seed}, "
+          f"median of {args.rounds} (lowest–highest):")
     print()
     print("| Display | Scale | Bytes per frame sent (--fps 60) | Frames/s sent at --fps 60 | "
-          "Frames/s sent, unpaced (computed) |")
+          "Frames/s sent, unpaced |")
     print("|---|---|---|---|---|")
-    for graphics in ("blocks", "sixel", "kitty"):
-        for scale, (columns, rows) in SIZES.items():
-            seconds, sent, frame_bytes = run(args.program, graphics, columns, rows, args.frames, args.seed, 60)
-            free_seconds, free_sent, _ = run(args.program, graphics, columns, rows, args.frames, args.seed, 0)
-            print(f"| {graphics} | {scale} ({columns} x {rows} cells) | {frame_bytes / max(sent, 1):,.0f} | "
-                  f"{sent / seconds:,.1f} | {free_sent / free_seconds:,.0f} ({args.frames / free_seconds:,.0f}) |")
+    for graphics, scale in configs:
+        runs = paced[(graphics, scale)]
+        columns, rows = SIZES[scale]
+        per_frame = statistics.median(size / max(sent, 1) for sent, size, _ in runs)
+        print(f"| {graphics} | {scale} ({columns} x {rows} cells) | {per_frame:,.0f} | {rate(runs)} | "
+              f"{rate(free[(graphics, scale)])} |")
+    if has_xterm:
+        print()
+        print(f"Sixel into xterm -ti vt340 on Xvfb (cells of 6 x 13), --fps 60, frames counted once fully "
+              f"written into xterm's pseudo-terminal, median of {args.rounds} (lowest–highest):")
+        print()
+        print("| Scale | Frames/s into xterm | Bytes per frame |")
+        print("|---|---|---|")
+        for scale, runs in xterm.items():
+            per_frame = statistics.median(size / max(sent, 1) for sent, size, _ in runs)
+            print(f"| {scale} ({XTERM_SIZES[scale]} cells) | {rate(runs)} | {per_frame:,.0f} |")
     print()
     print(f"Slow reader ({args.slow_rate:,} bytes/s), --fps 60, {args.frames} frames "
           f"(the pace alone: {args.frames / 60:.2f} s):")
     for graphics in ("sixel", "kitty"):
-        columns, rows = SIZES["1x"]
-        seconds, sent, frame_bytes = run(args.program, graphics, columns, rows, args.frames, args.seed, 60,
-                                         args.slow_rate)
-        pace = args.frames / seconds
+        sent, size, seconds = on_pty(args.program, graphics, "1x", 60, args.frames, args.seed, args.slow_rate)
+        # The animation's own time: from the first frame to the last one the
+        # program made, which the slow reader sees last.
+        pace = args.frames / seconds if seconds > 0 else 0
         print(f"- {graphics} 1x: {seconds:.2f} s for {args.frames} frames = {pace:.2f} frames/s "
               f"({(pace / 60 - 1) * 100:+.1f} % from 60); {sent} frames sent "
-              f"({frame_bytes / max(sent, 1):,.0f} bytes each), {args.frames - sent} skipped")
+              f"({size / max(sent, 1):,.0f} bytes each), {args.frames - sent} skipped")
 
 
 if __name__ == "__main__":

@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
               total / 1000, 1000.0 * static_cast<double>(intervalsMs.size()) / total, options.fps);
   std::printf("interval ms: min %.3f  median %.3f  p99 %.3f  max %.3f\n", sorted.front(), at(0.5),
               at(0.99), sorted.back());
-  std::printf("CPU %.1f ms per second of frames (%.2f s over %.2f s)\n", 1000 * cpu / wall, cpu, wall);
+  std::printf("CPU %.1f ms per second of frames (%.2f s over %.2f s), %.3f ms per frame\n", 1000 * cpu / wall, cpu,
+              wall, 1000 * cpu / static_cast<double>(intervalsMs.size() + 1));  // the first frame too
   return 0;
 }

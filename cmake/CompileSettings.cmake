@@ -6,10 +6,57 @@ target_compile_options(vimba_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
   -Wcast-align -Wimplicit-fallthrough)
 
-# Number rules: extended precision through long double, every operation
+# Number rules: extended precision (services/numbers.h), every operation
 # rounded as written. No fused multiply-add, no fast-math reassociation.
 add_library(vimba_numbers INTERFACE)
 target_compile_options(vimba_numbers INTERFACE -ffp-contract=off -fno-fast-math)
+# Decimal constants are converted at compile time (extended_decimal.h): the
+# widest, near the ends of the extended range, take a few million steps;
+# clang's budget for them becomes GCC's.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(vimba_numbers INTERFACE -fconstexpr-steps=33554432)
+endif()
+# The software extended type even where the x87 exists: to measure it, and
+# to compare its screens with the coprocessor's at native speed.
+option(VIMBA_SOFT_EXTENDED "Compute with the software extended type on x86 too" OFF)
+if(VIMBA_SOFT_EXTENDED)
+  target_compile_definitions(vimba_numbers INTERFACE VIMBA_SOFT_EXTENDED)
+endif()
+
+# Reproducible builds: no path of the source or build folder in what is
+# built (debug information, __FILE__), so that two builds of the same source
+# in different folders give the same bytes. The build folder is mapped after
+# the source folder, which may hold it: the last matching map wins.
+add_library(vimba_reproducible INTERFACE)
+if(NOT EMSCRIPTEN)
+  target_compile_options(vimba_reproducible INTERFACE
+    -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+endif()
+
+# Debian's build flags, when asked (-DVIMBA_DPKG_BUILDFLAGS=ON), as a Debian
+# package's build uses them: dpkg-buildflags' hardening (stack protector,
+# _FORTIFY_SOURCE, relocations read-only; DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# for all of it) for the target architecture (DEB_HOST_ARCH, from the
+# toolchain in a cross build). Its -O2 comes before the build type's flags,
+# which therefore decide the optimisation.
+option(VIMBA_DPKG_BUILDFLAGS "Compile and link with Debian's build flags (dpkg-buildflags)" OFF)
+if(VIMBA_DPKG_BUILDFLAGS)
+  find_program(VIMBA_DPKG_BUILDFLAGS_PROGRAM dpkg-buildflags REQUIRED)
+  set(host_arch)
+  if(VIMBA_DEB_ARCHITECTURE)
+    set(host_arch DEB_HOST_ARCH=${VIMBA_DEB_ARCHITECTURE})
+  endif()
+  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${host_arch} ${VIMBA_DPKG_BUILDFLAGS_PROGRAM} --get ${kind}
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                    OUTPUT_VARIABLE dpkg_${kind} OUTPUT_STRIP_TRAILING_WHITESPACE
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()
+  string(PREPEND CMAKE_CXX_FLAGS "${dpkg_CPPFLAGS} ${dpkg_CXXFLAGS} ")
+  string(PREPEND CMAKE_EXE_LINKER_FLAGS "${dpkg_LDFLAGS} ")
+  string(PREPEND CMAKE_SHARED_LINKER_FLAGS "${dpkg_LDFLAGS} ")
+  message(STATUS "Debian build flags: ${dpkg_CPPFLAGS} ${dpkg_CXXFLAGS} | ${dpkg_LDFLAGS}")
+endif()
 
 # Sanitizers, for the sanitizer preset.
 add_library(vimba_sanitizers INTERFACE)
@@ -28,7 +75,8 @@ if(VIMBA_FUZZ)
 endif()
 
 add_library(vimba_settings INTERFACE)
-target_link_libraries(vimba_settings INTERFACE vimba_warnings vimba_numbers vimba_sanitizers)
+target_link_libraries(vimba_settings INTERFACE vimba_warnings vimba_numbers vimba_reproducible
+                                                vimba_sanitizers)
 
 # Link-time optimisation for the optimised native builds: the program's hot
 # helpers (rounding, plotting, the register load) sit in other files than the

@@ -82,6 +82,13 @@ if $tests; then
     # metadata's validators, the manual page's renderer, bash's completion
     # framework and zsh for the completions
     lintian desktop-file-utils appstream man-db bash-completion zsh
+    # the other machines (scripts/cross-check.sh): Debian's cross compilers
+    # for aarch64 and i386, qemu-user to run the aarch64 build, and the
+    # target's libraries beside the native ones (multiarch)
+    g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
+    libpng-dev:arm64 libgif-dev:arm64 zlib1g-dev:arm64 libncurses-dev:arm64
+    libgtest-dev:arm64
+    libpng-dev:i386 libgif-dev:i386 zlib1g-dev:i386 libncurses-dev:i386
   )
   # Playwright installs with npm; a Node.js from elsewhere (with its own npm)
   # is kept.
@@ -98,6 +105,12 @@ done
 if ((${#missing[@]} > 0)); then
   sudo=""
   if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+  # Packages of another architecture need it added to dpkg first.
+  for p in "${missing[@]}"; do
+    if [[ $p == *:* ]] && ! dpkg --print-foreign-architectures | grep -qx "${p##*:}"; then
+      $sudo dpkg --add-architecture "${p##*:}"
+    fi
+  done
   echo "Installing: ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
   # Wait for another package manager run instead of failing at once.

@@ -19,17 +19,17 @@ float TimeStep = 0;
 void InitParticles() {
   BeginArithmetic();
   for (int i = 1; i <= kParticles; ++i) {
-    PX[i] = static_cast<Extended>(i) / 10000 + 0.2L;
-    PY[i] = static_cast<Extended>(i) / 10000 + 0.2L;
-    PZ[i] = static_cast<Extended>(i) / 10000 + 15.2L;
+    PX[i] = static_cast<Extended>(i) / 10000 + 0.2_ext;
+    PY[i] = static_cast<Extended>(i) / 10000 + 0.2_ext;
+    PZ[i] = static_cast<Extended>(i) / 10000 + 15.2_ext;
   }
   EndArithmetic();
 }
 
 void StepParticles() {
   BeginArithmetic();
-  Extended sine = Sine(0.11L * Phase);
-  TimeStep = sine * sine * 0.02L + 0.025L;
+  Extended sine = Sine(0.11_ext * Phase);
+  TimeStep = sine * sine * 0.02_ext + 0.025_ext;
   TimeStep = static_cast<Extended>(TimeStep) * 1800 / 3000;
   for (int i = 1; i <= kParticles; ++i) {
     float X = PX[i];
@@ -50,16 +50,16 @@ void StepParticles() {
 
 void AdvancePhase() {
   BeginArithmetic();
-  Phase = 0.0026L + Phase;
+  Phase = 0.0026_ext + Phase;
   EndArithmetic();
 }
 
 void ReinjectParticle(std::int32_t frame) {
   BeginArithmetic();
   int n = frame % kParticles;
-  PX[n] = Sine(0.105L * Phase) * 8;
-  PY[n] = Sine(0.151L * Phase) * 10;
-  PZ[n] = Sine(0.21L * Phase) * 5 + 15.1L;
+  PX[n] = Sine(0.105_ext * Phase) * 8;
+  PY[n] = Sine(0.151_ext * Phase) * 10;
+  PZ[n] = Sine(0.21_ext * Phase) * 5 + 15.1_ext;
   EndArithmetic();
 }
 

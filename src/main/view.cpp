@@ -44,34 +44,40 @@ void DrawParticles(std::int32_t frame) {
   float cY = Cosine(AngleY);
   float sZ = Sine(AngleZ);
   float cZ = Cosine(AngleZ);
+  // Every particle is projected first, into the two arrays below, and then
+  // plotted, in the same order. No projection reads what a plot writes, so
+  // the screen is the same; but projections kept apart from the plots
+  // overlap, and the processor has about two divisions under way at once
+  // instead of waiting for each.
+  std::int16_t screenX[kParticles + 1];
+  std::int16_t screenY[kParticles + 1];
+  const float offsetZ = OffsetZ;
+  for (int i = 1; i <= kParticles; ++i) {
+    float x = PX[i];
+    float y = PY[i];
+    // d = OffsetZ + PZ[i] - 15 is not stored: it is formed afresh, extended, where used.
+    float u = static_cast<Extended>(x) * cZ - static_cast<Extended>(y) * sZ;
+    float v = static_cast<Extended>(x) * sZ + static_cast<Extended>(y) * cZ;
+    float w = static_cast<Extended>(v) * cX - (static_cast<Extended>(offsetZ) + PZ[i] - 15) * sX;
+    float q = static_cast<Extended>(v) * sX + (static_cast<Extended>(offsetZ) + PZ[i] - 15) * cX;
+    float Xr = static_cast<Extended>(u) * cY - static_cast<Extended>(q) * sY;
+    float Zr = static_cast<Extended>(u) * sY + static_cast<Extended>(q) * cY;
+    Extended divisor = static_cast<Extended>(Zr) + 30;
+    screenX[i] = ProjectToScreen(Xr, divisor, 600, 320);
+    screenY[i] = ProjectToScreen(w, divisor, 500, 240);
+  }
   int head = HeadColour(frame);
   int erase = EraseColour(frame);
-  // The loop works on copies of the module variables: a plot stores a byte,
-  // which the compiler must assume may change any of them.
-  const float* px = PX;
-  const float* py = PY;
-  const float* pz = PZ;
-  const float offsetZ = OffsetZ;
+  // The ring is walked through copies of the module variables: a plot stores
+  // a byte, which the compiler must assume may change any of them.
   std::int16_t* trailX = TrailX;
   std::int16_t* trailY = TrailY;
   int trailPos = TrailPos;
   for (int i = 1; i <= kParticles; ++i) {
-    float x = px[i];
-    float y = py[i];
-    // d = OffsetZ + PZ[i] - 15 is not stored: it is formed afresh, extended, where used.
-    float u = static_cast<Extended>(x) * cZ - static_cast<Extended>(y) * sZ;
-    float v = static_cast<Extended>(x) * sZ + static_cast<Extended>(y) * cZ;
-    float w = static_cast<Extended>(v) * cX - (static_cast<Extended>(offsetZ) + pz[i] - 15) * sX;
-    float q = static_cast<Extended>(v) * sX + (static_cast<Extended>(offsetZ) + pz[i] - 15) * cX;
-    float Xr = static_cast<Extended>(u) * cY - static_cast<Extended>(q) * sY;
-    float Zr = static_cast<Extended>(u) * sY + static_cast<Extended>(q) * cY;
-    Extended divisor = static_cast<Extended>(Zr) + 30;
-    std::int16_t screenX = ProjectToScreen(Xr, divisor, 600, 320);
-    std::int16_t screenY = ProjectToScreen(w, divisor, 500, 240);
-    PlotPixel(screenX, screenY, head);
+    PlotPixel(screenX[i], screenY[i], head);
     PlotPixel(trailX[trailPos], trailY[trailPos], erase);
-    trailX[trailPos] = screenX;
-    trailY[trailPos] = screenY;
+    trailX[trailPos] = screenX[i];
+    trailY[trailPos] = screenY[i];
     if (++trailPos == kTrailLength) trailPos = 0;  // the ring's next entry
   }
   TrailPos = trailPos;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/services/numbers.h"
+
 namespace vimba {
 
 inline constexpr int kTrailLength = 4500;   // ring entries 0..4499
@@ -29,7 +31,7 @@ int EraseColour(std::int32_t frame);
 // kept. A divisor of 0, or a projected value outside the signed 32-bit range,
 // puts the coordinate at kOffScreen instead of ending the program.
 inline constexpr std::int16_t kOffScreen = -32768;
-std::int16_t ProjectToScreen(float coordinate, long double divisor, int scale, int centre);
+std::int16_t ProjectToScreen(float coordinate, Extended divisor, int scale, int centre);
 
 void AdvanceAngles();
 void DrawParticles(std::int32_t frame);

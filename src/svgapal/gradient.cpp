@@ -19,11 +19,11 @@ namespace {
 using Colour = GradientColour;
 
 // t * 0.75 + 16: maps 0..63 onto 16..63.25.
-double Compress(double t) { return static_cast<Extended>(t) * 0.75L + 16; }
+double Compress(double t) { return static_cast<Extended>(t) * 0.75_ext + 16; }
 
 // Jump test: with a draw below 0.25 the current colour becomes a dark, reddish one.
 void JumpTest(Colour& current) {
-  if (RandomReal() < 0.25L) {
+  if (RandomReal() < 0.25_ext) {
     current.red = RandomBelow(16) + 16;
     current.green = RandomBelow(16);
     current.blue = RandomBelow(16);
@@ -40,7 +40,7 @@ Colour DrawTarget(const Colour& current) {
     target.blue = RandomBelow(64);
     bool compressed = false;
     for (double* channel : {&target.red, &target.green, &target.blue}) {
-      if (RandomReal() < 0.33L) {
+      if (RandomReal() < 0.33_ext) {
         *channel = Compress(*channel);
         compressed = true;
       }

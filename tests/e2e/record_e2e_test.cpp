@@ -50,13 +50,10 @@ TEST_F(RecordE2E, GifHoldsEveryFrameAsComputed) {
     // Composed with the frames before it, the frame shows the screen through
     // its registers, pixel for pixel.
     ASSERT_TRUE(frame.shown == test::ShownPicture(ScreenIndices(), 640 * 480, ColourRegisters())) << "frame " << f + 1;
-    ASSERT_EQ(frame.colours.size(), 256u);
-    for (int reg = 0; reg < 256; ++reg) {
-      for (int c = 0; c < 3; ++c) {
-        ASSERT_EQ(frame.colours[static_cast<std::size_t>(reg)][static_cast<std::size_t>(c)],
-                  ExpandDac(ColourRegisters()[reg * 3 + c]))
-            << "frame " << f + 1 << " register " << reg;
-      }
+    // From the second frame on the registers show black and 16 greys: with
+    // a transparent entry, a table of 32 at most.
+    if (f > 0) {
+      EXPECT_LE(frame.colours.size(), 32u) << "frame " << f + 1;
     }
     EXPECT_EQ(frame.delay, 2);  // 60 fps plays at 50 as a GIF
   }

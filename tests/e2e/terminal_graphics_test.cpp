@@ -257,7 +257,7 @@ TEST_F(TerminalGraphics, SixelInXtermShowsTheExactFrame) {
   CheckHeldPictureAndWayOut("vimba-sixel", 1, ThroughPercent, 2);
   // The picture was sixel, and the credits came after the normal screen.
   std::string log = ReadWholeFile(dir_ + "/log");
-  EXPECT_NE(log.find("\x1bP0;1;0q"), std::string::npos);
+  EXPECT_NE(log.find("\x1bP0;0;0q"), std::string::npos);
   std::size_t normal = log.rfind("\x1b[?1049l");
   ASSERT_NE(normal, std::string::npos);
   EXPECT_NE(log.find("VIMBA", normal), std::string::npos);

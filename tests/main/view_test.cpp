@@ -24,7 +24,7 @@ TEST(View, ColoursOfTheFrame) {
 
 TEST(View, ProjectionRoundsTiesToEvenThenWrapsTo16Bits) {
   struct Case {
-    long double divisor;
+    Extended divisor;
     float coordinate;
     int scale, centre;
     std::int16_t out;
@@ -34,9 +34,9 @@ TEST(View, ProjectionRoundsTiesToEvenThenWrapsTo16Bits) {
       {600, 5.5f, 600, 0, 6},          // 5.5 gives 6
       {500, -2.5f, 500, 240, 238},     // -2.5 gives -2
       {30, 1, 600, 320, 340},
-      {1.0L / 1638.4L, 1, 1, 320, 1958},      // 1638.4 -> 1638, + 320
-      {100.0L / 32449, 100, 1, 320, -32767},  // 32449 + 320 = 32769 wraps to -32767
-      {100.0L / 65216, 100, 1, 320, 0},       // 65536 wraps to 0
+      {1 / 1638.4_ext, 1, 1, 320, 1958},       // 1638.4 -> 1638, + 320
+      {100 / 32449_ext, 100, 1, 320, -32767},  // 32449 + 320 = 32769 wraps to -32767
+      {100 / 65216_ext, 100, 1, 320, 0},       // 65536 wraps to 0
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ProjectToScreen(c.coordinate, c.divisor, c.scale, c.centre), c.out)
@@ -47,8 +47,8 @@ TEST(View, ProjectionRoundsTiesToEvenThenWrapsTo16Bits) {
 TEST(View, PointsAtTheEyePlaneGoOffScreenInsteadOfFailing) {
   EXPECT_EQ(ProjectToScreen(1, 0, 600, 320), kOffScreen);
   EXPECT_EQ(ProjectToScreen(0, 0, 600, 320), kOffScreen);           // 0 / 0
-  EXPECT_EQ(ProjectToScreen(40, 1e-7L, 600, 320), kOffScreen);      // beyond 32 bits
-  EXPECT_EQ(ProjectToScreen(-40, 1e-7L, 500, 240), kOffScreen);
+  EXPECT_EQ(ProjectToScreen(40, 1e-7_ext, 600, 320), kOffScreen);      // beyond 32 bits
+  EXPECT_EQ(ProjectToScreen(-40, 1e-7_ext, 500, 240), kOffScreen);
   EXPECT_EQ(ProjectToScreen(-1, -15, 600, 320), 360);               // behind the eye: mirrored
 }
 

@@ -54,7 +54,7 @@ if $build; then
   fi
 fi
 version=$(sed -n 's/^project(vimba VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-deb=$repo/build-release/vimba_${version}_amd64.deb
+deb=$repo/build-release/vimba_${version}_$(dpkg --print-architecture).deb
 [[ -f $deb ]] || { echo "check_package: $deb is missing" >&2; exit 1; }
 echo "package: $deb ($(stat -c %s "$deb") bytes)"
 

@@ -27,7 +27,7 @@ class HostileTerminal {
  public:
   // What the program writes that the test looks for, counted as it comes.
   static constexpr std::string_view kQuestion = "\x1b[c";       // device attributes asked
-  static constexpr std::string_view kSixel = "\x1bP0;1;0q";     // a sixel image
+  static constexpr std::string_view kSixel = "\x1bP0;0;0q";     // a sixel image
   static constexpr std::string_view kKitty = "\x1b_Ga=T";       // a kitty graphics image
   // A foreground colour of the 256: the blocks, never the credits or a
   // picture of pixels (TERM is xterm-256color).

@@ -139,10 +139,10 @@ constexpr OptionRow kOptions[] = {
      .valueName = "FILE",
      .help = "record every frame, as shown, into FILE:\n"
              "  .gif             an animated GIF, each frame with\n"
-             "                   its own 256 colours; GIF delays\n"
+             "                   its own colour table; GIF delays\n"
              "                   are in hundredths of a second and\n"
              "                   at least 2, so a 60 fps run plays\n"
-             "                   at 50 fps; about 22 MB per minute\n"
+             "                   at 50 fps; about 18 MB per minute\n"
              "                   of demo\n"
              "  .mp4 .mkv .webm  a video made by ffmpeg (which must\n"
              "                   be installed), scaled up 2x so\n"

@@ -70,17 +70,18 @@ void ArrangeOutputs(const Options& options) {
                  Quoted(options.screenshot).c_str(), error.c_str());
     ExitProgram(2);
   }
-  if (!options.record.empty() && !StartRecording(options.record, options.fps, error)) {
+  const bool paced = options.display != DisplayKind::None && options.fps > 0;
+  if (!options.record.empty() && !StartRecording(options.record, options.fps, paced, error)) {
     std::fprintf(stderr, "vimba: %s: cannot record: %s\n", Quoted(options.record).c_str(),
                  error.c_str());
     ExitProgram(2);
   }
   // A headless run without an end records as fast as it computes, and a GIF
-  // (measured: 31 MB for the first 5000 frames, 83 s of demo) fills a disk.
+  // (measured: 24 MB for the first 5000 frames, 83 s of demo) fills a disk.
   if (options.display == DisplayKind::None && options.frames == 0 &&
       RecordingKindFor(options.record) == RecordingKind::Gif) {
     std::fprintf(stderr,
-                 "vimba: %s: GIF files grow by about 0.4 MB per second of demo; "
+                 "vimba: %s: GIF files grow by about 0.3 MB per second of demo; "
                  "--frames N ends the run, or record an .mp4 video\n",
                  Quoted(options.record).c_str());
   }

@@ -7,9 +7,6 @@ namespace vimba {
 
 namespace {
 
-constexpr std::uint32_t kClear = 256;
-constexpr std::uint32_t kEnd = 257;
-constexpr std::uint32_t kFirstCode = 258;
 constexpr std::uint32_t kMaxCodes = 4095;  // the dictionary is full at this code
 constexpr std::uint32_t kSlotCount = 1u << 16;
 constexpr std::uint32_t kEmptySlot = 0xFFFFFFFFu;  // never an entry: codes stay below 4095
@@ -28,7 +25,7 @@ struct CodePacker {
   std::size_t bytes = 0;
   std::uint64_t bits = 0;
   std::uint32_t count = 0;
-  std::uint32_t width = 9;
+  std::uint32_t width = 0;
 
   void Put(std::uint32_t code) {
     bits |= static_cast<std::uint64_t>(code) << count;
@@ -59,16 +56,22 @@ void GifLzwEncoder::ResetDictionary() {
   for (std::uint32_t pixel = 0; pixel < runCodes_.size(); ++pixel) runCodes_[pixel].assign(1, static_cast<std::uint16_t>(pixel));
 }
 
-void GifLzwEncoder::Encode(const std::uint8_t* pixels, std::size_t count,
+void GifLzwEncoder::Encode(const std::uint8_t* pixels, std::size_t count, int codeSize,
                            std::vector<std::uint8_t>& blocks) {
+  // The clear and end codes follow the 2^codeSize pixel values.
+  const std::uint32_t clearCode = 1u << codeSize;
+  const std::uint32_t endCode = clearCode + 1;
+  const std::uint32_t firstCode = clearCode + 2;
+  const auto firstWidth = static_cast<std::uint32_t>(codeSize + 1);
   // At most one code per pixel, a clear code per dictionary filled, the
   // first clear and the end; none over 12 bits; and a word of room for the
   // packer's whole-word stores.
-  std::size_t codes = count + count / (kMaxCodes - kFirstCode) + 3;
+  std::size_t codes = count + count / (kMaxCodes - firstCode) + 3;
   std::size_t room = codes * 12 / 8 + 2 + 4;
   if (packed_.size() < room) packed_.resize(room);
   CodePacker packer{packed_.data()};
-  std::uint32_t nextCode = kFirstCode;
+  packer.width = firstWidth;
+  std::uint32_t nextCode = firstCode;
   std::uint32_t limit = 1u << packer.width;  // the width grows when nextCode reaches this
   // The width grows after the code written once the next code would not
   // fit, as decoders expect.
@@ -77,7 +80,7 @@ void GifLzwEncoder::Encode(const std::uint8_t* pixels, std::size_t count,
   };
 
   ResetDictionary();
-  packer.Put(kClear);
+  packer.Put(clearCode);
   if (count > 0) {
     std::uint32_t* slots = slots_.data();
     std::uint32_t prefix = pixels[0];
@@ -116,10 +119,10 @@ void GifLzwEncoder::Encode(const std::uint8_t* pixels, std::size_t count,
       packer.Put(prefix);
       grow();
       if (nextCode >= kMaxCodes) {
-        packer.Put(kClear);
+        packer.Put(clearCode);
         ResetDictionary();
-        nextCode = kFirstCode;
-        packer.width = 9;
+        nextCode = firstCode;
+        packer.width = firstWidth;
         limit = 1u << packer.width;
       } else {
         if (static_cast<int>(pixel) == runPixel) {
@@ -136,7 +139,7 @@ void GifLzwEncoder::Encode(const std::uint8_t* pixels, std::size_t count,
     packer.Put(prefix);
     grow();
   }
-  packer.Put(kEnd);
+  packer.Put(endCode);
   packer.Finish();
 
   // Cut the stream into sub-blocks of at most 255 bytes.

@@ -1,10 +1,10 @@
-// The LZW compression of a GIF image, for 8-bit colour indices.
+// The LZW compression of a GIF image, for colour indices of 2 to 8 bits.
 //
-// Codes follow the GIF rules: minimum code size 8, a clear code first,
-// widths from 9 to 12 bits growing as the dictionary fills, a clear code
-// when it is full, the end code last. The output is the image's data
-// sub-blocks, each a length byte (1..255) and that many bytes; it is
-// byte for byte what giflib's own encoder writes.
+// Codes follow the GIF rules: for a minimum code size of n bits, a clear
+// code (2^n) first, widths from n + 1 to 12 bits growing as the dictionary
+// fills, a clear code when it is full, the end code last. The output is the
+// image's data sub-blocks, each a length byte (1..255) and that many bytes;
+// it is byte for byte what giflib's own encoder writes.
 //
 // The recorded pictures are dense: most pixels hold a trail index, so the
 // strings are short (1.1 to 1.7 pixels per code on a full screen) and a
@@ -27,10 +27,11 @@ class GifLzwEncoder {
  public:
   GifLzwEncoder();
 
-  // Compresses `count` indices into `blocks` (replacing its content).
+  // Compresses `count` indices, each below 2^codeSize (codeSize 2..8, the
+  // image's minimum code size), into `blocks` (replacing its content).
   // Buffers are kept between calls, so a frame of the same size allocates
   // nothing.
-  void Encode(const std::uint8_t* pixels, std::size_t count, std::vector<std::uint8_t>& blocks);
+  void Encode(const std::uint8_t* pixels, std::size_t count, int codeSize, std::vector<std::uint8_t>& blocks);
 
  private:
   void ResetDictionary();

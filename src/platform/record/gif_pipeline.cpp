@@ -93,8 +93,9 @@ void GifPipeline::Encode(std::unique_lock<std::mutex>& lock, Slot& slot, Encoder
   data.width = image.width;
   data.height = image.height;
   data.transparent = image.transparent;
-  data.registers = slot.registers;
-  encoder.lzw.Encode(image.indices.data(), image.indices.size(), data.blocks);
+  data.tableBits = TableBits(image);
+  data.colours = image.colours;
+  encoder.lzw.Encode(image.indices.data(), image.indices.size(), std::max(2, data.tableBits), data.blocks);
   lock.lock();
   slot.state = SlotState::Done;
 }

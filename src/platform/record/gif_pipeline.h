@@ -19,16 +19,17 @@
 namespace vimba {
 
 // One compressed frame: its image (a rectangle of the screen, perhaps with
-// a transparent index), the registers for its colour table, the LZW data
-// sub-blocks of its indices.
+// a transparent entry), its colour table, the LZW data sub-blocks of its
+// entries.
 struct CompressedFrame {
   int left = 0;
   int top = 0;
   int width = 0;
   int height = 0;
   int transparent = -1;
-  std::array<std::uint8_t, 768> registers{};  // 6-bit DAC values
-  std::vector<std::uint8_t> blocks;           // the LZW data sub-blocks
+  int tableBits = 8;                                 // the table in the file has 2^tableBits entries
+  std::vector<std::array<std::uint8_t, 3>> colours;  // the used entries: 6-bit DAC values
+  std::vector<std::uint8_t> blocks;                  // the LZW data sub-blocks
 };
 
 class GifPipeline {

@@ -77,12 +77,11 @@ class GifRecorder final : public Recorder {
       : file_(std::move(file)),
         sink_(std::move(sink)),
         gif_(gif),
-        colours_(GifMakeMapObject(256, nullptr)),
         delay_(delay),
         pipeline_(Workers(), [this](const CompressedFrame& frame) { return WriteFrame(frame); }) {}
   ~GifRecorder() override {
     Discard();
-    GifFreeMapObject(colours_);
+    for (ColorMapObject* table : tables_) GifFreeMapObject(table);
   }
 
   bool AddFrame(const Picture& picture, std::string& error) override {
@@ -161,10 +160,15 @@ class GifRecorder final : public Recorder {
     if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK) {
       return WriteFailure();
     }
-    // The frame's colour registers, 6-bit DAC values expanded to 8 bits.
-    const RgbPalette rgb = RegistersToRgb(frame.registers.data());
-    for (std::size_t i = 0; i < rgb.size(); ++i) colours_->Colors[i] = {rgb[i].red, rgb[i].green, rgb[i].blue};
-    if (EGifPutImageDesc(gif_, frame.left, frame.top, frame.width, frame.height, false, colours_) != GIF_OK) {
+    // The frame's colours, 6-bit DAC values expanded to 8 bits; the rest of
+    // the table (a power of two long) black.
+    ColorMapObject* table = Table(frame.tableBits);
+    if (!table) return WriteFailure();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(table->ColorCount); ++i) {
+      const std::array<std::uint8_t, 3> dac = i < frame.colours.size() ? frame.colours[i] : std::array<std::uint8_t, 3>{};
+      table->Colors[i] = {ExpandDac(dac[0]), ExpandDac(dac[1]), ExpandDac(dac[2])};
+    }
+    if (EGifPutImageDesc(gif_, frame.left, frame.top, frame.width, frame.height, false, table) != GIF_OK) {
       return WriteFailure();
     }
     // giflib has written the image descriptor, the colour table and the
@@ -176,6 +180,13 @@ class GifRecorder final : public Recorder {
     }
     if (EGifPutCodeNext(gif_, nullptr) != GIF_OK) return WriteFailure();  // block terminator
     return true;
+  }
+
+  // A colour table of 2^bits entries (bits 1..8), made once.
+  ColorMapObject* Table(int bits) {
+    auto& table = tables_[static_cast<std::size_t>(std::clamp(bits, 1, 8) - 1)];
+    if (!table) table = GifMakeMapObject(1 << std::clamp(bits, 1, 8), nullptr);
+    return table;
   }
 
   bool GifFailure(std::string& error) {
@@ -194,7 +205,7 @@ class GifRecorder final : public Recorder {
   std::unique_ptr<OutputFile> file_;
   std::unique_ptr<FileSink> sink_;
   GifFileType* gif_;
-  ColorMapObject* colours_;
+  std::array<ColorMapObject*, 8> tables_{};  // colour tables of 2, 4, ... 256 entries
   int delay_;
   bool started_ = false;
   std::string writeError_ = "cannot write the file";

@@ -48,8 +48,8 @@ RecordingObserver observer;
 
 }  // namespace
 
-bool StartRecording(const std::string& path, int fps, std::string& error) {
-  recorder = OpenRecorder(path, fps, error);
+bool StartRecording(const std::string& path, int fps, bool paced, std::string& error) {
+  recorder = OpenRecorder(path, fps, paced, error);
   if (!recorder) return false;
   recordingPath = path;
   AddFrameObserver(&observer);

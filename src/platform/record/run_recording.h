@@ -12,8 +12,9 @@
 namespace vimba {
 
 // Opens the recording and registers it with the graphics library and the
-// exit prelude. False with a reason when it cannot be made.
-bool StartRecording(const std::string& path, int fps, std::string& error);
+// exit prelude. False with a reason when it cannot be made. `paced`: a
+// display keeps the run's `fps`.
+bool StartRecording(const std::string& path, int fps, bool paced, std::string& error);
 
 // Completes the file and says so in one line on standard error, e.g.
 // "vimba: recorded 362 frames to run.gif (1.5 MB)". Runs as an exit hook;

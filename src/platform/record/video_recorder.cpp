@@ -7,17 +7,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <mutex>
+#include <thread>
 
-#include "platform/graph/colours.h"
 #include "platform/services/clock.h"
 #include "platform/services/interrupts.h"
 #include "platform/record/encoder_log.h"
 #include "platform/record/output_file.h"
+#include "platform/record/video_frame.h"
 
 extern char** environ;
 
@@ -25,13 +34,20 @@ namespace vimba {
 
 namespace {
 
-constexpr int kPaletteBytes = 1024;  // 256 entries of 32 bits, as ffmpeg's pal8 frames carry them
+constexpr int kRegisterBytes = 768;  // 256 triples of 6-bit DAC values
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-constexpr int kEncoderOutput = 3;  // the encoder's descriptor for the hidden file
+constexpr int kEncoderOutput = 3;
+constexpr int kPipeBytes = 1 << 20;  // the encoder's descriptor for the hidden file
 // How long the encoder may still take, once the program must end, to take
 // the frame being written and to finish the file.
 constexpr std::int64_t kGraceNs = 5'000'000'000;
+// The encoder takes frames unevenly (x264 works on several at once): frames
+// wait for it in a queue of this many seconds at the recording's rate when a
+// display keeps that rate. A headless run computes frames faster than any
+// encoder takes them and waits for it anyway; a few frames keep both busy.
+constexpr int kQueueSeconds = 3;
+constexpr int kHeadlessQueueFrames = 8;
 
 // The path of the `ffmpeg` that the PATH leads to; empty when there is none.
 std::string FindEncoder() {
@@ -102,11 +118,32 @@ void Sleep10Ms() {
   nanosleep(&pause, nullptr);  // a signal may cut it short
 }
 
-// The ffmpeg process, the write end of its input pipe and the file it writes.
+// Blocks every signal in the calling thread but the crashes: the break
+// key, SIGTERM and a terminal's resize go to the main thread, where the
+// program acts on them and where a blocking wait must wake up.
+void KeepSignalsForTheMainThread() {
+  sigset_t all;
+  sigfillset(&all);
+  for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigdelset(&all, crash);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+}
+
+// The ffmpeg process, the write end of its input pipe and the file it
+// writes. Frames go to the encoder from a thread of their own through a
+// bounded queue, so that the encoder's uneven pace never holds up a frame
+// while the queue has room; when it is full, the program waits for the
+// encoder and, if it paces a display, says so once.
 class VideoRecorder final : public Recorder {
  public:
-  VideoRecorder(std::unique_ptr<OutputFile> file, std::unique_ptr<EncoderLog> log, pid_t pid, int input)
-      : file_(std::move(file)), log_(std::move(log)), pid_(pid), input_(input) {}
+  VideoRecorder(std::unique_ptr<OutputFile> file, std::unique_ptr<EncoderLog> log, pid_t pid, int input, int rate,
+                bool paced)
+      : file_(std::move(file)),
+        log_(std::move(log)),
+        pid_(pid),
+        input_(input),
+        capacity_(static_cast<std::size_t>(paced ? std::max(1, rate) * kQueueSeconds : kHeadlessQueueFrames)),
+        paced_(paced),
+        writer_([this] { Write(); }) {}
   ~VideoRecorder() override { Discard(); }
 
   bool AddFrame(const Picture& picture, std::string& error) override {
@@ -118,30 +155,44 @@ class VideoRecorder final : public Recorder {
       error = "the video encoder was started for 640 x 480 frames";
       return false;
     }
-    std::size_t pixels = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
-    if (frame_.size() != pixels + kPaletteBytes) frame_.assign(pixels + kPaletteBytes, 0);
-    std::memcpy(frame_.data(), picture.indices, pixels);
-    // Palette entries as 0xAARRGGBB in native (little-endian) byte order.
-    std::uint8_t* palette = frame_.data() + pixels;
-    const RgbPalette rgb = RegistersToRgb(picture.registers);
-    for (std::size_t i = 0; i < rgb.size(); ++i) {
-      palette[i * 4 + 0] = rgb[i].blue;
-      palette[i * 4 + 1] = rgb[i].green;
-      palette[i * 4 + 2] = rgb[i].red;
-      palette[i * 4 + 3] = 0xFF;
+    std::vector<std::uint8_t> frame = SpareFrame();
+    Pack(picture, frame);
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (queued_.size() >= capacity_ && !failed_) {
+      if (paced_ && !saidWaiting_) {
+        std::fputs("vimba: the video encoder is slower than the animation, which waits for it\n", stderr);
+        saidWaiting_ = true;
+      }
+      // An interrupt cuts the wait short after the grace period.
+      while (queued_.size() >= capacity_ && !failed_ && WithinGrace()) {
+        changed_.wait_for(lock, std::chrono::milliseconds(100));
+        log_->Drain();
+      }
     }
-    if (!Feed(frame_.data(), frame_.size())) {
+    if (failed_ || queued_.size() >= capacity_) {
+      lock.unlock();
       error = EncoderFailure("the video encoder stopped taking frames", *log_, file_->Descriptor());
       return false;
     }
+    queued_.push_back(std::move(frame));
+    changed_.notify_all();
+    lock.unlock();
     log_->Drain();  // the encoder never waits for room to say something
     return true;
   }
 
   bool Finish(std::string& error) override {
     if (input_ < 0) return false;
+    bool fed = Drain();
+    StopWriter();
     close(input_);  // the end of the encoder's input
     input_ = -1;
+    if (!fed) {
+      error = EncoderFailure("the video encoder stopped taking frames", *log_, file_->Descriptor());
+      EndEncoder();
+      file_->Discard();
+      return false;
+    }
     int status = 0;
     if (!WaitForEncoder(status)) {
       error = "the video encoder did not finish in time";
@@ -157,6 +208,7 @@ class VideoRecorder final : public Recorder {
   }
 
   void Discard() override {
+    StopWriter();
     if (input_ >= 0) close(input_);
     input_ = -1;
     EndEncoder();
@@ -167,17 +219,49 @@ class VideoRecorder final : public Recorder {
   bool ReplacesAFile() const override { return file_->ReplacesAFile(); }
 
  private:
-  // True while the encoder may still be waited for: always, until the
-  // program must end; from then on for the grace period.
-  bool WithinGrace() {
-    if (!ExitIsUrgent()) return true;
-    std::int64_t now = NowNs();
-    if (graceEnd_ == 0) graceEnd_ = now + kGraceNs;
-    return now < graceEnd_;
+  // A frame's buffer: one the writer is done with, or a new one.
+  std::vector<std::uint8_t> SpareFrame() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (spare_.empty()) return {};
+    std::vector<std::uint8_t> frame = std::move(spare_.back());
+    spare_.pop_back();
+    return frame;
   }
 
-  // Writes all of `data` to the encoder, which may take its time, but not
-  // past the grace period once the program must end.
+  // A queued frame: its indices, then its colour registers. The writer
+  // makes the encoder's frame of it (video_frame.h), six times the size.
+  static void Pack(const Picture& picture, std::vector<std::uint8_t>& frame) {
+    const std::size_t pixels = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+    frame.resize(pixels + kRegisterBytes);
+    std::memcpy(frame.data(), picture.indices, pixels);
+    std::memcpy(frame.data() + pixels, picture.registers, kRegisterBytes);
+  }
+
+  // The writer thread: the queued frames to the encoder, oldest first.
+  void Write() {
+    KeepSignalsForTheMainThread();
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return stop_ || !queued_.empty(); });
+      if (stop_) return;
+      std::vector<std::uint8_t> frame = std::move(queued_.front());
+      queued_.pop_front();
+      writing_ = true;
+      lock.unlock();
+      yuv_.resize(DoubledYuvBytes(kWidth, kHeight));
+      DoubledYuv420(frame.data(), kWidth, kHeight, frame.data() + kWidth * kHeight, yuv_.data());
+      const bool fed = Feed(yuv_.data(), yuv_.size());
+      lock.lock();
+      writing_ = false;
+      spare_.push_back(std::move(frame));
+      if (!fed) failed_ = true;
+      changed_.notify_all();
+      if (failed_) return;
+    }
+  }
+
+  // Writes all of `data` to the encoder, which may take its time, until the
+  // writer is stopped.
   bool Feed(const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
       ssize_t n = write(input_, data, size);
@@ -187,11 +271,41 @@ class VideoRecorder final : public Recorder {
         continue;
       }
       if (n < 0 && errno != EAGAIN && errno != EINTR) return false;  // the encoder is gone
-      if (!WithinGrace()) return false;
+      if (stopping_.load()) return false;
       pollfd room{input_, POLLOUT, 0};
-      poll(&room, 1, 100);  // a signal ends the wait early
+      poll(&room, 1, 100);
     }
     return true;
+  }
+
+  // Waits until every queued frame is written; false when the encoder
+  // stopped taking them (or the grace period ran out).
+  bool Drain() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while ((!queued_.empty() || writing_) && !failed_ && WithinGrace()) {
+      changed_.wait_for(lock, std::chrono::milliseconds(100));
+      log_->Drain();
+    }
+    return queued_.empty() && !writing_ && !failed_;
+  }
+
+  void StopWriter() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+      stopping_.store(true);
+      changed_.notify_all();
+    }
+    if (writer_.joinable()) writer_.join();
+  }
+
+  // True while the encoder may still be waited for: always, until the
+  // program must end; from then on for the grace period.
+  bool WithinGrace() {
+    if (!ExitIsUrgent()) return true;
+    std::int64_t now = NowNs();
+    if (graceEnd_ == 0) graceEnd_ = now + kGraceNs;
+    return now < graceEnd_;
   }
 
   // Waits for the encoder to exit; false when it had to be killed.
@@ -226,11 +340,23 @@ class VideoRecorder final : public Recorder {
   }
 
   std::unique_ptr<OutputFile> file_;
-  std::unique_ptr<EncoderLog> log_;
+  std::unique_ptr<EncoderLog> log_;  // read by the main thread only
   pid_t pid_;
   int input_;
-  std::int64_t graceEnd_ = 0;
-  std::vector<std::uint8_t> frame_;  // reused for every frame
+  std::int64_t graceEnd_ = 0;  // read and written by the main thread only
+  const std::size_t capacity_;  // frames the queue holds
+  const bool paced_;
+  bool saidWaiting_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::vector<std::uint8_t>> queued_;  // frames for the encoder, oldest first
+  std::vector<std::vector<std::uint8_t>> spare_;  // written frames' buffers, for reuse
+  std::vector<std::uint8_t> yuv_;                 // the writer's frame for the encoder
+  bool writing_ = false;  // the writer holds a frame it has not finished writing
+  bool failed_ = false;   // the encoder stopped taking frames
+  bool stop_ = false;
+  std::atomic<bool> stopping_{false};  // stop_, for the writer in the middle of a frame
+  std::thread writer_;                 // last: it starts once the rest is ready
 };
 
 }  // namespace
@@ -238,20 +364,17 @@ class VideoRecorder final : public Recorder {
 bool VideoEncoderInstalled() { return !FindEncoder().empty(); }
 
 std::vector<std::string> VideoEncoderArguments(RecordingKind kind, int width, int height, int rate) {
-  std::string size = std::to_string(width) + "x" + std::to_string(height);
-  std::vector<std::string> args = {
-      "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-      "-f", "rawvideo", "-pix_fmt", "pal8", "-video_size", size,
-      "-framerate", std::to_string(rate), "-i", "pipe:0",
-      "-vf", "scale=iw*2:ih*2:flags=neighbor"};
+  std::string size = std::to_string(2 * width) + "x" + std::to_string(2 * height);
+  std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+                                   "-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size", size,
+                                   "-framerate", std::to_string(rate), "-i", "pipe:0"};
   if (kind == RecordingKind::WebM) {
     // VP9, constant quality; row-based threading keeps it near real time.
     args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "18", "-b:v", "0", "-deadline",
                              "realtime", "-cpu-used", "8", "-row-mt", "1", "-pix_fmt", "yuv420p"});
   } else {
     // H.264 at a low CRF: sharp synthetic pictures; yuv420p plays everywhere.
-    args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "12", "-tune",
-                             "animation", "-pix_fmt", "yuv420p"});
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "12", "-pix_fmt", "yuv420p"});
   }
   // The container is named, not guessed from a name. The file is the one
   // behind descriptor 3, opened anew so ffmpeg can seek in it (an MP4's
@@ -263,7 +386,7 @@ std::vector<std::string> VideoEncoderArguments(RecordingKind kind, int width, in
   return args;
 }
 
-std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, RecordingKind kind, int rate,
+std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, RecordingKind kind, int rate, bool paced,
                                             std::string& error) {
   std::string encoder = FindEncoder();
   if (encoder.empty()) {
@@ -280,6 +403,9 @@ std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, RecordingKi
     error = std::strerror(errno);
     return nullptr;
   }
+  // A frame is 1.8 MB: a pipe of 1 MB (the usual most, where the system
+  // allows it) moves it in two writes rather than some thirty of 64 KB.
+  fcntl(pipeFds[1], F_SETPIPE_SZ, kPipeBytes);
   std::vector<std::string> args = VideoEncoderArguments(kind, kWidth, kHeight, rate);
   pid_t pid = StartEncoder(encoder, args, pipeFds[0], file->Descriptor(), log->WriteEnd(), error);
   close(pipeFds[0]);
@@ -290,7 +416,7 @@ std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, RecordingKi
   }
   // The program's end never blocks: an encoder that stops reading is noticed.
   fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
-  return std::make_unique<VideoRecorder>(std::move(file), std::move(log), pid, pipeFds[1]);
+  return std::make_unique<VideoRecorder>(std::move(file), std::move(log), pid, pipeFds[1], rate, paced);
 }
 
 }  // namespace vimba

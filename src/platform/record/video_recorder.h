@@ -6,9 +6,12 @@
 // has finished it. What it says on its standard error is kept
 // (record/encoder_log.h): a failure names its cause in one line. It runs in a process group of its own (the break key typed
 // in a terminal reaches only the program) and dies with the program, even
-// when the program is killed (a parent-death signal). An encoder that stops
-// taking frames or never exits holds the program only until an interrupt
-// comes: it then gets a short grace period, and its process group is killed.
+// when the program is killed (a parent-death signal). Frames wait for the
+// encoder in a queue of a few seconds, so its uneven pace holds up no frame
+// of a paced display; only a full queue makes the program wait (said once on
+// standard error when a display is paced). An encoder that stops taking
+// frames or never exits holds the program only until an interrupt comes: it
+// then gets a short grace period, and its process group is killed.
 #pragma once
 
 #include <string>
@@ -23,13 +26,12 @@ namespace vimba {
 bool VideoEncoderInstalled();
 
 // The encoder's arguments for a video of `kind` at `rate` frames per second,
-// written to its descriptor 3. Frames arrive as 640 x 480 colour indices
-// followed by their palette; the encoder scales them up 2x with
-// nearest-neighbour sampling, so single pixels survive 4:2:0 chroma
-// subsampling.
+// written to its descriptor 3. Frames of `width` x `height` pixels arrive
+// doubled, as YUV 4:2:0 (video_frame.h): the encoder only encodes them.
 std::vector<std::string> VideoEncoderArguments(RecordingKind kind, int width, int height, int rate);
 
-std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, RecordingKind kind, int rate,
+// `paced`: a display keeps `rate`, so a full queue is worth a word.
+std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, RecordingKind kind, int rate, bool paced,
                                             std::string& error);
 
 }  // namespace vimba

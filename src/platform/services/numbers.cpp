@@ -1,16 +1,9 @@
 #include "platform/services/numbers.h"
 
-#include <cmath>
-
+#include "platform/services/soft_arithmetic.h"
 #include "platform/services/termination.h"
 
 namespace vimba {
-
-namespace {
-
-constexpr Extended kTwo31 = 2147483648.0L;
-
-}  // namespace
 
 std::int32_t RoundToInt32(Extended v, CodeLocation where) {
   std::int32_t out;
@@ -18,10 +11,6 @@ std::int32_t RoundToInt32(Extended v, CodeLocation where) {
   return out;
 }
 
-std::int32_t TruncToInt32(Extended v) {
-  Extended t = std::truncl(v);
-  if (!(t >= -kTwo31 && t < kTwo31)) return INT32_MIN;
-  return static_cast<std::int32_t>(t);
-}
+std::int32_t TruncToInt32(Extended v) { return SoftTruncToInt32(ToBits(v)); }
 
 }  // namespace vimba

@@ -2,38 +2,72 @@
 //
 // Every right-hand side is evaluated in extended precision (the x87 80-bit
 // format: 64-bit significand, round to nearest, ties to even) and rounded to
-// single or double precision when it is stored. `Extended` is that type.
-// Invalid operation, division by zero and overflow in the program's own
-// arithmetic are fatal run-time errors (207, 200, 205); underflow and inexact
-// results pass silently.
+// single or double precision when it is stored. `Extended` is that type, and
+// decimal constants of it are written with the `_ext` suffix (0.0026_ext):
+// the nearest extended value of the decimal. Invalid operation, division by
+// zero and overflow in the program's own arithmetic are fatal run-time errors
+// (207, 200, 205); underflow and inexact results pass silently.
 //
-// The faults are found through the floating-point status flags, not through
-// traps: each computing step of the program brackets its work with
-// BeginArithmetic and EndArithmetic. Traps stay off for the whole process,
-// because display libraries raise floating-point exceptions of their own.
+// Where the x87 exists `Extended` is `long double`, computed by the
+// coprocessor; elsewhere it is a software type whose every operation gives
+// the coprocessor's bits (services/soft_extended.h). Sine and cosine are the
+// correctly rounded values on every machine (services/extended_sine.h). So
+// the animation computes the same bits everywhere.
 //
-// In WebAssembly the extended type is IEEE quadruple precision computed in
-// software (113-bit significand, the same exponent range), and its sine and
-// cosine are computed in double precision. Results stored as single or double
-// agree with the x87 ones except when a value lies within about 2^-53 of a
-// rounding boundary of its store. There are no status flags: the software
-// routines record the same three faults from their operands and results.
+// The faults are found through status flags (the coprocessor's, or the
+// software type's own), not through traps: each computing step of the
+// program brackets its work with BeginArithmetic and EndArithmetic. Traps
+// stay off for the whole process, because display libraries raise
+// floating-point exceptions of their own.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
+#include "platform/services/extended_bits.h"
+#include "platform/services/extended_sine.h"
 #include "platform/services/termination.h"
+
+// The one place that chooses: the coprocessor where it exists, unless the
+// build asks for the software type (-DVIMBA_SOFT_EXTENDED=ON, to measure or
+// test it natively).
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(VIMBA_SOFT_EXTENDED)
+#include "platform/services/x87_extended.h"
 
 namespace vimba {
 
 using Extended = long double;
 
-#if defined(__x86_64__) || defined(__i386__)
-static_assert(std::numeric_limits<Extended>::digits == 64,
-              "the animation's arithmetic needs the x87 80-bit extended type");
+// Decimal constants: the compiler's conversion, correctly rounded to the
+// 64-bit significand (the bits extended_decimal.h makes, as a test checks).
+consteval Extended operator""_ext(long double v) { return v; }
+consteval Extended operator""_ext(unsigned long long v) { return static_cast<Extended>(v); }
+
+inline Extended FromBits(ExtendedBits bits) { return X87FromBits(bits); }
+inline unsigned ArithmeticFaults() { return X87Faults(); }
+inline void ClearArithmeticFaults() { ClearX87Faults(); }
+
+}  // namespace vimba
+#else
+#include "platform/services/extended_decimal.h"
+#include "platform/services/soft_extended.h"
+
+namespace vimba {
+
+using Extended = SoftExtended;
+
+// Decimal constants, converted by the compiler with extended_decimal.h.
+consteval Extended operator""_ext(const char* digits) {
+  return SoftExtended::FromBits(DecimalToExtended(digits));
+}
+
+inline Extended FromBits(ExtendedBits bits) { return SoftExtended::FromBits(bits); }
+inline unsigned ArithmeticFaults() { return SoftExtendedFaults(); }
+inline void ClearArithmeticFaults() { ClearSoftExtendedFaults(); }
+
+}  // namespace vimba
 #endif
+
+namespace vimba {
 
 // Clears the invalid, division-by-zero and overflow flags.
 void BeginArithmetic();
@@ -54,38 +88,27 @@ std::int32_t TruncToInt32(Extended v);
 // Rounds to nearest, ties to even; false (and nothing stored) when the result
 // would leave the signed 32-bit range or `v` is not a number.
 inline bool TryRoundToInt32(Extended v, std::int32_t& out) {
-  // Current mode, to nearest with ties to even. rintl may raise the inexact
-  // flag, which the number rules ignore; nearbyintl would save and restore
-  // the whole x87 environment on every call.
-  constexpr Extended kTwo31 = 2147483648.0L;
-  Extended r = std::rintl(v);
+  constexpr Extended kTwo31 = 2147483648_ext;
+  Extended r = RoundToIntegral(v);
   if (!(r >= -kTwo31 && r < kTwo31)) return false;
-#if defined(__x86_64__) || defined(__i386__)
-  // r is already whole and in range, so storing it in the current rounding
-  // mode gives the same integer as a truncating conversion, without the two
-  // control-word loads that conversion costs.
-  asm("fistpl %0" : "=m"(out) : "t"(r) : "st");
-#else
-  out = static_cast<std::int32_t>(r);
-#endif
+  out = StoreInt32(r);
   return true;
 }
 
-// An argument of magnitude 2^63 or more cannot be reduced: run-time error 207.
+// An argument of magnitude 2^63 or more (or not a number) cannot be reduced:
+// run-time error 207.
 inline void CheckReducible(Extended x, const CodeLocation& where) {
-  constexpr Extended kTwo63 = 9223372036854775808.0L;
-  if (!(std::fabs(x) < kTwo63)) RunTimeError(207, where);
+  if (ExponentOf(ToBits(x)) - kExtendedBias >= 63) RunTimeError(207, where);
 }
 
-// Sine and cosine in radians, extended in and out. They are inline, so that a
-// sine and a cosine of the same angle are computed together (sincosl).
+// Sine and cosine in radians, extended in and out, correctly rounded.
 inline Extended Sine(Extended x, CodeLocation where = Here()) {
   CheckReducible(x, where);
-  return ::sinl(x);
+  return FromBits(ExtendedSine(ToBits(x)));
 }
 inline Extended Cosine(Extended x, CodeLocation where = Here()) {
   CheckReducible(x, where);
-  return ::cosl(x);
+  return FromBits(ExtendedCosine(ToBits(x)));
 }
 
 }  // namespace vimba

@@ -41,7 +41,7 @@ void SeedFromClock() {
 Extended RandomReal() {
   // Read the state as signed 32-bit; its magnitude fits in 64 bits even for -2^31.
   std::int64_t s = static_cast<std::int32_t>(Step());
-  return static_cast<Extended>(s < 0 ? -s : s) / 2147483648.0L;
+  return static_cast<Extended>(s < 0 ? -s : s) / 2147483648_ext;
 }
 
 std::uint16_t RandomBelow(std::uint16_t n) {

@@ -58,7 +58,10 @@ void ScalePicture(const Picture& picture, const PixelGeometry& geometry, std::ve
     if (s == 1) {
       std::memcpy(row, in, inWide);
     } else {
-      for (std::size_t x = 0; x < inWide; ++x) std::memset(row + x * s, in[x], s);
+      std::uint8_t* to = row;
+      for (std::size_t x = 0; x < inWide; ++x) {
+        for (std::size_t k = 0; k < s; ++k) *to++ = in[x];
+      }
     }
     // The other rows of the same screen row are copies.
     for (std::size_t k = 1; k < s; ++k) std::memcpy(row + k * outWide, row, outWide);

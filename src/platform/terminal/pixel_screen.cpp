@@ -9,7 +9,6 @@
 #include "platform/services/clock.h"
 #include "platform/services/interrupts.h"
 #include "platform/terminal/escapes.h"
-#include "platform/terminal/sixel_encoder.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace vimba {
@@ -108,7 +107,7 @@ void PixelScreen::Frame(const Picture& picture) {
   }
   AppendCursorTo(geometry_.top, geometry_.left, pending_);
   if (kind_ == TerminalGraphics::Sixel) {
-    EncodeSixel(scaled_.data(), geometry_.width, geometry_.height, picture.registers, pending_);
+    sixel_.Encode(scaled_.data(), geometry_.width, geometry_.height, picture.registers, pending_);
   } else {
     kitty_.Encode(scaled_.data(), geometry_.width, geometry_.height, picture.registers, pending_);
   }

@@ -18,6 +18,7 @@
 #include "platform/terminal/graphics_probe.h"
 #include "platform/terminal/kitty_encoder.h"
 #include "platform/terminal/pixel_fit.h"
+#include "platform/terminal/sixel_encoder.h"
 #include "platform/terminal/tty_session.h"
 
 namespace vimba {
@@ -70,6 +71,7 @@ class PixelScreen {
   bool behind_ = false;  // the last frame was skipped
   std::string clear_;
   std::vector<std::uint8_t> scaled_;
+  SixelEncoder sixel_;
   KittyEncoder kitty_;
   std::string pending_;
   std::size_t sent_ = 0;

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <algorithm>
-#include <bitset>
 #include <charconv>
 #include <vector>
 
@@ -33,76 +32,97 @@ void AppendRun(int count, int c, std::string& out) {
 
 int DacToPercent(std::uint8_t dac) { return ((dac & 0x3F) * 200 + 63) / 126; }
 
-void EncodeSixel(const std::uint8_t* indices, int width, int height, const std::uint8_t* registers,
-                 std::string& out) {
+void SixelEncoder::Encode(const std::uint8_t* indices, int width, int height, const std::uint8_t* registers,
+                          std::string& out) {
   const auto wide = static_cast<std::size_t>(width);
-  // The colours the picture uses.
-  std::bitset<256> used;
-  for (std::size_t i = 0; i < wide * static_cast<std::size_t>(height); ++i) used.set(indices[i]);
-
-  out += "\x1bP0;1;0q\"1;1;";
-  AppendNumber(width, out);
-  out += ';';
-  AppendNumber(height, out);
+  // Each index's sixel colour. Colour 0 is the background, the colour that
+  // index 0 (the screen's background) shows: black, and with it the
+  // hundreds of other indices that show black, which are never written.
+  // Every other colour shown is one sixel colour from 1 on, numbered as
+  // indices first show it; 256 indices need at most 256 colours.
+  std::array<std::uint8_t, 256> colourOf{};
+  std::array<std::uint32_t, 256> shown{};  // the 18-bit DAC colour of each sixel colour
+  int colours = 0;
   for (std::size_t n = 0; n < 256; ++n) {
-    if (!used.test(n)) continue;
-    out += '#';
-    AppendNumber(static_cast<int>(n), out);
-    out += ";2;";
-    for (int k = 0; k < 3; ++k) {
-      if (k > 0) out += ';';
-      AppendNumber(DacToPercent(registers[3 * n + static_cast<std::size_t>(k)]), out);
-    }
+    const std::uint8_t* rgb = registers + 3 * n;
+    const std::uint32_t dac = static_cast<std::uint32_t>(rgb[0] & 0x3F) << 12 |
+                              static_cast<std::uint32_t>(rgb[1] & 0x3F) << 6 | (rgb[2] & 0x3Fu);
+    int c = 0;
+    while (c < colours && shown[static_cast<std::size_t>(c)] != dac) ++c;
+    if (c == colours) shown[static_cast<std::size_t>(colours++)] = dac;
+    colourOf[n] = static_cast<std::uint8_t>(c);
   }
 
   // Per band, in one pass over its pixels: the columns where each colour
   // appears, in order, and its six bits there. Each colour's row of sixels
   // is then written from its columns alone (the gaps as counted blanks), so
   // a band costs its pixels and its output, not colours x width.
-  std::array<std::vector<int>, 256> columns;
+  std::array<bool, 256> used{};
   std::array<int, 256> seenAt{};
-  std::vector<std::uint8_t> bits(256 * wide);
-  std::vector<std::uint8_t> present;
+  if (bits_.size() < 256 * wide) bits_.resize(256 * wide);
+  bands_.clear();
   for (int top = 0; top < height; top += 6) {
     const int rows = std::min(6, height - top);
-    for (std::uint8_t c : present) columns[c].clear();
-    present.clear();
+    for (std::uint8_t c : present_) columns_[c].clear();
+    present_.clear();
     seenAt.fill(-1);
-    for (int x = 0; x < width; ++x) {
+    const std::uint8_t* band = indices + static_cast<std::size_t>(top) * wide;
+    for (std::size_t x = 0; x < wide; ++x) {
       for (int r = 0; r < rows; ++r) {
-        const std::uint8_t c = indices[static_cast<std::size_t>(top + r) * wide + static_cast<std::size_t>(x)];
-        std::uint8_t& b = bits[c * wide + static_cast<std::size_t>(x)];
-        if (seenAt[c] != x) {
-          if (columns[c].empty()) present.push_back(c);
-          columns[c].push_back(x);
-          seenAt[c] = x;
+        const std::uint8_t c = colourOf[band[static_cast<std::size_t>(r) * wide + x]];
+        if (c == 0) continue;
+        std::uint8_t& b = bits_[c * wide + x];
+        if (seenAt[c] != static_cast<int>(x)) {
+          if (columns_[c].empty()) present_.push_back(c);
+          columns_[c].push_back(static_cast<int>(x));
+          seenAt[c] = static_cast<int>(x);
           b = 0;
         }
         b = static_cast<std::uint8_t>(b | (1u << r));
       }
     }
     bool firstColour = true;
-    for (std::uint8_t c : present) {
-      if (!firstColour) out += '$';  // back to the band's start
+    for (std::uint8_t c : present_) {
+      used[c] = true;
+      if (!firstColour) bands_ += '$';  // back to the band's start
       firstColour = false;
-      out += '#';
-      AppendNumber(c, out);
-      const std::vector<int>& at = columns[c];
-      const std::uint8_t* row = bits.data() + c * wide;
+      bands_ += '#';
+      AppendNumber(c, bands_);
+      const std::vector<int>& at = columns_[c];
+      const std::uint8_t* row = bits_.data() + c * wide;
       int next = 0;  // the first column not yet written
       for (std::size_t k = 0; k < at.size();) {
         const int x = at[k];
-        if (x > next) AppendRun(x - next, 0, out);
+        if (x > next) AppendRun(x - next, 0, bands_);
         const std::uint8_t b = row[x];
         std::size_t run = 1;
         while (k + run < at.size() && at[k + run] == x + static_cast<int>(run) && row[at[k + run]] == b) ++run;
-        AppendRun(static_cast<int>(run), b, out);
+        AppendRun(static_cast<int>(run), b, bands_);
         k += run;
         next = x + static_cast<int>(run);
       }
     }
-    if (top + 6 < height) out += '-';  // the next band
+    if (top + 6 < height) bands_ += '-';  // the next band
   }
+
+  // Background select 0: the image's whole raster starts in colour 0, so
+  // the background's pixels need no sixels. Then the colours the bands use.
+  out += "\x1bP0;0;0q\"1;1;";
+  AppendNumber(width, out);
+  out += ';';
+  AppendNumber(height, out);
+  used[0] = true;
+  for (std::size_t c = 0; c < static_cast<std::size_t>(colours); ++c) {
+    if (!used[c]) continue;
+    out += '#';
+    AppendNumber(static_cast<int>(c), out);
+    out += ";2;";
+    for (int k = 2; k >= 0; --k) {
+      AppendNumber(DacToPercent(static_cast<std::uint8_t>(shown[c] >> (6 * k))), out);
+      if (k > 0) out += ';';
+    }
+  }
+  out += bands_;
   out += "\x1b\\";
 }
 

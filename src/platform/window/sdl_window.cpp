@@ -249,10 +249,13 @@ void SdlWindow::Show(const Picture& picture) {
     DrainEvents();
     return;
   }
-  Upload(picture);
-  Draw();
+  // The wait comes first: then the picture is converted, uploaded, drawn and
+  // presented back to back, while the texture is still warm in the cache
+  // for the renderer that reads it.
   pacer_.WaitForNextFrame();
   XServerCall call;
+  Upload(picture);
+  Draw();
   SDL_RenderPresent(renderer_);
   DrainEvents();
 }

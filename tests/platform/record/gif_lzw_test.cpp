@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -10,8 +11,9 @@ namespace vimba {
 namespace {
 
 // The image data sub-blocks that giflib's own encoder writes for a
-// `width` x `height` image of these indices, without the terminator.
-std::vector<std::uint8_t> GiflibBlocks(const std::vector<std::uint8_t>& pixels, int width, int height) {
+// `width` x `height` image of these indices with a colour table of 2^bits
+// entries, without the terminator.
+std::vector<std::uint8_t> GiflibBlocks(const std::vector<std::uint8_t>& pixels, int width, int height, int bits) {
   std::vector<std::uint8_t> file;
   auto write = [](GifFileType* gif, const GifByteType* data, int length) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
@@ -22,17 +24,18 @@ std::vector<std::uint8_t> GiflibBlocks(const std::vector<std::uint8_t>& pixels, 
   GifFileType* gif = EGifOpen(&file, write, &error);
   EXPECT_NE(gif, nullptr);
   if (!gif) return {};
-  ColorMapObject* colours = GifMakeMapObject(256, nullptr);
+  ColorMapObject* colours = GifMakeMapObject(1 << bits, nullptr);
   EXPECT_EQ(EGifPutScreenDesc(gif, width, height, 8, 0, nullptr), GIF_OK);
   EXPECT_EQ(EGifPutImageDesc(gif, 0, 0, width, height, false, colours), GIF_OK);
   std::vector<GifPixelType> line(pixels.begin(), pixels.end());
   EXPECT_EQ(EGifPutLine(gif, line.data(), static_cast<int>(line.size())), GIF_OK);
   EXPECT_EQ(EGifCloseFile(gif, &error), GIF_OK);
   GifFreeMapObject(colours);
-  // Header 6, screen 7, separator and descriptor 10, local table 768,
-  // minimum code size 1; then the sub-blocks up to the zero length.
-  std::size_t at = 6 + 7 + 10 + 768;
-  EXPECT_EQ(file.at(at), 8);
+  // Header 6, screen 7, separator and descriptor 10, the local table,
+  // minimum code size 1 (at least 2); then the sub-blocks up to the zero
+  // length.
+  std::size_t at = 6 + 7 + 10 + (std::size_t{3} << bits);
+  EXPECT_EQ(file.at(at), std::max(2, bits));
   std::size_t start = at + 1;
   std::size_t end = start;
   while (end < file.size() && file[end] != 0) end += file[end] + 1u;
@@ -103,22 +106,30 @@ const Picture kPictures[] = {
     {"runs of every length across dictionary clears", 640, 480, Runs},
 };
 
+// Every picture with 256 colours, and with the small tables of a recording
+// (its indices cut to the table's bits; 1 bit still codes with 2).
 TEST(GifLzwEncoder, WritesWhatGiflibWrites) {
   GifLzwEncoder encoder;  // one encoder for all: nothing may carry over between pictures
   std::vector<std::uint8_t> blocks;
-  for (const Picture& picture : kPictures) {
-    std::vector<std::uint8_t> pixels = picture.make(static_cast<std::size_t>(picture.width) * picture.height);
-    encoder.Encode(pixels.data(), pixels.size(), blocks);
-    EXPECT_EQ(blocks, GiflibBlocks(pixels, picture.width, picture.height)) << picture.name;
+  for (int bits : {8, 5, 2, 1}) {
+    for (const Picture& picture : kPictures) {
+      std::vector<std::uint8_t> pixels = picture.make(static_cast<std::size_t>(picture.width) * picture.height);
+      for (auto& p : pixels) p = static_cast<std::uint8_t>(p & ((1 << bits) - 1));
+      encoder.Encode(pixels.data(), pixels.size(), std::max(2, bits), blocks);
+      EXPECT_EQ(blocks, GiflibBlocks(pixels, picture.width, picture.height, bits)) << picture.name << ", " << bits << " bits";
+    }
   }
 }
 
 TEST(GifLzwEncoder, AnEmptyPictureIsAClearAndAnEndCode) {
   GifLzwEncoder encoder;
   std::vector<std::uint8_t> blocks{1, 2, 3};
-  encoder.Encode(nullptr, 0, blocks);
+  encoder.Encode(nullptr, 0, 8, blocks);
   // 256 then 257, 9 bits each, least significant bit first.
   EXPECT_EQ(blocks, (std::vector<std::uint8_t>{3, 0x00, 0x03, 0x02}));
+  encoder.Encode(nullptr, 0, 2, blocks);
+  // 4 then 5, 3 bits each.
+  EXPECT_EQ(blocks, (std::vector<std::uint8_t>{1, 0x2C}));
 }
 
 }  // namespace

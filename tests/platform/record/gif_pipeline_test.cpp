@@ -18,8 +18,9 @@
 namespace vimba {
 namespace {
 
-// Frames whose registers carry their number, so the order shows; the
-// screens differ in a band that moves.
+// Frames whose registers carry their number (index 0's red, used in the
+// band), so the order shows in the colour tables; the screens differ in a
+// band that moves.
 std::vector<std::uint8_t> Screen(int number) {
   std::vector<std::uint8_t> screen(64 * 48, 3);
   for (std::size_t i = 0; i < 64 * 8; ++i) screen[(number % 5) * 64 * 8 + i] = static_cast<std::uint8_t>(i * 7 % 251);
@@ -50,7 +51,8 @@ TEST(GifPipeline, FramesComeBackInOrderEachTheChangeFromTheOneBefore) {
     std::vector<std::uint8_t> expected;
     for (int n = 0; n < 40; ++n) {
       const CompressedFrame& frame = written[static_cast<std::size_t>(n)];
-      EXPECT_EQ(frame.registers, Registers(n));
+      const std::array<std::uint8_t, 3> numbered{static_cast<std::uint8_t>(n), 0, 0};
+      EXPECT_NE(std::find(frame.colours.begin(), frame.colours.end(), numbered), frame.colours.end()) << "frame " << n;
       std::vector<std::uint8_t> screen = Screen(n);
       std::array<std::uint8_t, 768> registers = Registers(n);
       if (n == 0) {
@@ -60,8 +62,10 @@ TEST(GifPipeline, FramesComeBackInOrderEachTheChangeFromTheOneBefore) {
         std::array<std::uint8_t, 768> beforeRegisters = Registers(n - 1);
         ChangeImage({64, 48, before.data(), beforeRegisters.data()}, {64, 48, screen.data(), registers.data()}, image);
       }
-      encoder.Encode(image.indices.data(), image.indices.size(), expected);
+      encoder.Encode(image.indices.data(), image.indices.size(), std::max(2, TableBits(image)), expected);
       EXPECT_EQ(frame.blocks, expected) << "frame " << n;
+      EXPECT_EQ(frame.colours, image.colours) << "frame " << n;
+      EXPECT_EQ(frame.tableBits, TableBits(image)) << "frame " << n;
       EXPECT_EQ((std::array{frame.left, frame.top, frame.width, frame.height, frame.transparent}),
                 (std::array{image.left, image.top, image.width, image.height, image.transparent}))
           << "frame " << n;

@@ -83,7 +83,7 @@ TEST(Recorder, VideosShowEachPixelAsASharpBlockInTheirKindsCodec) {
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
     std::string file = dir + "/" + kind.name, error;
-    auto recorder = OpenRecorder(file, 30, error);
+    auto recorder = OpenRecorder(file, 30, false, error);
     ASSERT_TRUE(recorder) << error;
     ASSERT_TRUE(recorder->AddFrame({640, 480, screen.data(), registers.data()}, error)) << error;
     ASSERT_TRUE(recorder->Finish(error)) << error;
@@ -127,7 +127,7 @@ TEST(Recorder, VideosShowEachPixelAsASharpBlockInTheirKindsCodec) {
 
 // Pictures that stress the compressor: all one index (long codes), noise
 // (the dictionary fills and is cleared many times), and a mix.
-TEST(Recorder, GifFramesDecodeToTheirIndicesAndRegisters) {
+TEST(Recorder, GifFramesDecodeToTheColoursShown) {
   std::string dir = test::MakeTempDir();
   std::mt19937 random(7);
   std::vector<std::vector<std::uint8_t>> screens(3, std::vector<std::uint8_t>(640 * 480, 0));
@@ -137,7 +137,7 @@ TEST(Recorder, GifFramesDecodeToTheirIndicesAndRegisters) {
   for (std::size_t i = 0; i < registers.size(); ++i) registers[i] = static_cast<std::uint8_t>((i * 5) % 64);
 
   std::string error;
-  auto recorder = OpenRecorder(dir + "/r.gif", 60, error);
+  auto recorder = OpenRecorder(dir + "/r.gif", 60, false, error);
   ASSERT_TRUE(recorder) << error;
   for (auto& screen : screens) {
     ASSERT_TRUE(recorder->AddFrame({640, 480, screen.data(), registers.data()}, error)) << error;
@@ -153,17 +153,20 @@ TEST(Recorder, GifFramesDecodeToTheirIndicesAndRegisters) {
     EXPECT_TRUE(gif.frames[f].shown == test::ShownPicture(screens[f].data(), screens[f].size(), registers.data()))
         << "frame " << f;
     EXPECT_EQ(gif.frames[f].delay, 2);
-    ASSERT_EQ(gif.frames[f].colours.size(), 256u);
-    EXPECT_EQ(gif.frames[f].colours[255][2], 239);  // 6-bit DAC value 59
   }
+  // The tables hold the colours used: one (in the smallest table, of two
+  // entries) on the first screen; on the noise, the 63 of the registers'
+  // 64 colours that differ from the first screen's, and transparency.
+  EXPECT_EQ(gif.frames[0].colours.size(), 2u);
+  EXPECT_EQ(gif.frames[1].colours.size(), 64u);
   std::filesystem::remove_all(dir);
 }
 
 TEST(Recorder, UnknownKindsAndUncreatableFilesAreRefused) {
   std::string error;
-  EXPECT_FALSE(OpenRecorder("/tmp/x.avi", 60, error));
+  EXPECT_FALSE(OpenRecorder("/tmp/x.avi", 60, false, error));
   EXPECT_NE(error.find(".gif"), std::string::npos);
-  EXPECT_FALSE(OpenRecorder("/nonexistent/dir/x.gif", 60, error));
+  EXPECT_FALSE(OpenRecorder("/nonexistent/dir/x.gif", 60, false, error));
   EXPECT_FALSE(error.empty());
 }
 

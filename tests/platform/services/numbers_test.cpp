@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/services/termination.h"
+#include "support/opaque.h"
 
 namespace vimba {
 namespace {
@@ -15,34 +16,38 @@ TEST(Numbers, RoundingIsToNearestWithTiesToEven) {
     Extended in;
     std::int32_t out;
   };
-  for (Case c : {Case{2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {4.5L, 4}, {5.5L, 6}, {-1.7L, -2},
-                 {2147483647.0L, INT32_MAX}, {-2147483648.0L, INT32_MIN},
-                 {-2147483648.5L, INT32_MIN}, {2147483647.4L, INT32_MAX}}) {
+  for (Case c : {Case{2.5_ext, 2}, {3.5_ext, 4}, {-2.5_ext, -2}, {4.5_ext, 4}, {5.5_ext, 6},
+                 {-1.7_ext, -2}, {2147483647.0_ext, INT32_MAX}, {-2147483648.0_ext, INT32_MIN},
+                 {-2147483648.5_ext, INT32_MIN}, {2147483647.4_ext, INT32_MAX}}) {
     EXPECT_EQ(RoundToInt32(c.in), c.out) << static_cast<double>(c.in);
   }
 }
 
 TEST(Numbers, RoundingOutOfRangeFails) {
   std::int32_t out = 7;
-  for (Extended v : {2147483647.5L, -2147483649.0L, 1e10L, std::nanl(""), static_cast<Extended>(INFINITY)}) {
+  for (Extended v : {2147483647.5_ext, -2147483649.0_ext, 1e10_ext, FromBits(kIndefinite),
+                     FromBits(Infinity(false))}) {
     EXPECT_FALSE(TryRoundToInt32(v, out)) << static_cast<double>(v);
   }
   EXPECT_EQ(out, 7);
 }
 
 TEST(Numbers, TruncationTowardZeroAndSilentOutOfRange) {
-  EXPECT_EQ(TruncToInt32(-1.7L), -1);
-  EXPECT_EQ(TruncToInt32(63.25L), 63);
-  EXPECT_EQ(TruncToInt32(-0.0001L), 0);
-  EXPECT_EQ(TruncToInt32(3e9L), INT32_MIN);
-  EXPECT_EQ(TruncToInt32(-3e9L), INT32_MIN);
-  EXPECT_EQ(TruncToInt32(std::nanl("")), INT32_MIN);
+  EXPECT_EQ(TruncToInt32(-1.7_ext), -1);
+  EXPECT_EQ(TruncToInt32(63.25_ext), 63);
+  EXPECT_EQ(TruncToInt32(-0.0001_ext), 0);
+  EXPECT_EQ(TruncToInt32(3e9_ext), INT32_MIN);
+  EXPECT_EQ(TruncToInt32(-3e9_ext), INT32_MIN);
+  EXPECT_EQ(TruncToInt32(FromBits(kIndefinite)), INT32_MIN);
+  BeginArithmetic();
+  TruncToInt32(FromBits(kIndefinite));
+  EXPECT_EQ(ArithmeticFaults(), kFaultNone);
 }
 
 TEST(Numbers, SineAndCosineOfZero) {
-  EXPECT_TRUE(std::signbit(Sine(-0.0L)));
-  EXPECT_EQ(Sine(0.0L), 0.0L);
-  EXPECT_EQ(Cosine(0.0L), 1.0L);
+  EXPECT_TRUE(SignOf(ToBits(Sine(-0.0_ext))));
+  EXPECT_EQ(Sine(0.0_ext), 0);
+  EXPECT_EQ(Cosine(0.0_ext), 1);
 }
 
 TEST(Numbers, RunTimeErrorLineFormat) {
@@ -57,32 +62,30 @@ TEST(Numbers, RunTimeErrorLineFormat) {
 using NumbersDeathTest = testing::Test;
 
 TEST_F(NumbersDeathTest, FaultsEndTheProgramWithTheirRunTimeErrors) {
-  EXPECT_EXIT(RoundToInt32(1e10L), testing::ExitedWithCode(207), "");
-  EXPECT_EXIT(Sine(9223372036854775808.0L), testing::ExitedWithCode(207), "");
+  using test::Opaque;
+  EXPECT_EXIT(RoundToInt32(1e10_ext), testing::ExitedWithCode(207), "");
+  EXPECT_EXIT(Sine(9223372036854775808.0_ext), testing::ExitedWithCode(207), "");
   EXPECT_EXIT(
       {
-        volatile Extended zero = 0;
+        Extended zero = Opaque(Extended{0});
         BeginArithmetic();
-        volatile float r = 1 / zero;
-        (void)r;
+        Opaque(static_cast<float>(1 / zero));
         EndArithmetic();
       },
       testing::ExitedWithCode(200), "");
   EXPECT_EXIT(
       {
-        volatile Extended zero = 0;
+        Extended zero = Opaque(Extended{0});
         BeginArithmetic();
-        volatile float r = zero / zero;
-        (void)r;
+        Opaque(static_cast<float>(zero / zero));
         EndArithmetic();
       },
       testing::ExitedWithCode(207), "");
   EXPECT_EXIT(
       {
-        volatile Extended big = 1e38L;
+        Extended big = Opaque(1e38_ext);
         BeginArithmetic();
-        volatile float r = big * 100;  // too large for single precision
-        (void)r;
+        Opaque(static_cast<float>(big * 100));  // too large for single precision
         EndArithmetic();
       },
       testing::ExitedWithCode(205), "");
@@ -94,9 +97,9 @@ TEST_F(NumbersDeathTest, FaultsEndTheProgramWithTheirRunTimeErrors) {
 TEST_F(NumbersDeathTest, UnderflowAndInexactPassSilently) {
   EXPECT_EXIT(
       {
-        volatile Extended tiny = 1e-40L;
+        Extended tiny = test::Opaque(1e-40_ext);
         BeginArithmetic();
-        volatile float r = tiny / 3;  // 3.3e-41: below the smallest normal single
+        float r = test::Opaque(static_cast<float>(tiny / 3));  // 3.3e-41: below the smallest normal single
         EndArithmetic();
         std::exit(std::fpclassify(r) == FP_SUBNORMAL ? 0 : 1);
       },

@@ -28,11 +28,11 @@ TEST(RandomSource, RandomBelowZeroGivesZeroAndStillSteps) {
 
 TEST(RandomSource, RandomRealEndpoints) {
   SetRandomState(StateBefore(0x80000000u));
-  EXPECT_EQ(RandomReal(), 1.0L);
+  EXPECT_EQ(RandomReal(), 1);
   SetRandomState(StateBefore(0));
-  EXPECT_EQ(RandomReal(), 0.0L);
+  EXPECT_EQ(RandomReal(), 0);
   SetRandomState(StateBefore(0xFFFFFFFFu));  // -1
-  EXPECT_EQ(RandomReal(), 1.0L / 2147483648.0L);
+  EXPECT_EQ(RandomReal(), 1 / 2147483648_ext);
 }
 
 TEST(RandomSource, ClockReadingAndFixedSeed) {

@@ -6,15 +6,17 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace vimba {
 namespace {
 
-// A small sixel decoder, as a terminal reads the image: colour
-// definitions, colour selection, sixels, repeats, carriage return ($) and
-// next band (-). Pixels never painted stay -1.
+// A small sixel decoder, as a terminal reads the image: background select,
+// colour definitions, colour selection, sixels, repeats, carriage return ($)
+// and next band (-). With an opaque background (selector 0 or 2) the raster
+// starts as colour 0; pixels never painted on a transparent one stay -1.
 struct Decoded {
   int width = 0, height = 0;
   std::vector<int> pixels;                    // colour register per pixel
@@ -33,6 +35,9 @@ Decoded DecodeSixel(const std::string& s) {
   Decoded d;
   std::size_t i = s.find("\x1bP");
   if (i == std::string::npos) return d;
+  i += 2;
+  ReadNumber(s, i);
+  const bool transparent = s[i] == ';' && s[i + 1] == '1';
   i = s.find('q', i);
   if (i == std::string::npos) return d;
   ++i;
@@ -46,7 +51,7 @@ Decoded DecodeSixel(const std::string& s) {
     ++i;
     d.height = ReadNumber(s, i);
   }
-  d.pixels.assign(static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height), -1);
+  d.pixels.assign(static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height), transparent ? -1 : 0);
   int x = 0, band = 0, colour = 0;
   auto paint = [&](int bits, int count) {
     for (int k = 0; k < count; ++k, ++x) {
@@ -97,7 +102,8 @@ Decoded DecodeSixel(const std::string& s) {
   return d;
 }
 
-std::array<std::uint8_t, 768> Registers() {
+// Registers where no two indices show the same colour and none shows black.
+std::array<std::uint8_t, 768> DistinctRegisters() {
   std::array<std::uint8_t, 768> regs{};
   for (std::size_t n = 0; n < 256; ++n) {
     regs[3 * n] = static_cast<std::uint8_t>(n % 64);
@@ -105,6 +111,37 @@ std::array<std::uint8_t, 768> Registers() {
     regs[3 * n + 2] = static_cast<std::uint8_t>(63 - n % 64);
   }
   return regs;
+}
+
+// Registers as the animation has them: a few greys, each shown by several
+// indices, and every other index black (0 among them).
+std::array<std::uint8_t, 768> SharedRegisters() {
+  std::array<std::uint8_t, 768> regs{};
+  for (std::size_t n = 2; n < 256; n += 3) {
+    const auto grey = static_cast<std::uint8_t>(63 - 4 * (n % 16));
+    regs[3 * n] = regs[3 * n + 1] = regs[3 * n + 2] = grey;
+  }
+  regs[3 * 200] = 0x40;  // only the DAC's six bits count: black
+  regs[3 * 200 + 1] = 0x80;
+  regs[3 * 200 + 2] = 0xC0;
+  return regs;
+}
+
+// The colour pixel `p` shows in the decoded image, as sixel percents.
+std::array<int, 3> ShownAt(const Decoded& d, std::size_t p) {
+  const int colour = d.pixels[p];
+  if (colour < 0 || !d.defined[static_cast<std::size_t>(colour)]) return {-1, -1, -1};
+  return d.rgb[static_cast<std::size_t>(colour)];
+}
+
+std::array<int, 3> PercentOf(const std::uint8_t* rgb) {
+  return {DacToPercent(rgb[0]), DacToPercent(rgb[1]), DacToPercent(rgb[2])};
+}
+
+int DefinedColours(const Decoded& d) {
+  int defined = 0;
+  for (bool b : d.defined) defined += b;
+  return defined;
 }
 
 TEST(SixelEncoder, DacValuesBecomePercent) {
@@ -117,51 +154,60 @@ TEST(SixelEncoder, DacValuesBecomePercent) {
 }
 
 // Pictures whose height is and is not a whole number of bands, with runs,
-// single pixels and many colours: decoded, every pixel is its own index, and
-// every index used is defined as its register.
-TEST(SixelEncoder, DecodesToTheSameIndicesAndRegisters) {
-  const auto regs = Registers();
+// single pixels and many colours, in registers of 256 distinct colours
+// (index 0, the background, blue) and in registers where many indices share
+// a colour: decoded, every pixel shows its index's colour, and each colour
+// shown is defined once.
+TEST(SixelEncoder, DecodesToTheColoursShown) {
+  const std::array<std::uint8_t, 768> tables[] = {DistinctRegisters(), SharedRegisters()};
   struct Case {
     int width, height;
     int colours;  // indices drawn from 0..colours-1, mostly 0
   };
   const Case cases[] = {{1, 1, 1}, {8, 6, 2}, {13, 7, 5}, {64, 48, 256}, {100, 13, 40}};
   std::mt19937 random(5);
-  for (const Case& c : cases) {
-    std::vector<std::uint8_t> indices(static_cast<std::size_t>(c.width * c.height));
-    for (auto& v : indices) {
-      v = random() % 3 == 0 ? static_cast<std::uint8_t>(random() % static_cast<unsigned>(c.colours)) : 0;
-    }
-    std::string out;
-    EncodeSixel(indices.data(), c.width, c.height, regs.data(), out);
-    Decoded d = DecodeSixel(out);
-    ASSERT_TRUE(d.ok) << c.width << " x " << c.height;
-    ASSERT_EQ(d.width, c.width);
-    ASSERT_EQ(d.height, c.height);
-    for (std::size_t p = 0; p < indices.size(); ++p) {
-      ASSERT_EQ(d.pixels[p], indices[p]) << "pixel " << p << " of " << c.width << " x " << c.height;
-      const std::size_t n = indices[p];
-      ASSERT_TRUE(d.defined[n]);
-      for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(d.rgb[n][k], DacToPercent(regs[3 * n + k]));
+  SixelEncoder encoder;  // one for all: nothing may carry over between pictures
+  for (const auto& regs : tables) {
+    for (const Case& c : cases) {
+      std::vector<std::uint8_t> indices(static_cast<std::size_t>(c.width * c.height));
+      for (auto& v : indices) {
+        v = random() % 3 == 0 ? static_cast<std::uint8_t>(random() % static_cast<unsigned>(c.colours)) : 0;
+      }
+      std::string out;
+      encoder.Encode(indices.data(), c.width, c.height, regs.data(), out);
+      Decoded d = DecodeSixel(out);
+      ASSERT_TRUE(d.ok) << c.width << " x " << c.height;
+      ASSERT_EQ(d.width, c.width);
+      ASSERT_EQ(d.height, c.height);
+      std::set<std::array<int, 3>> shown{PercentOf(regs.data())};  // the background's, always defined
+      for (std::size_t p = 0; p < indices.size(); ++p) {
+        const std::array<int, 3> want = PercentOf(regs.data() + 3 * indices[p]);
+        ASSERT_EQ(ShownAt(d, p), want) << "pixel " << p << " of " << c.width << " x " << c.height;
+        shown.insert(want);
+      }
+      EXPECT_EQ(DefinedColours(d), static_cast<int>(shown.size())) << "one sixel colour per colour shown";
     }
   }
 }
 
-// A black picture with one lit pixel stays small: runs are counted, not
-// spelled out, and colours are only defined where used.
-TEST(SixelEncoder, RunsAreCountedAndOnlyUsedColoursDefined) {
-  const auto regs = Registers();
-  std::vector<std::uint8_t> indices(640 * 480, 0);
+// Black, index 0's colour, is the background: hundreds of indices that show
+// black, and the pixels showing them, cost nothing; runs are counted, not
+// spelled out.
+TEST(SixelEncoder, BlackIsTheBackgroundAndRunsAreCounted) {
+  const auto regs = SharedRegisters();
+  std::vector<std::uint8_t> indices(640 * 480);
+  for (std::size_t p = 0; p < indices.size(); ++p) indices[p] = static_cast<std::uint8_t>(3 * (p % 85));
   indices[200 * 640 + 300] = 56;
+  for (int x = 10; x < 630; ++x) indices[6 * 640 + static_cast<std::size_t>(x)] = 5;  // a line of one grey
   std::string out;
-  EncodeSixel(indices.data(), 640, 480, regs.data(), out);
-  EXPECT_LT(out.size(), 1000u);
+  SixelEncoder().Encode(indices.data(), 640, 480, regs.data(), out);
+  EXPECT_LT(out.size(), 200u);
   Decoded d = DecodeSixel(out);
   ASSERT_TRUE(d.ok);
-  EXPECT_EQ(d.pixels[200 * 640 + 300], 56);
-  int defined = 0;
-  for (bool b : d.defined) defined += b;
-  EXPECT_EQ(defined, 2);
+  EXPECT_EQ(ShownAt(d, 200 * 640 + 300), PercentOf(regs.data() + 3 * 56));
+  EXPECT_EQ(ShownAt(d, 6 * 640 + 10), PercentOf(regs.data() + 3 * 5));
+  EXPECT_EQ(ShownAt(d, 0), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(DefinedColours(d), 3);
 }
 
 }  // namespace
