@@ -221,6 +221,22 @@ std::vector<Row> Rows() {
                   },
                   0, Drawn::Blocks, Left::Gif});
 
+  // The suspend character typed again while the program gives the terminal
+  // back (it reads the answers it is owed first): one stop, not a second
+  // one right after fg.
+  rows.push_back({"8 Ctrl-Z twice while the terminal is asked, one stop", kCells, {},
+                  [](T& t) {
+                    t.WaitFor(T::kQuestion);
+                    t.Type("\x1a");
+                    t.Sleep(200);
+                    t.Type("\x1a");
+                    EXPECT_TRUE(t.WaitUntilBackFromStops(1));
+                    EXPECT_EQ(t.QueuedAtStops().size(), 1u) << "stops";
+                    EXPECT_TRUE(PictureShown(t));
+                    t.Type("q");
+                  },
+                  0, Drawn::Blocks, Left::Gif});
+
   // 13. Before the display is open, SIGTERM ends the program by the signal.
   rows.push_back({"13 SIGTERM while the terminal is asked", kCells, {},
                   [](T& t) {

@@ -111,11 +111,14 @@ void RaiseWithDefaultAction(int signal) {
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(signal, &action, nullptr);
+  // Raised before it is unblocked: one already pending (a second suspend
+  // character typed while the handler ran) is the same signal, and the
+  // process stops once, not again after it is continued.
+  std::raise(signal);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, signal);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  std::raise(signal);
 }
 
 void MarkExitUrgent() { urgentExit = 1; }

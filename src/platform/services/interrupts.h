@@ -83,8 +83,9 @@ void ActOnInterrupts();
 // The termination signal received and not yet acted on, or 0.
 int PendingTerminationSignal();
 
-// Raises `signal` with its default action (ending or stopping the process),
-// unblocked. Safe to call from a signal handler.
+// Raises `signal` with its default action (ending or stopping the process)
+// and unblocks it; the same signal already pending makes no second one.
+// Safe to call from a signal handler.
 void RaiseWithDefaultAction(int signal);
 
 // From now on ExitIsUrgent is true: the process is ending at once (a crash).

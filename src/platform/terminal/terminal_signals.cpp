@@ -30,17 +30,26 @@ void SetHandler(int signal, void (*handler)(int), struct sigaction* old) {
 }
 
 // Gives the terminal back, stops the process as the default action would,
-// and takes the terminal again once continued.
+// and takes the terminal again once continued. SIGTSTP waits meanwhile: the
+// suspend character typed again before the process stopped (while the
+// terminal's owed answers are read) is this stop, not one more after fg.
 void StopNow() {
   int savedErrno = errno;
+  sigset_t stop, old;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &stop, &old);
   stopping = 1;
   LeaveTerminalSession();
   RaiseWithDefaultAction(SIGTSTP);
-  // Continued.
+  // Continued. A suspend character typed from now on is a new stop, taken
+  // once the terminal is the program's again.
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
   SetHandler(SIGTSTP, OnStop, nullptr);
   ReenterTerminalSession();
   stopping = 0;
   repaint = 1;
+  sigprocmask(SIG_SETMASK, &old, nullptr);
   errno = savedErrno;
 }
 

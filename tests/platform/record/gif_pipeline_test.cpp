@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/record/gif_change.h"
@@ -76,6 +83,53 @@ TEST(GifPipeline, AFailedWriteStopsTheRecording) {
   EXPECT_TRUE(refused);
   EXPECT_FALSE(pipeline.Drain());
   EXPECT_EQ(writes, 3);  // nothing more is written after the failure
+}
+
+std::vector<std::string> Threads() {
+  std::vector<std::string> tids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    tids.push_back(entry.path().filename());
+  }
+  std::sort(tids.begin(), tids.end());
+  return tids;
+}
+
+// The signals a thread blocks, as /proc shows them (bit N-1: signal N).
+std::uint64_t BlockedBy(const std::string& tid) {
+  std::ifstream status("/proc/self/task/" + tid + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigBlk:")) return std::stoull(line.substr(7), nullptr, 16);
+  }
+  return 0;
+}
+
+// The signals a process gets (a terminal's stop, resize, break key, a
+// termination) are the main thread's, which keeps them: a worker blocks
+// them, yet a fault of its own reaches the crash handler.
+TEST(GifPipeline, TheProcessSignalsStayTheMainThreads) {
+  sigset_t before, after;
+  pthread_sigmask(SIG_SETMASK, nullptr, &before);
+  std::vector<std::string> old = Threads();
+  GifPipeline pipeline(2, [](const CompressedFrame&) { return true; });
+  pthread_sigmask(SIG_SETMASK, nullptr, &after);
+  for (int signal = 1; signal < 32; ++signal) EXPECT_EQ(sigismember(&after, signal), sigismember(&before, signal));
+  const std::uint64_t fault = std::uint64_t{1} << (SIGSEGV - 1);
+  int workers = 0;
+  for (const std::string& tid : Threads()) {
+    if (std::binary_search(old.begin(), old.end(), tid)) continue;
+    ++workers;
+    // A thread blocks every signal until it has started; then its own mask.
+    std::uint64_t blocked = BlockedBy(tid);
+    for (int wait = 0; wait < 500 && (blocked & fault) != 0; ++wait) {
+      usleep(10'000);
+      blocked = BlockedBy(tid);
+    }
+    EXPECT_EQ(blocked & fault, 0u) << "worker " << tid;
+    for (int signal : {SIGTSTP, SIGCONT, SIGWINCH, SIGINT, SIGTERM, SIGHUP}) {
+      EXPECT_NE(blocked & (std::uint64_t{1} << (signal - 1)), 0u) << "worker " << tid << ", signal " << signal;
+    }
+  }
+  EXPECT_EQ(workers, 2);
 }
 
 }  // namespace
