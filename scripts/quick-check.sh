@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The developer's check before a commit, in about two minutes on an idle
+# The developer's check before a commit, in a few minutes on an idle
 # machine: the default build, the include rules, the unit tests, the
 # end-to-end tests without the web page, and clang-tidy on the files that
 # differ from main. CI (.ci/run) runs all of this and much more.
