@@ -11,7 +11,7 @@
 namespace {
 
 using vimba::Extended;
-using vimba::operator""_ext;
+using vimba::operator""_ext;  // NOLINT(misc-unused-using-decls): used; consteval calls hide it
 
 volatile unsigned char passage[sizeof(Extended)];
 

@@ -256,7 +256,8 @@ TEST_F(WindowE2E, AScreenshotGoesToThePicturesFolderWhereTheDirectoryIsClosed) {
   fs::create_directories(home + "/.config");
   fs::create_directories(home + "/Bilder");
   std::ofstream(home + "/.config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
-  const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const char* homeNow = std::getenv("HOME");
+  const std::string oldHome = homeNow ? homeNow : "";
   setenv("HOME", home.c_str(), 1);
   unsetenv("XDG_PICTURES_DIR");
   unsetenv("XDG_CONFIG_HOME");

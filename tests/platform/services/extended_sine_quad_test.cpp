@@ -4,6 +4,9 @@
 // lies clearly off the rounding boundary) it must be ours. Built where the
 // compiler has libquadmath (x86).
 #include <gtest/gtest.h>
+
+// libquadmath's header is GCC's own: clang (and clang-tidy) does not see it.
+#if __has_include(<quadmath.h>)
 #include <quadmath.h>
 
 #include <cmath>
@@ -77,3 +80,5 @@ TEST(ExtendedSineQuad, CorrectlyRounded) {
 
 }  // namespace
 }  // namespace vimba
+
+#endif  // __has_include(<quadmath.h>)

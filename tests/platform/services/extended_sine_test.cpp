@@ -93,8 +93,8 @@ TEST(ExtendedSine, ConstantsArePi) {
   for (int i = 0; i < kTwoOverPiWords; ++i) {
     for (int j = 0; j <= kWords; ++j) {
       Wide p = MultiplyWide(kTwoOverPi[i], halfPi[j]);
-      addAt(static_cast<std::size_t>(i + j + 1), p.low);
-      addAt(static_cast<std::size_t>(i + j), p.high);
+      addAt(static_cast<std::size_t>(i) + static_cast<std::size_t>(j) + 1, p.low);
+      addAt(static_cast<std::size_t>(i) + static_cast<std::size_t>(j), p.high);
     }
   }
   EXPECT_EQ(product[0], 0u) << "2/pi * pi/2 must stay below 1";

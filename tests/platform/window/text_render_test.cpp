@@ -19,7 +19,7 @@ struct TwoCells {
   void Draw(bool cursorShown, bool blinkShown) {
     DrawTextScreen({2, 1, cells, 1, 0}, cursorShown, blinkShown, dots);
   }
-  std::uint32_t At(int x, int y) const { return dots[static_cast<std::size_t>(y * 18 + x)]; }
+  std::uint32_t At(int x, int y) const { return dots[static_cast<std::size_t>(y) * 18 + static_cast<std::size_t>(x)]; }
 };
 
 // The 16 text colours are the VGA's: thirds of full brightness, brown's
