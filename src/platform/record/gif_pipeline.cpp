@@ -1,49 +1,18 @@
 #include "platform/record/gif_pipeline.h"
 
-#include <pthread.h>
-
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 
+#include "platform/services/worker_thread.h"
+
 namespace vimba {
-
-namespace {
-
-// Blocks, in the calling thread, every signal but a fault's for as long as
-// it lives. Signals (the break key, SIGTERM, a terminal's resize or stop)
-// belong to the main thread, where the program acts on them and where a
-// blocking read of keys must wake up: a stop taken on a worker would give
-// the terminal back while the main thread goes on using it. A fault of a
-// worker still reaches the crash handler.
-class SignalsBlocked {
- public:
-  SignalsBlocked() {
-    sigset_t all;
-    sigfillset(&all);
-    for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigdelset(&all, crash);
-    pthread_sigmask(SIG_BLOCK, &all, &previous_);
-  }
-  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsBlocked(const SignalsBlocked&) = delete;
-  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
-}  // namespace
 
 // Six frames per worker: a frame that is slow to compress (or a slow write)
 // holds back only its own slot while the others keep every processor busy.
 // Measured on two processors: 4 per worker is 8 % slower, 2 per worker 25 %.
 GifPipeline::GifPipeline(int workers, std::function<bool(const CompressedFrame&)> write)
     : write_(std::move(write)), slots_(static_cast<std::size_t>(std::max(1, workers)) * 6 + 2) {
-  // A thread starts with its creator's signal mask: the workers start with
-  // the signals blocked, so that none reaches them even before they first
-  // run.
-  SignalsBlocked blocked;
-  for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this] { Work(); });
+  for (int i = 0; i < std::max(1, workers); ++i) workers_.push_back(StartWorkerThread([this] { Work(); }));
 }
 
 GifPipeline::~GifPipeline() { Drain(); }

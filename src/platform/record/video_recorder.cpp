@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +23,7 @@
 
 #include "platform/services/clock.h"
 #include "platform/services/interrupts.h"
+#include "platform/services/worker_thread.h"
 #include "platform/record/encoder_log.h"
 #include "platform/record/output_file.h"
 #include "platform/record/video_frame.h"
@@ -118,16 +118,6 @@ void Sleep10Ms() {
   nanosleep(&pause, nullptr);  // a signal may cut it short
 }
 
-// Blocks every signal in the calling thread but the crashes: the break
-// key, SIGTERM and a terminal's resize go to the main thread, where the
-// program acts on them and where a blocking wait must wake up.
-void KeepSignalsForTheMainThread() {
-  sigset_t all;
-  sigfillset(&all);
-  for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigdelset(&all, crash);
-  pthread_sigmask(SIG_BLOCK, &all, nullptr);
-}
-
 // The ffmpeg process, the write end of its input pipe and the file it
 // writes. Frames go to the encoder from a thread of their own through a
 // bounded queue, so that the encoder's uneven pace never holds up a frame
@@ -143,7 +133,7 @@ class VideoRecorder final : public Recorder {
         input_(input),
         capacity_(static_cast<std::size_t>(paced ? std::max(1, rate) * kQueueSeconds : kHeadlessQueueFrames)),
         paced_(paced),
-        writer_([this] { Write(); }) {}
+        writer_(StartWorkerThread([this] { Write(); })) {}
   ~VideoRecorder() override { Discard(); }
 
   bool AddFrame(const Picture& picture, std::string& error) override {
@@ -239,7 +229,6 @@ class VideoRecorder final : public Recorder {
 
   // The writer thread: the queued frames to the encoder, oldest first.
   void Write() {
-    KeepSignalsForTheMainThread();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       changed_.wait(lock, [&] { return stop_ || !queued_.empty(); });

@@ -1,21 +1,19 @@
 #include "platform/window/x_connection.h"
 
-#include <pthread.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/graph/graph.h"
 #include "platform/services/clock.h"
 #include "platform/services/interrupts.h"
+#include "platform/services/worker_thread.h"
 #include "platform/services/termination.h"
 
 // Xlib last: its macros (None, Status, Bool) would shadow names above.
@@ -123,15 +121,8 @@ void WatchForStalls() {
   }
 }
 
-// The watchdog takes no signal: they go to the program's thread, where
-// blocking calls must wake up for them.
-void StartWatchdog() {
-  sigset_t all, previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
-  std::thread(WatchForStalls).detach();
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-}
+// The watchdog takes no signal (services/worker_thread.h).
+void StartWatchdog() { StartWorkerThread(WatchForStalls).detach(); }
 
 }  // namespace
 

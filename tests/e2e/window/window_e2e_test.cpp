@@ -480,13 +480,13 @@ TEST_F(WindowE2E, CtrlCInTheLaunchingTerminalShowsCaretCOnce) {
   EXPECT_EQ(pane.SettingsAfter(), pane.SettingsBefore());
 }
 
-// On a 2560 x 1440 desktop whose window manager (openbox) draws a title bar,
-// 3x would run off the screen: the window opens at 2x, frame and all on the
-// desktop. --scale and --geometry are taken as asked, up to the desktop's size.
-class WindowOnALargeDesktop : public testing::Test {
+// A private desktop of W x H pixels with a window manager (openbox), shared
+// by a suite's tests, and a folder with the driver file for each test.
+template <int W, int H>
+class ManagedDesktopTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    desktop = std::make_unique<PrivateDesktop>(2560, 1440);
+    desktop = std::make_unique<PrivateDesktop>(W, H);
     managed = desktop->available() && desktop->StartWindowManager();
   }
   static void TearDownTestSuite() { desktop.reset(); }
@@ -499,6 +499,16 @@ class WindowOnALargeDesktop : public testing::Test {
   void TearDown() override {
     if (!dir.empty()) fs::remove_all(dir);
   }
+  static inline std::unique_ptr<PrivateDesktop> desktop;
+  static inline bool managed = false;
+  std::string dir;
+};
+
+// On a 2560 x 1440 desktop whose window manager (openbox) draws a title bar,
+// 3x would run off the screen: the window opens at 2x, frame and all on the
+// desktop. --scale and --geometry are taken as asked, up to the desktop's size.
+class WindowOnALargeDesktop : public ManagedDesktopTest<2560, 1440> {
+ protected:
   // The window's areas once its size has settled.
   void Open(const std::vector<std::string>& size, test::ScreenArea& inner, test::ScreenArea& outer) {
     std::vector<std::string> args{"--display", "window", "--seed", "35"};
@@ -517,13 +527,7 @@ class WindowOnALargeDesktop : public testing::Test {
     EXPECT_TRUE(test::EndCreditsScreen(window, [&] { return demo.Out(); })) << demo.Err();
     EXPECT_EQ(demo.Wait(), 0) << demo.Err();
   }
-  static std::unique_ptr<PrivateDesktop> desktop;
-  static bool managed;
-  std::string dir;
 };
-
-std::unique_ptr<PrivateDesktop> WindowOnALargeDesktop::desktop;
-bool WindowOnALargeDesktop::managed = false;
 
 TEST_F(WindowOnALargeDesktop, TheWholeWindowFitsWithItsFrame) {
   test::ScreenArea inner, outer;
@@ -583,22 +587,8 @@ TEST_F(WindowE2E, PacedAndUnpacedRunsGiveTheSameScreens) {
 
 // A 1366 x 768 laptop screen, with a window manager: whole numbers show the
 // picture at 640 x 480 there, 62 % of the screen's height.
-class WindowOnALaptopScreen : public testing::Test {
+class WindowOnALaptopScreen : public ManagedDesktopTest<1366, 768> {
  protected:
-  static void SetUpTestSuite() {
-    desktop = std::make_unique<PrivateDesktop>(1366, 768);
-    managed = desktop->available() && desktop->StartWindowManager();
-  }
-  static void TearDownTestSuite() { desktop.reset(); }
-  void SetUp() override {
-    if (!desktop->available()) GTEST_SKIP() << "Xvfb is not installed";
-    if (!managed) GTEST_SKIP() << "openbox is not installed";
-    dir = test::MakeTempDir();
-    fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
-  }
-  void TearDown() override {
-    if (!dir.empty()) fs::remove_all(dir);
-  }
   // Runs the demo with `args`, holds a frame and captures the window with
   // that frame's screenshot, then ends the run.
   void HeldFrame(const std::vector<std::string>& args, Capture& capture, test::ReadPng& png) {
@@ -616,13 +606,7 @@ class WindowOnALaptopScreen : public testing::Test {
     png = test::ReadPngFile(shot);
     ASSERT_EQ(png.width, 640);
   }
-  static std::unique_ptr<PrivateDesktop> desktop;
-  static bool managed;
-  std::string dir;
 };
-
-std::unique_ptr<PrivateDesktop> WindowOnALaptopScreen::desktop;
-bool WindowOnALaptopScreen::managed = false;
 
 // How far the capture is from the frame scaled into `place` by `scale`
 // (0xRRGGBB pixels of `place`'s size), black outside it: the largest
