@@ -123,6 +123,21 @@ std::vector<Row> Rows() {
                   },
                   128 + SIGHUP, Drawn::Kitty, Left::Gif});
 
+  //    A slow terminal is not a stalled one: there the signal ends the
+  //    animation as it does elsewhere, though it comes while the program
+  //    waits for the terminal to take a frame.
+  rows.push_back({"4 blocks on a slow terminal, SIGTERM", kCells, {},
+                  [](T& t) {
+                    AnswerPlain(t);
+                    EXPECT_TRUE(PictureShown(t));
+                    t.Slow(4096);
+                    EXPECT_TRUE(t.WaitUntilStalled());  // between two slow reads: the program waits
+                    t.Signal(SIGTERM);
+                    t.Sleep(300);
+                    t.Slow(0);  // the rest, the credits included, is read before the end is looked at
+                  },
+                  0, Drawn::Blocks, Left::Gif});
+
   // 5. Sizes in pixels that no screen has: bounded, or the blocks.
   rows.push_back({"5 a cell of 999999 pixels gives the blocks", kCells, {},
                   [](T& t) {

@@ -7,7 +7,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -208,12 +210,16 @@ void HostileTerminal::Start(const std::string& program, const std::vector<std::s
 
 void HostileTerminal::Pump() {
   char buf[65536];
+  auto nextRead = std::chrono::steady_clock::now();
   while (!stop_) {
-    pollfd fds[2] = {{stalled_ ? -1 : master_, POLLIN, 0}, {reports_, POLLIN, 0}};
-    poll(fds, 2, 20);
+    const std::size_t slow = slowBytes_;
+    const bool resting = slow != 0 && std::chrono::steady_clock::now() < nextRead;
+    pollfd fds[2] = {{stalled_ || resting ? -1 : master_, POLLIN, 0}, {reports_, POLLIN, 0}};
+    poll(fds, 2, resting ? 5 : 20);
     if (fds[0].revents != 0) {
-      ssize_t n = read(master_, buf, sizeof buf);
+      ssize_t n = read(master_, buf, slow != 0 ? std::min(slow, sizeof buf) : sizeof buf);
       if (n > 0) {
+        if (slow != 0) nextRead = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
         TakeOutput(std::string_view(buf, static_cast<std::size_t>(n)));
       } else {
         Sleep(5);  // nobody has the terminal's side open now

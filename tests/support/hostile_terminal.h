@@ -61,6 +61,9 @@ class HostileTerminal {
   std::uint64_t Flooded() const { return flooded_; }
   // Takes no more output, as a connection that stalled.
   void Stall() { stalled_ = true; }
+  // Takes output slowly from now on, as a busy terminal emulator does: at
+  // most `bytes` every 100 ms.
+  void Slow(std::size_t bytes) { slowBytes_ = bytes; }
   // Until the output the terminal has not taken stays the same for half a
   // second (the program can write no more); false after `limit`.
   bool WaitUntilStalled(std::chrono::milliseconds limit = std::chrono::seconds(10));
@@ -110,6 +113,7 @@ class HostileTerminal {
   int commands_ = -1;  // to the shell
   std::atomic<pid_t> program_{-1};
   std::atomic<bool> stalled_{false};
+  std::atomic<std::size_t> slowBytes_{0};  // 0: as fast as the program writes
   std::atomic<bool> stop_{false};
   std::atomic<bool> ended_{false};
   std::atomic<std::uint64_t> flooded_{0};

@@ -66,6 +66,9 @@ bool BreakRaised() { return breakFlag != 0; }
 bool BreakEchoedByTerminal() { return breakEchoed != 0; }
 bool InterruptPending() { return breakFlag != 0 || pendingSignal != 0 || endingSignal != 0; }
 bool ExitIsUrgent() { return InterruptPending() || urgentExit != 0; }
+bool OnlyQuitPending() {
+  return pendingSignal != 0 && quitAction && !quitAsked && breakFlag == 0 && endingSignal == 0 && urgentExit == 0;
+}
 int PendingTerminationSignal() { return pendingSignal; }
 
 void SetBreakAction(InterruptAction action) { breakAction = action; }

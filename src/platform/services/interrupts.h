@@ -52,6 +52,11 @@ bool InterruptPending();
 // short grace period to finish. Safe to call from a signal handler.
 bool ExitIsUrgent();
 
+// True when the one interrupt waiting is a termination signal that will end
+// the animation, not the program: a terminal that still takes output, if
+// slowly, is then given the rest of the frame, since the credits follow.
+bool OnlyQuitPending();
+
 // The break action; it does not return.
 void SetBreakAction(InterruptAction action);
 

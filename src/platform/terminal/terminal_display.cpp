@@ -28,10 +28,6 @@ namespace vimba {
 
 namespace {
 
-// How long the terminal may take to take output again when the animation
-// ends, before it counts as stalled (a closed connection).
-constexpr int kStallMs = 500;
-
 // The terminal's Pause key: the key that types p (lower or upper case).
 bool IsPauseKey(const PcKeyEvent& key) { return key.character == 'p' || key.character == 'P'; }
 
@@ -184,7 +180,7 @@ void TerminalDisplay::Close() {
   // neither the rest of a frame nor the credits: when a termination signal
   // ended the animation, it ends the program instead, as it does when it
   // comes while such a terminal holds up a write; the frame is dropped.
-  if (TerminalSessionOn() && !ExitIsUrgent() && !TerminalTakesOutput(kStallMs)) RepeatTerminationSignal();
+  if (TerminalSessionOn() && !ExitIsUrgent() && !TerminalTakesOutput(kTerminalStallMs)) RepeatTerminationSignal();
   pixels_.Finish();
   GiveTerminalBack();
 }

@@ -50,6 +50,16 @@ std::atomic<std::int64_t> owedUntilNs{0};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<std::int64_t>::is_always_lock_free,
               "the signal handlers use them");
 
+// When the terminal last took output (the program's clock): a terminal that
+// is slow to read, as one on a busy machine, takes some now and then; a
+// stalled one takes none.
+std::atomic<std::int64_t> lastTakenNs{0};
+void NoteOutputTaken() { lastTakenNs.store(NowNs(), std::memory_order_relaxed); }
+// True when the terminal has taken no output for `stallMs`.
+bool Stalled(int stallMs) {
+  return NowNs() - lastTakenNs.load(std::memory_order_relaxed) >= std::int64_t{stallMs} * 1'000'000;
+}
+
 // The pixel protocol's own modes (SetGraphicsModes), read by the signal
 // handlers.
 struct ExtraModes {
@@ -203,7 +213,9 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
       if (errno != EINTR && errno != EAGAIN) return false;
       // A terminal that takes no output (a stalled connection) must not
       // keep the program from ending: once it must, the rest is given up.
-      if (ExitIsUrgent()) {
+      // A termination signal that only ends the animation waits for the
+      // frame while the terminal still takes output, if slowly.
+      if (ExitIsUrgent() && !(OnlyQuitPending() && !Stalled(kTerminalStallMs))) {
         // Nor could it show the credits: a termination request then ends the
         // program instead of the animation.
         if (PendingTerminationSignal() != 0) SetClosingEndsAnimation(nullptr);
@@ -215,6 +227,7 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
       }
       continue;
     }
+    if (n > 0) NoteOutputTaken();
     p += n;
     left -= static_cast<std::size_t>(n);
   }
@@ -228,6 +241,7 @@ bool WriteTerminalOutput(std::string_view bytes) {
 long WriteTerminalOutputNow(std::string_view bytes) {
   if (!begun || !on) return -1;
   ssize_t n = write(session.writeFd, bytes.data(), bytes.size());
+  if (n > 0) NoteOutputTaken();
   if (n >= 0) return static_cast<long>(n);
   return errno == EAGAIN || errno == EINTR ? 0 : -1;
 }
@@ -238,8 +252,8 @@ bool WaitTerminalWritable(int timeoutMs) {
   return poll(&out, 1, timeoutMs) > 0;
 }
 
-bool TerminalTakesOutput(int timeoutMs) {
-  const std::int64_t end = NowNs() + std::int64_t{timeoutMs} * 1'000'000;
+bool TerminalTakesOutput(int stallMs) {
+  const std::int64_t end = lastTakenNs.load(std::memory_order_relaxed) + std::int64_t{stallMs} * 1'000'000;
   for (;;) {
     if (!begun || !on) return false;
     const std::int64_t left = end - NowNs();
@@ -316,6 +330,7 @@ bool BeginTerminalSession(int inFd, int outFd, bool screen, std::string& reason)
   begun = 1;
   on = 1;
   entries = entries + 1;
+  NoteOutputTaken();  // a stall counts from the start of the session at most
   if (screen) WriteEnter(session.writeFd);
   return true;
 }
