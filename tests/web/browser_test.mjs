@@ -73,7 +73,8 @@ async function openPage(query) {
   return {page, errors};
 }
 
-const state = page => page.evaluate(() => vimbaPage.state());
+// The page's state; null while a new page loads.
+const state = page => page.evaluate(() => (typeof vimbaPage === 'undefined' ? null : vimbaPage.state()));
 
 async function waitFor(page, condition, what, timeoutMs = 60000, arg = null) {
   try {
@@ -81,6 +82,15 @@ async function waitFor(page, condition, what, timeoutMs = 60000, arg = null) {
   } catch {
     throw new Error(`timed out waiting for ${what}: ${JSON.stringify(await state(page))}`);
   }
+}
+
+// Clicks `selector`, a button that loads the page anew, and waits until the
+// new page's run has drawn a few frames (not the old page's).
+async function clickAndWaitForNewRun(page, selector, what) {
+  const loaded = page.waitForEvent('load');
+  await page.click(selector);
+  await loaded;
+  await waitFor(page, () => typeof vimbaPage !== 'undefined' && vimbaPage.state().framesDrawn > 2, what);
 }
 
 // Pixels of the canvas that differ from the colour the register of their
@@ -508,13 +518,11 @@ try {
       check(`${device.name}: after the credits, "Run again" and "Same seed" instead of "End"`,
             [...endFindings, ...(ended.join() === 'false,true,true' ? [] : [`End, Run again, Same seed shown: ${ended}`]),
              ...(await creditsFindings(page)).slice(0, 3), ...(await coveredPoints(page)).slice(0, 3)]);
-      await page.click('#same');
-      await waitFor(page, () => vimbaPage.state().framesDrawn > 2, 'the run with the same seed');
+      await clickAndWaitForNewRun(page, '#same', 'the run with the same seed');
       const same = await page.evaluate(() => ({seed: vimbaPage.state().seed, search: location.search}));
       await page.keyboard.press('Escape');
       await waitFor(page, () => vimbaPage.state().exitStatus !== null, 'the end of the second run', 10000);
-      await page.click('#again');
-      await waitFor(page, () => vimbaPage.state().framesDrawn > 2, 'the run with a new seed');
+      await clickAndWaitForNewRun(page, '#again', 'the run with a new seed');
       const again = await page.evaluate(() => ({seed: vimbaPage.state().seed, search: location.search}));
       check(`${device.name}: Same seed runs seed 21 again, Run again another seed`,
             same.seed === 21 && same.search === '?seed=21' && Number.isInteger(again.seed) && again.seed !== 21 &&
@@ -582,8 +590,7 @@ try {
           !said.inIntro || said.buttons.join() !== 'true,false') {
         findings.push(JSON.stringify(said));
       }
-      await page.click('#again');
-      await waitFor(page, () => vimbaPage.state().framesDrawn > 2, 'a run with a new seed');
+      await clickAndWaitForNewRun(page, '#again', 'a run with a new seed');
       const fresh = await page.evaluate(() => ({seed: vimbaPage.state().seed, search: location.search}));
       if (fresh.search !== `?seed=${fresh.seed}`) findings.push(`after Run again: ${JSON.stringify(fresh)}`);
       check('?seed=abc: the page says the seed is bad, and Run again runs a new seed', findings);
