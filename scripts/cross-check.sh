@@ -113,9 +113,12 @@ else
 fi
 
 if $unit_tests; then
-  # 3. The aarch64 unit tests, under qemu-user.
+  # 3. The aarch64 unit tests, under qemu-user. Some qemu-user versions (7.2
+  # among them) never return from pthread_create in a dynamically linked
+  # program: a test that starts threads then fails at its time limit
+  # instead of holding the check up for ever.
   if [[ -d $out/aarch64 ]] &&
-     ctest --test-dir "$out/aarch64" -L unit -LE native-only -j "$jobs" --output-on-failure \
+     ctest --test-dir "$out/aarch64" -L unit -LE native-only -j "$jobs" --timeout 600 --output-on-failure \
        >"$out/aarch64-tests.log" 2>&1; then
     pass "aarch64 unit tests (qemu-user): $(grep -o '[0-9]* tests passed.*' "$out/aarch64-tests.log" | head -n 1 ||
       grep -o '100% tests passed.*' "$out/aarch64-tests.log")"

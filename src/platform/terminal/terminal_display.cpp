@@ -180,7 +180,7 @@ void TerminalDisplay::Close() {
   // neither the rest of a frame nor the credits: when a termination signal
   // ended the animation, it ends the program instead, as it does when it
   // comes while such a terminal holds up a write; the frame is dropped.
-  if (TerminalSessionOn() && !ExitIsUrgent() && !TerminalTakesOutput(kTerminalStallMs)) RepeatTerminationSignal();
+  if (TerminalSessionOn() && !ExitIsUrgent() && !TerminalTakesOutput()) RepeatTerminationSignal();
   pixels_.Finish();
   GiveTerminalBack();
 }

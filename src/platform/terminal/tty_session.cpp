@@ -50,15 +50,19 @@ std::atomic<std::int64_t> owedUntilNs{0};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<std::int64_t>::is_always_lock_free,
               "the signal handlers use them");
 
+// How long a terminal may go without taking any output before it counts as
+// stalled (a closed connection): longer than a busy terminal emulator's
+// pause, shorter than the 2 s a termination signal may take to end the
+// program.
+constexpr std::int64_t kStallNs = 1'500'000'000;
+
 // When the terminal last took output (the program's clock): a terminal that
 // is slow to read, as one on a busy machine, takes some now and then; a
 // stalled one takes none.
 std::atomic<std::int64_t> lastTakenNs{0};
 void NoteOutputTaken() { lastTakenNs.store(NowNs(), std::memory_order_relaxed); }
-// True when the terminal has taken no output for `stallMs`.
-bool Stalled(int stallMs) {
-  return NowNs() - lastTakenNs.load(std::memory_order_relaxed) >= std::int64_t{stallMs} * 1'000'000;
-}
+// When the terminal counts as stalled if it takes nothing more until then.
+std::int64_t StalledAtNs() { return lastTakenNs.load(std::memory_order_relaxed) + kStallNs; }
 
 // The pixel protocol's own modes (SetGraphicsModes), read by the signal
 // handlers.
@@ -213,9 +217,10 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
       if (errno != EINTR && errno != EAGAIN) return false;
       // A terminal that takes no output (a stalled connection) must not
       // keep the program from ending: once it must, the rest is given up.
-      // A termination signal that only ends the animation waits for the
-      // frame while the terminal still takes output, if slowly.
-      if (ExitIsUrgent() && !(OnlyQuitPending() && !Stalled(kTerminalStallMs))) {
+      // A termination signal that only ends the animation lets a terminal
+      // that still takes output, if slowly, have the rest: the credits follow.
+      const bool slowNotStalled = OnlyQuitPending() && NowNs() < StalledAtNs();
+      if (ExitIsUrgent() && !slowNotStalled) {
         // Nor could it show the credits: a termination request then ends the
         // program instead of the animation.
         if (PendingTerminationSignal() != 0) SetClosingEndsAnimation(nullptr);
@@ -252,8 +257,8 @@ bool WaitTerminalWritable(int timeoutMs) {
   return poll(&out, 1, timeoutMs) > 0;
 }
 
-bool TerminalTakesOutput(int stallMs) {
-  const std::int64_t end = lastTakenNs.load(std::memory_order_relaxed) + std::int64_t{stallMs} * 1'000'000;
+bool TerminalTakesOutput() {
+  const std::int64_t end = StalledAtNs();
   for (;;) {
     if (!begun || !on) return false;
     const std::int64_t left = end - NowNs();

@@ -76,7 +76,7 @@ void DeviceAttributesCame();
 // Writes all of `bytes` to `fd`, retrying after signals and partial writes,
 // until the program must end (interrupts.h, ExitIsUrgent); a termination
 // signal that only ends the animation gives up the rest only once the
-// terminal has stalled (kTerminalStallMs). Async-signal-safe.
+// terminal has stalled (see TerminalTakesOutput). Async-signal-safe.
 // False when the terminal is gone or the rest was given up.
 bool WriteAllBytes(int fd, std::string_view bytes);
 
@@ -92,17 +92,11 @@ long WriteTerminalOutputNow(std::string_view bytes);
 // timeout (or a signal).
 bool WaitTerminalWritable(int timeoutMs);
 
-// How long a terminal may go without taking any output before it counts as
-// stalled (a closed connection): longer than a busy terminal emulator's
-// pause, shorter than the 2 s a termination signal may take to end the
-// program.
-constexpr int kTerminalStallMs = 1500;
-
-// False for a terminal that stalled: one that has taken no output for
-// `stallMs` (waiting, signals or not, until that much time has passed since
-// it last took some). A slow terminal that takes a little now and then, as
-// one on a busy machine does, is not stalled.
-bool TerminalTakesOutput(int stallMs);
+// False for a terminal that stalled: one that has taken no output for 1.5 s
+// (waiting, signals or not, until that much time has passed since it last
+// took some). A slow terminal that takes a little now and then, as one on a
+// busy machine does, is not stalled.
+bool TerminalTakesOutput();
 
 // While a frame is written in pieces: true between its first and its last
 // byte, so that leaving the session first cancels the sequence cut short.

@@ -13,8 +13,8 @@
 #include "platform/graph/graph.h"
 #include "platform/services/clock.h"
 #include "platform/services/interrupts.h"
-#include "platform/services/worker_thread.h"
 #include "platform/services/termination.h"
+#include "platform/services/worker_thread.h"
 
 // Xlib last: its macros (None, Status, Bool) would shadow names above.
 #include <X11/Xlib.h>

@@ -50,9 +50,8 @@ TEST(SharpScale, AWholeMultipleIsNearestNeighbour) {
 TEST(SharpScale, NoPixelIsWiderThanItsNeighbourByMoreThanOne) {
   const int w = 640, h = 4;
   std::vector<std::uint32_t> source(static_cast<std::size_t>(w * h));
-  for (int x = 0; x < w; ++x) {
-    for (int y = 0; y < h; ++y) source[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] = (x % 2) ? 0xFFFFFFFFu : 0xFF000000u;
-  }
+  // Columns alternately white and black.
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = (i % static_cast<std::size_t>(w) % 2) ? 0xFFFFFFFFu : 0xFF000000u;
   const std::vector<std::uint32_t> out = Scaled(source, w, h, 1024, 4);
   std::map<int, int> pureRun;  // run length of each pure stretch
   int run = 0, mixed = 0;
