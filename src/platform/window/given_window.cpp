@@ -241,6 +241,7 @@ bool GivenWindow::PumpKeys(bool wait) {
   while (wait && !Gone() && !InterruptPending()) {
     pollfd connection{ConnectionNumber(x_), POLLIN, 0};
     if (poll(&connection, 1, 100) > 0) DrainEvents();
+    call.CameBack();
   }
   if (Gone() && !quitSent_) {
     quitSent_ = true;

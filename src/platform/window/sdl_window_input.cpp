@@ -151,6 +151,7 @@ void SdlWindow::HoldForPause() {
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
     if (InterruptPending()) paused_ = false;
     UpdateTitle();
+    call.CameBack();
   }
   paused_ = false;
   UpdateTitle();

@@ -23,8 +23,12 @@ namespace vimba {
 
 namespace {
 
-// Inside an X call this long while an interrupt waits: the server stalls.
+// Inside an X call this long without coming back, while an interrupt waits:
+// the server stalls.
 constexpr std::int64_t kStallNs = 700'000'000;
+// How long an interrupt waits before a stalled call is cut: a call that was
+// only slow gets this long to come back and let the program act on it.
+constexpr std::int64_t kComeBackNs = 200'000'000;
 constexpr long kWatchdogTickNs = 100'000'000;
 
 struct Watched {
@@ -39,7 +43,8 @@ std::once_flag watchdogStarted;
 
 std::atomic<bool> lost{false};
 std::atomic<bool> cut{false};              // the watchdog closed a stalled connection
-std::atomic<std::int64_t> callStartNs{0};  // when the outermost X call began; 0: none
+// When the outermost X call began or last came back; 0: none.
+std::atomic<std::int64_t> callStartNs{0};
 // The watchdog is ending the run for a call not yet watched: the program's
 // thread, should that call return meanwhile, waits instead of going on.
 std::atomic<bool> watchdogEnds{false};
@@ -90,7 +95,9 @@ void EndForTheCall(std::int64_t callStart) {
 }
 
 // Cuts the watched connections once the program has been inside an X call
-// for kStallNs while an interrupt waited all that time. Before any
+// for kStallNs without coming back, and an interrupt has waited kComeBackNs.
+// A server that stopped answering before the interrupt came is cut soon
+// after it; one that stops after, kStallNs into the call. Before any
 // connection is watched (SDL starting its video, a given window connecting)
 // there is none to cut and no display open: the waiting interrupt then ends
 // the program from here, as it does before the animation. The program's
@@ -108,7 +115,7 @@ void WatchForStalls() {
     }
     if (urgentSinceNs == 0) urgentSinceNs = now;
     const std::int64_t callStart = callStartNs.load();
-    if (callStart == 0 || now - std::max(callStart, urgentSinceNs) < kStallNs || cut) continue;
+    if (callStart == 0 || cut || now - callStart < kStallNs || now - urgentSinceNs < kComeBackNs) continue;
     std::unique_lock lock(watchedMutex);
     if (!everWatched) {
       lock.unlock();
@@ -150,6 +157,10 @@ bool XConnectionLost() { return lost; }
 
 XServerCall::XServerCall() {
   if (callDepth++ == 0) callStartNs = NowNs();
+}
+
+void XServerCall::CameBack() {
+  if (callDepth > 0) callStartNs = NowNs();
 }
 
 XServerCall::~XServerCall() {

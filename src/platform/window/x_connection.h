@@ -26,8 +26,9 @@
 // A stalled server (stopped, or a network that holds its packets) blocks
 // Xlib in poll() without end, where no signal is heard. A watchdog thread
 // cuts the watched connections (shutdown() on their sockets) when the
-// program has been inside an X call for 0.7 s while a termination signal or
-// the break key waits: the call then fails as for a server that went away.
+// program has been inside an X call for 0.7 s without coming back while a
+// termination signal or the break key has waited 0.2 s: the call then fails
+// as for a server that went away.
 // Before any connection is watched (a stall while connecting), there is no
 // display open yet and the watchdog ends the run as the interrupt asks.
 #pragma once
@@ -62,6 +63,10 @@ class XServerCall {
  public:
   XServerCall();
   ~XServerCall();
+  // The program came back from Xlib: a call that waits in a loop (for a key,
+  // through a pause) marks each round, so that only a wait that never comes
+  // back counts as a stall.
+  void CameBack();
   XServerCall(const XServerCall&) = delete;
   XServerCall& operator=(const XServerCall&) = delete;
 };

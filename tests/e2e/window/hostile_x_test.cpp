@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -287,6 +288,9 @@ TEST_P(HostileX, EndsCleanlyAndKeepsTheRecording) {
   int status = run.Wait(kPatienceMs);
   auto took = Clock::now() - asked;
   desktop->Signal(SIGCONT);
+  std::cout << "status " << status << ", "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+            << " ms from the server's death or SIGTERM to the end\n";
   EXPECT_EQ(status, row.status) << run.Err();
   if (row.peer != Peer::Nothing) {
     EXPECT_LE(took, kPromptly) << "ended "

@@ -349,6 +349,23 @@ TEST_F(WindowE2E, SigintIsTheBreakKeyToo) {
   EXPECT_EQ(demo.Out(), "^C\n");
 }
 
+// SIGTERM while Pause holds the window ends the animation as it does
+// unpaused (as Esc does): a window that waits for a key is not a server that
+// stopped answering.
+TEST_F(WindowE2E, SigtermWhilePausedIsNoStalledServer) {
+  Demo demo(dir, {"--display", "window", "--seed", "27"});
+  unsigned long window = StartWindow(demo, "27");
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
+  ASSERT_TRUE(test::WaitFor([&] { return test::WindowTitle(window) == "vimba - seed 27 - paused"; }))
+      << test::WindowTitle(window);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  demo.Signal(SIGTERM);
+  EXPECT_EQ(demo.Wait(), 0) << demo.Err();
+  EXPECT_TRUE(EndsWith(demo.Out(), kSignOff)) << demo.Out();
+  EXPECT_EQ(demo.Err(), "");
+}
+
 // Pause holds the animation on one frame; F12 saves that frame; the window's
 // pixels are exactly that screenshot, each VGA pixel a 2 x 2 block (the
 // largest whole scale on the 1280 x 1024 screen), or 1 x 1 in the middle of
