@@ -84,10 +84,12 @@ if $tests; then
     lintian desktop-file-utils appstream man-db bash-completion zsh
     # the other machines (scripts/cross-check.sh): Debian's cross compilers
     # for aarch64 and i386, qemu-user to run the aarch64 build, and the
-    # target's libraries beside the native ones (multiarch)
+    # target's libraries beside the native ones (multiarch); the aarch64
+    # package's dependencies are read from the arm64 packages' shlibs, so
+    # the C++ library the program links is there as an arm64 package too
     g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user
     libpng-dev:arm64 libgif-dev:arm64 zlib1g-dev:arm64 libncurses-dev:arm64
-    libgtest-dev:arm64
+    libgtest-dev:arm64 libstdc++6:arm64
     libpng-dev:i386 libgif-dev:i386 zlib1g-dev:i386 libncurses-dev:i386
   )
   # Playwright installs with npm; a Node.js from elsewhere (with its own npm)
