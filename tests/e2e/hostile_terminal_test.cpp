@@ -280,7 +280,7 @@ class HostileTerminals : public testing::TestWithParam<Row> {
 
 TEST_P(HostileTerminals, EndAsDocumented) {
   const Row& row = GetParam();
-  const std::string dir = test::MakeTempDir();
+  const std::string dir = test::MakeMemoryTempDir();
   fs::create_directory(dir + "/o");
   std::ofstream(dir + "/SVGA256.BGI", std::ios::binary) << test::GoodDriverBytes();
   const std::string old = "OLD BYTES\n";

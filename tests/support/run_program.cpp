@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/magic.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,12 +34,22 @@ void ReadInto(int fd, std::string& out, bool& open) {
   }
 }
 
+std::string MakeTempDirIn(const std::string& parent) {
+  std::string pattern = parent + "/vimba-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed in " + parent);
+  return pattern;
+}
+
 }  // namespace
 
-std::string MakeTempDir() {
-  char pattern[] = "/tmp/vimba-test-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-  return pattern;
+std::string MakeTempDir() { return MakeTempDirIn("/tmp"); }
+
+std::string MakeMemoryTempDir() {
+  struct statfs fs {};
+  if (statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC && access("/dev/shm", W_OK | X_OK) == 0) {
+    return MakeTempDirIn("/dev/shm");
+  }
+  return MakeTempDir();
 }
 
 std::string ReadWholeFile(const std::string& path) {

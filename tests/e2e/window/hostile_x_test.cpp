@@ -196,7 +196,7 @@ class HostileX : public testing::TestWithParam<HostileRow> {
     if (std::string(GetParam().kind) == "mp4" && test::RunTool({"sh", "-c", "command -v ffmpeg"}).status != 0) {
       GTEST_SKIP() << "ffmpeg is not installed";
     }
-    dir = test::MakeTempDir();
+    dir = test::MakeMemoryTempDir();
     fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
   }
   void TearDown() override {
