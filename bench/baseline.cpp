@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "platform/services/numbers.h"
+#include "platform/numbers/numbers.h"
 
 namespace vimba::baseline {
 

@@ -1,7 +1,7 @@
 // The yardstick for the headless run: the demo's whole computation written
 // straight through, the way a plain C program would, with no platform layer
 // and no function boundaries inside a frame. It follows the same number rules
-// with the same number services (services/numbers.h: the extended type, its
+// with the same number services (numbers/numbers.h: the extended type, its
 // constants, the correctly rounded sine; every store rounded to single or
 // double precision) and gives the same screens and colour registers as the
 // program, which a test checks. It is what the compiler can make of the arithmetic itself; it

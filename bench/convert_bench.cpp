@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/window/frame_convert.h"
-#include "platform/window/sharp_scale.h"
+#include "platform/present/frame_convert.h"
+#include "platform/present/sharp_scale.h"
 
 namespace {
 

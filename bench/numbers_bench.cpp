@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/services/extended_decimal.h"
-#include "platform/services/extended_sine.h"
-#include "platform/services/numbers.h"
-#include "platform/services/soft_extended.h"
+#include "platform/numbers/extended_decimal.h"
+#include "platform/numbers/extended_sine.h"
+#include "platform/numbers/numbers.h"
+#include "platform/numbers/soft_extended.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/services/numbers.h"
+#include "platform/numbers/numbers.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 
 #include "main/driver.h"
 #include "platform/graph/graph.h"
-#include "platform/graph/pacer.h"
-#include "platform/services/random.h"
-#include "platform/host/run_setup.h"
-#include "platform/services/clock.h"
 #include "platform/graph/graph_setup.h"
+#include "platform/graph/pacer.h"
+#include "platform/host/run_setup.h"
+#include "platform/process/clock.h"
+#include "platform/services/random.h"
 
 namespace {
 

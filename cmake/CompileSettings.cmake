@@ -6,7 +6,7 @@ target_compile_options(vimba_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
   -Wcast-align -Wimplicit-fallthrough)
 
-# Number rules: extended precision (services/numbers.h), every operation
+# Number rules: extended precision (numbers/numbers.h), every operation
 # rounded as written. No fused multiply-add, no fast-math reassociation.
 add_library(vimba_numbers INTERFACE)
 target_compile_options(vimba_numbers INTERFACE -ffp-contract=off -fno-fast-math)

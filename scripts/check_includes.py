@@ -18,32 +18,48 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # The headers the program's own folders may include from the platform: the
 # services it calls and the graphics library's program side.
 PROGRAM_FACING = {
-    "platform/services/numbers.h",
+    "platform/numbers/numbers.h",
     "platform/services/random.h",
     "platform/services/heap.h",
     "platform/services/keyboard.h",
     "platform/services/console.h",
     "platform/services/code_page.h",
-    "platform/services/termination.h",
+    "platform/process/termination.h",
     "platform/graph/graph.h",
 }
 PROGRAM = ["main/", "seeds/", "svgapal/"]
-BACK_END = ["platform/services/", "platform/graph/", "platform/keys/", "platform/record/"]
+
+# The platform's layers, each above the ones it lists: a folder includes its
+# own headers and those of the folders below it.
+PROCESS = ["platform/process/"]
+NUMBERS = PROCESS + ["platform/numbers/"]
+SERVICES = NUMBERS + ["platform/services/"]
+KEYS = ["platform/keys/"]
+GRAPH = SERVICES + ["platform/graph/"]
+RECORD = GRAPH + ["platform/record/"]
+PRESENT = RECORD + ["platform/present/"]
+BELOW_BACK_ENDS = PRESENT + KEYS
+BACK_ENDS = ["platform/headless/", "platform/terminal/", "platform/window/", "platform/web/"]
 
 # Folder -> (allowed prefixes, allowed single headers).
 RULES = {
     "main/": (PROGRAM, PROGRAM_FACING),
     "seeds/": (PROGRAM, PROGRAM_FACING),
     "svgapal/": (PROGRAM, PROGRAM_FACING),
-    "platform/services/": (["platform/services/"], set()),
-    "platform/graph/": (["platform/services/", "platform/graph/"], set()),
-    "platform/keys/": (["platform/keys/"], set()),
-    "platform/record/": (["platform/services/", "platform/graph/", "platform/record/"], set()),
-    "platform/headless/": (BACK_END + ["platform/headless/"], set()),
-    "platform/terminal/": (BACK_END + ["platform/terminal/"], set()),
-    "platform/window/": (BACK_END + ["platform/window/"], set()),
-    "platform/web/": (BACK_END + ["platform/web/"], set()),
-    "platform/host/": (["platform/", "main/"], set()),
+    "platform/process/": (PROCESS, set()),
+    "platform/numbers/": (NUMBERS, set()),
+    "platform/services/": (SERVICES, set()),
+    "platform/keys/": (KEYS, set()),
+    "platform/graph/": (GRAPH, set()),
+    "platform/record/": (RECORD, set()),
+    "platform/present/": (PRESENT, set()),
+    # A back-end never includes another back-end.
+    **{folder: (BELOW_BACK_ENDS + [folder], set()) for folder in BACK_ENDS},
+    # The options name what the back-ends offer (their kinds of picture).
+    "platform/options/": (BELOW_BACK_ENDS + BACK_ENDS + ["platform/options/"], set()),
+    "platform/screensaver/": (RECORD + ["platform/screensaver/"], set()),
+    # The wiring of a run: every platform folder, never the program.
+    "platform/host/": (["platform/"], set()),
 }
 
 

@@ -2,7 +2,7 @@
 """Checks that the program computes with its extended type only.
 
 The program's folders (src/main, src/seeds, src/svgapal) name `Extended`
-(services/numbers.h) and write decimal constants with the `_ext` suffix. A
+(numbers/numbers.h) and write decimal constants with the `_ext` suffix. A
 `long double` or a constant with the L suffix would be the machine's own
 long double: the x87 format on x86, but a 128-bit one elsewhere, which
 gives other results. Prints every such place and exits 1; exits 0 otherwise.
@@ -35,7 +35,7 @@ def main():
     for p in problems:
         print(p)
     if problems:
-        print("check_numbers: use Extended and _ext constants (services/numbers.h)", file=sys.stderr)
+        print("check_numbers: use Extended and _ext constants (numbers/numbers.h)", file=sys.stderr)
         return 1
     print("check_numbers: the program computes with Extended only")
     return 0

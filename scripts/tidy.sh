@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # The layout's include rules and no include cycles (docs/ARCHITECTURE.md).
 python3 scripts/check_includes.py
-# The program computes with its extended type only (services/numbers.h).
+# The program computes with its extended type only (numbers/numbers.h).
 python3 scripts/check_numbers.py
 [[ -f build/compile_commands.json ]] || cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null  # generated headers must exist

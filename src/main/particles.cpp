@@ -3,7 +3,7 @@
 // it is assigned to a float.
 #include "main/particles.h"
 
-#include "platform/services/numbers.h"
+#include "platform/numbers/numbers.h"
 
 namespace vimba {
 

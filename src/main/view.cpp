@@ -2,10 +2,10 @@
 // rounded to single precision when it is assigned to a float.
 #include "main/view.h"
 
-#include "main/run_state.h"
 #include "main/particles.h"
+#include "main/run_state.h"
 #include "platform/graph/graph.h"
-#include "platform/services/numbers.h"
+#include "platform/numbers/numbers.h"
 
 namespace vimba {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/services/numbers.h"
+#include "platform/numbers/numbers.h"
 
 namespace vimba {
 

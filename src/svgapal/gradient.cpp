@@ -8,7 +8,7 @@
 
 #include "svgapal/gradient.h"
 
-#include "platform/services/numbers.h"
+#include "platform/numbers/numbers.h"
 #include "platform/services/random.h"
 #include "svgapal/svgapal.h"
 

@@ -2,13 +2,13 @@
 
 #include "main/driver.h"
 #include "platform/graph/graph.h"
+#include "platform/graph/graph_setup.h"
+#include "platform/host/run_setup.h"
+#include "platform/process/interrupts.h"
 #include "platform/services/heap.h"
+#include "platform/services/key_buffer.h"
 #include "platform/services/keyboard.h"
 #include "platform/services/random.h"
-#include "platform/services/interrupts.h"
-#include "platform/host/run_setup.h"
-#include "platform/services/key_buffer.h"
-#include "platform/graph/graph_setup.h"
 
 namespace vimba::test {
 

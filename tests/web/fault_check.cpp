@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/services/numbers.h"
+#include "platform/numbers/numbers.h"
 
 namespace {
 

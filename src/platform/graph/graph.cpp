@@ -12,9 +12,9 @@
 #include "platform/graph/display.h"
 #include "platform/graph/driver_file.h"
 #include "platform/graph/graph_setup.h"
+#include "platform/process/exit_hooks.h"
+#include "platform/process/termination.h"
 #include "platform/services/console.h"
-#include "platform/services/exit_hooks.h"
-#include "platform/services/termination.h"
 
 namespace vimba {
 

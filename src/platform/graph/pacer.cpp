@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/services/clock.h"
+#include "platform/process/clock.h"
 
 namespace vimba {
 

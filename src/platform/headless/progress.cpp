@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/services/clock.h"
+#include "platform/process/clock.h"
 #include "platform/services/random.h"
 
 namespace vimba {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/graph/graph_setup.h"
-#include "platform/host/options.h"
+#include "platform/options/options.h"
 
 namespace vimba {
 

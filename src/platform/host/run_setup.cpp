@@ -8,12 +8,12 @@
 #include "platform/graph/graph_setup.h"
 #include "platform/headless/progress.h"
 #include "platform/host/display_choice.h"
-#include "platform/services/interrupts.h"
+#include "platform/process/exit_hooks.h"
+#include "platform/process/interrupts.h"
+#include "platform/process/termination.h"
 #include "platform/services/console.h"
-#include "platform/services/exit_hooks.h"
 #include "platform/services/key_buffer.h"
 #include "platform/services/random.h"
-#include "platform/services/termination.h"
 
 namespace vimba {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/host/options.h"
+#include "platform/options/options.h"
 
 namespace vimba {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/graph/graph_setup.h"
-#include "platform/services/exit_hooks.h"
+#include "platform/process/exit_hooks.h"
 #include "platform/services/random.h"
 
 namespace vimba {

@@ -10,18 +10,19 @@
 #include <vector>
 
 #include "platform/graph/graph_setup.h"
-#include "platform/host/command_line.h"
-#include "platform/host/fatal_signals.h"
-#include "platform/host/install_screensaver.h"
-#include "platform/services/interrupts.h"
-#include "platform/host/program_folders.h"
 #include "platform/host/run_setup.h"
+#include "platform/options/command_line.h"
+#include "platform/process/fatal_signals.h"
+#include "platform/process/interrupts.h"
+#include "platform/process/program_folders.h"
+#include "platform/process/quoted.h"
+#include "platform/process/termination.h"
 #include "platform/record/output_file.h"
 #include "platform/record/recording_kind.h"
 #include "platform/record/run_recording.h"
 #include "platform/record/run_screenshot.h"
+#include "platform/screensaver/install_screensaver.h"
 #include "platform/services/console_sink.h"
-#include "platform/services/termination.h"
 
 namespace vimba {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/command_line.h"
-#include "platform/services/interrupts.h"
 #include "platform/host/run_setup.h"
 #include "platform/host/start.h"
-#include "platform/services/termination.h"
+#include "platform/options/command_line.h"
+#include "platform/process/interrupts.h"
+#include "platform/process/termination.h"
 #include "platform/web/page_query.h"
 #include "platform/web/web_console.h"
 #include "platform/web/web_start.h"

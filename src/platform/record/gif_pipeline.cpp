@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/services/worker_thread.h"
+#include "platform/process/worker_thread.h"
 
 namespace vimba {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/services/exit_hooks.h"
+#include "platform/process/exit_hooks.h"
 
 namespace vimba {
 

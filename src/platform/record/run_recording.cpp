@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/graph/graph_setup.h"
+#include "platform/process/exit_hooks.h"
 #include "platform/record/open_recorder.h"
-#include "platform/services/exit_hooks.h"
 
 namespace vimba {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "platform/graph/colours.h"
+#include "platform/process/exit_hooks.h"
 #include "platform/record/output_file.h"
-#include "platform/services/exit_hooks.h"
 #include "platform/services/random.h"
 
 namespace vimba {

@@ -20,9 +20,9 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/services/clock.h"
-#include "platform/services/interrupts.h"
-#include "platform/services/worker_thread.h"
+#include "platform/process/clock.h"
+#include "platform/process/interrupts.h"
+#include "platform/process/worker_thread.h"
 #include "platform/record/encoder_log.h"
 #include "platform/record/output_file.h"
 #include "platform/record/video_frame.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/interrupts.h"
+#include "platform/process/exit_hooks.h"
+#include "platform/process/interrupts.h"
 #include "platform/services/code_page.h"
 #include "platform/services/console_sink.h"
-#include "platform/services/exit_hooks.h"
 
 namespace vimba {
 

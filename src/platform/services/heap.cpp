@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/services/termination.h"
+#include "platform/process/termination.h"
 
 namespace vimba {
 

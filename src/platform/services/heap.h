@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/services/termination.h"
+#include "platform/process/termination.h"
 
 namespace vimba {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/services/interrupts.h"
+#include "platform/process/interrupts.h"
 #include "platform/services/key_buffer.h"
 
 namespace vimba {

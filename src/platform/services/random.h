@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/services/numbers.h"
+#include "platform/numbers/numbers.h"
 
 namespace vimba {
 

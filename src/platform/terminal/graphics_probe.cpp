@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/services/clock.h"
-#include "platform/services/interrupts.h"
+#include "platform/process/clock.h"
+#include "platform/process/interrupts.h"
 #include "platform/terminal/cell_geometry.h"
 #include "platform/terminal/tty_session.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/services/clock.h"
-#include "platform/services/interrupts.h"
+#include "platform/process/clock.h"
+#include "platform/process/interrupts.h"
 #include "platform/terminal/escapes.h"
 #include "platform/terminal/terminal_signals.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/graph/pacer.h"
-#include "platform/services/interrupts.h"
+#include "platform/process/interrupts.h"
 #include "platform/terminal/cell_geometry.h"
 #include "platform/terminal/colour_mode.h"
 #include "platform/terminal/dot_picture.h"

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "platform/services/clock.h"
+#include "platform/process/clock.h"
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/tty_session.h"
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/services/interrupts.h"
+#include "platform/process/interrupts.h"
 #include "platform/terminal/tty_session.h"
 
 namespace vimba {

@@ -11,9 +11,9 @@
 #include <csignal>
 #include <string>
 
-#include "platform/services/clock.h"
-#include "platform/services/exit_hooks.h"
-#include "platform/services/interrupts.h"
+#include "platform/process/clock.h"
+#include "platform/process/exit_hooks.h"
+#include "platform/process/interrupts.h"
 #include "platform/terminal/cell_geometry.h"
 #include "platform/terminal/escapes.h"
 

@@ -2,7 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
-#include "platform/services/interrupts.h"
+#include "platform/process/interrupts.h"
 #include "platform/services/key_buffer.h"
 #include "platform/services/random.h"
 #include "platform/web/browser_keys.h"

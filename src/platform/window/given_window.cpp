@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/graph/brightest.h"
-#include "platform/services/interrupts.h"
 #include "platform/graph/pacer.h"
+#include "platform/present/frame_convert.h"
+#include "platform/present/letterbox.h"
+#include "platform/present/sharp_scale.h"
+#include "platform/process/interrupts.h"
 #include "platform/services/key_buffer.h"
-#include "platform/window/frame_convert.h"
-#include "platform/window/letterbox.h"
-#include "platform/window/sharp_scale.h"
 #include "platform/window/x_connection.h"
 
 // Xlib last: its macros (None, Status, Bool) would shadow names above.

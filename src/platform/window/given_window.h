@@ -3,8 +3,8 @@
 // dialog's preview.
 //
 // Plain Xlib: the window is only drawn on (XPutImage of the letterboxed
-// picture, scaled nearest-neighbour or sharp (window/letterbox.h, on the CPU
-// with window/sharp_scale.h), or reduced keeping the brightest pixel of each
+// picture, scaled nearest-neighbour or sharp (present/letterbox.h, on the CPU
+// with present/sharp_scale.h), or reduced keeping the brightest pixel of each
 // block where the window is smaller), never configured, and no input is
 // selected on it but its size, its exposure and its destruction, so every
 // key and click stays with the program that owns it. A window that goes away
@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/graph/display.h"
-#include "platform/window/scaling.h"
+#include "platform/present/scaling.h"
 
 namespace vimba {
 

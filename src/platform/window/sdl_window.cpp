@@ -3,13 +3,13 @@
 #include <string>
 
 #include "platform/graph/brightest.h"
-#include "platform/services/clock.h"
+#include "platform/present/window_title.h"
+#include "platform/process/clock.h"
 #include "platform/services/console_sink.h"
 #include "platform/services/random.h"
 #include "platform/window/sdl_video.h"
 #include "platform/window/text_mode_window.h"
 #include "platform/window/window_icon.h"
-#include "platform/window/window_title.h"
 #include "platform/window/x_connection.h"
 
 namespace vimba {

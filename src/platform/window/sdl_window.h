@@ -2,7 +2,7 @@
 //
 // Each frame's colour indices go through a 256-entry colour table built from
 // the colour registers into a streaming texture, drawn letterboxed with
-// nearest-neighbour sampling. Scaled sharp (window/letterbox.h), the texture
+// nearest-neighbour sampling. Scaled sharp (present/letterbox.h), the texture
 // is drawn nearest-neighbour into a render target at the next whole multiple
 // and that target drawn to the place with linear filtering, both on the
 // graphics card. A window smaller than the picture shows it reduced to the
@@ -23,9 +23,9 @@
 #include "platform/graph/display.h"
 #include "platform/graph/pacer.h"
 #include "platform/keys/pc_keys.h"
-#include "platform/window/frame_convert.h"
-#include "platform/window/letterbox.h"
-#include "platform/window/window_size.h"
+#include "platform/present/frame_convert.h"
+#include "platform/present/letterbox.h"
+#include "platform/present/window_size.h"
 #include "platform/window/x_connection.h"
 
 namespace vimba {

@@ -3,15 +3,15 @@
 #include <ctime>
 
 #include "platform/graph/graph_setup.h"
+#include "platform/present/window_screenshot.h"
+#include "platform/present/window_title.h"
+#include "platform/process/clock.h"
+#include "platform/process/interrupts.h"
 #include "platform/record/run_recording.h"
-#include "platform/services/clock.h"
-#include "platform/services/interrupts.h"
 #include "platform/services/key_buffer.h"
 #include "platform/services/random.h"
 #include "platform/window/sdl_window.h"
 #include "platform/window/window_keys.h"
-#include "platform/window/window_screenshot.h"
-#include "platform/window/window_title.h"
 #include "platform/window/x_connection.h"
 
 namespace vimba {

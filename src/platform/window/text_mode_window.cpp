@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/services/exit_hooks.h"
-#include "platform/services/interrupts.h"
+#include "platform/present/sharp_scale.h"
+#include "platform/present/text_render.h"
+#include "platform/process/exit_hooks.h"
+#include "platform/process/interrupts.h"
 #include "platform/window/sdl_video.h"
-#include "platform/window/sharp_scale.h"
-#include "platform/window/text_render.h"
 #include "platform/window/window_keys.h"
 
 namespace vimba {

@@ -13,7 +13,7 @@
 
 #include <SDL.h>
 
-#include "platform/window/letterbox.h"
+#include "platform/present/letterbox.h"
 #include "platform/window/x_connection.h"
 
 namespace vimba {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/graph/display.h"
-#include "platform/window/scaling.h"
-#include "platform/window/window_size.h"
+#include "platform/present/scaling.h"
+#include "platform/present/window_size.h"
 
 namespace vimba {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/graph/graph.h"
-#include "platform/services/clock.h"
-#include "platform/services/interrupts.h"
-#include "platform/services/termination.h"
-#include "platform/services/worker_thread.h"
+#include "platform/process/clock.h"
+#include "platform/process/interrupts.h"
+#include "platform/process/termination.h"
+#include "platform/process/worker_thread.h"
 
 // Xlib last: its macros (None, Status, Bool) would shadow names above.
 #include <X11/Xlib.h>
@@ -128,7 +128,7 @@ void WatchForStalls() {
   }
 }
 
-// The watchdog takes no signal (services/worker_thread.h).
+// The watchdog takes no signal (process/worker_thread.h).
 void StartWatchdog() { StartWorkerThread(WatchForStalls).detach(); }
 
 }  // namespace

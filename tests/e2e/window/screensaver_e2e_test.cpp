@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "e2e/window/desktop.h"
-#include "platform/host/screensaver_list.h"
-#include "platform/window/sharp_scale.h"
+#include "platform/present/sharp_scale.h"
+#include "platform/screensaver/screensaver_list.h"
 #include "support/background_run.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "support/fixtures.h"
+#include "platform/process/interrupts.h"
 #include "platform/services/key_buffer.h"
-#include "platform/services/interrupts.h"
+#include "support/fixtures.h"
 
 namespace vimba {
 namespace {

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/services/interrupts.h"
+#include "platform/process/interrupts.h"
 
 namespace vimba {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host/command_line.h"
+#include "platform/options/command_line.h"
 
 namespace vimba {
 namespace {

@@ -1,0 +1,100 @@
+#include "platform/present/window_screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "support/png_reader.h"
+#include "support/run_program.h"
+
+namespace vimba {
+namespace {
+
+class WindowScreenshot : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = test::MakeTempDir();
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>(i * 7);
+    registers[3 * 7 + 1] = 40;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string dir;
+  std::vector<std::uint8_t> indices = std::vector<std::uint8_t>(8 * 6);
+  std::vector<std::uint8_t> registers = std::vector<std::uint8_t>(256 * 3, 0);
+  Picture Pic() const { return {8, 6, indices.data(), registers.data()}; }
+};
+
+TEST_F(WindowScreenshot, NameCarriesDateTimeAndFrame) {
+  std::tm when{};
+  when.tm_year = 2026 - 1900;
+  when.tm_mon = 0;
+  when.tm_mday = 2;
+  when.tm_hour = 3;
+  when.tm_min = 4;
+  when.tm_sec = 5;
+  EXPECT_EQ(ScreenshotStem(when, 77), "vimba-20260102-030405-frame77");
+}
+
+// Two presses in the same second of the same frame, and a file of that name
+// already there: nothing is overwritten, every picture gets its own name.
+TEST_F(WindowScreenshot, NeverOverwritesAndLeavesNoScratchFile) {
+  std::ofstream(dir + "/shot.png") << "keep me";
+  std::string error;
+  EXPECT_EQ(SaveNewScreenshot(dir, "shot", Pic(), 5, 9, error), dir + "/shot-2.png") << error;
+  EXPECT_EQ(SaveNewScreenshot(dir, "shot", Pic(), 5, 9, error), dir + "/shot-3.png") << error;
+  EXPECT_EQ(Files(), (std::vector<std::string>{"shot-2.png", "shot-3.png", "shot.png"}));
+  std::ifstream kept(dir + "/shot.png");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep me");
+
+  test::ReadPng png = test::ReadPngFile(dir + "/shot-3.png");
+  ASSERT_EQ(png.width, 8);
+  EXPECT_EQ(png.indices, indices);
+  EXPECT_EQ(png.palette[7].green, 162);  // 40 << 2 | 40 >> 4
+  EXPECT_EQ(png.texts["Frame"], "9");
+}
+
+TEST_F(WindowScreenshot, UnwritableDirectoryGivesAReason) {
+  std::string error;
+  EXPECT_EQ(SaveNewScreenshot(dir + "/missing", "shot", Pic(), 5, 9, error), "");
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(Files().empty());
+}
+
+// The pictures folder as user-dirs.dirs names it: relative to $HOME or
+// absolute; anything else names none.
+TEST(PicturesFolder, AsUserDirsNamesIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       "/home/u/Bilder"},
+      {"  XDG_PICTURES_DIR=\"/srv/shots\"", "/srv/shots"},
+      {"XDG_PICTURES_DIR=\"$HOME\"\n", "/home/u"},
+      {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},     // neither absolute nor under $HOME
+      {"XDG_PICTURES_DIR=\"$HOME/Pictures\n", ""},  // no closing quote
+      {"#XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", ""},
+      {"", ""},
+  };
+  for (const auto& [text, folder] : cases) EXPECT_EQ(PicturesFolderIn(text, "/home/u"), folder) << text;
+}
+
+// A folder that cannot take the file is passed over for the next one, and
+// the reason is kept; no folder at all is a failure with the reasons.
+TEST_F(WindowScreenshot, TheFirstFolderThatTakesTheFileHasIt) {
+  std::filesystem::create_directory(dir + "/second");
+  SavedScreenshot saved = SaveScreenshotInFirstFolder({dir + "/gone", dir + "/second"}, "shot", Pic(), 5, 9);
+  EXPECT_EQ(saved.path, dir + "/second/shot.png");
+  EXPECT_EQ(saved.failures, dir + "/gone: No such file or directory");
+  saved = SaveScreenshotInFirstFolder({dir + "/gone"}, "shot", Pic(), 5, 9);
+  EXPECT_EQ(saved.path, "");
+  EXPECT_NE(saved.failures, "");
+}
+
+}  // namespace
+}  // namespace vimba

@@ -1,0 +1,63 @@
+#include "platform/present/window_size.h"
+
+#include <gtest/gtest.h>
+
+namespace vimba {
+namespace {
+
+// The window's first inner size for the usable areas of common desktops and
+// the frames window managers draw around windows.
+TEST(WindowSize, TheLargestWholeScaleThatFitsWithTheDecoration) {
+  struct Case {
+    int usableW, usableH;
+    Decoration decoration;
+    WindowSize want;
+    const char* what;
+  };
+  const Case cases[] = {
+      {2560, 1440, {}, {1920, 1440}, "2560 x 1440 without a window manager: 3x"},
+      {2560, 1440, {20, 1, 5, 1}, {1280, 960}, "2560 x 1440, openbox's title bar: 3x would run off"},
+      {2560, 1400, {}, {1280, 960}, "2560 x 1440 less a 40-line panel"},
+      {1280, 1024, {}, {1280, 960}, "1280 x 1024 bare: 2x fits exactly"},
+      {1280, 1024, {20, 1, 5, 1}, {640, 480}, "1280 x 1024 with borders: 2x is 2 px too wide"},
+      {1920, 1053, {37, 0, 0, 0}, {1280, 960}, "a GNOME desktop with a header bar"},
+      {3840, 2112, {30, 4, 4, 4}, {2560, 1920}, "3840 x 2160 less a panel: 4x"},
+      {1366, 736, {24, 2, 2, 2}, {640, 480}, "a small laptop: 1x"},
+      {800, 480, {24, 0, 0, 0}, {608, 456}, "smaller than the picture: the largest 4:3 that fits"},
+      {100, 80, {20, 0, 0, 0}, {160, 120}, "tiny: the window's minimum, a quarter each way"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FirstWindowSize({}, c.usableW, c.usableH, c.decoration, 640, 480), c.want) << c.what;
+  }
+}
+
+// What the command line asks for is what the window gets, up to the usable
+// area of the desktop: no larger window shows more.
+TEST(WindowSize, ScaleAndGeometryAreTakenAsAskedUpToTheDesktop) {
+  const Decoration frame{20, 1, 5, 1};
+  struct Case {
+    WindowSizeChoice choice;
+    int usableW, usableH;
+    WindowSize want;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{.scale = 1}, 2560, 1440, {640, 480}, "--scale 1"},
+      {{.scale = 3}, 2560, 1440, {1920, 1440}, "--scale 3 that just fits"},
+      {{.scale = 3}, 1280, 1024, {1280, 1024}, "--scale 3 past a 1280 x 1024 desktop"},
+      {{.scale = 16}, 3840, 2112, {3840, 2112}, "--scale 16 past a 4K desktop"},
+      {{.width = 1000, .height = 700}, 2560, 1440, {1000, 700}, "--geometry 1000x700"},
+      {{.width = 320, .height = 200}, 2560, 1440, {320, 200}, "--geometry smaller than the picture"},
+      {{.width = 16384, .height = 16384}, 1280, 1024, {1280, 1024}, "--geometry 16384x16384"},
+      {{.width = 16384, .height = 300}, 1280, 1024, {1280, 300}, "--geometry too wide only"},
+      {{.width = 16384, .height = 16384}, 0, 0, {16384, 16384}, "a desktop of unknown size"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FirstWindowSize(c.choice, c.usableW, c.usableH, frame, 640, 480), c.want) << c.what;
+  }
+  EXPECT_EQ(FirstWindowSize({}, 0, 0, frame, 640, 480), (WindowSize{640, 480}))
+      << "unknown desktop, nothing asked: the picture's size";
+}
+
+}  // namespace
+}  // namespace vimba
