@@ -798,6 +798,12 @@ std::vector<Row> Rows() {
                     EXPECT_LT(std::atoi(frame.c_str()), 3000) << frame;
                   }});
 
+  // 11. Fifteen keys and q in one write: the buffer takes the fifteen, q waits
+  //     for room and ends the animation a few frames later.
+  rows.push_back({"11 q behind fifteen keys in one write", Shown::Terminal,
+                  Args({"--screenshot", "o/s.png"}, {"--display", "terminal", "--seed", "11"}), nullptr, 0, 0,
+                  {"-l " + std::string(15, 'x') + "q"}, 0, "Koppiekrauw!", "", {{"s.png", Left::Png}}});
+
   // 12. A headless run typed in a terminal: keys from there, progress shown.
   rows.push_back({"12 headless in a terminal ends with q", Shown::Terminal, Args({"--record", "o/x.gif"}), nullptr, 0,
                   0, {"q"}, 0, "Koppiekrauw!", "*", {{"x.gif", Left::Gif}}});

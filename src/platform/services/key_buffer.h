@@ -1,11 +1,13 @@
 // The keyboard buffer, as the platform fills it.
 //
 // Display back-ends translate their input into PC key events (a character
-// code and a PC scan code) and push them here, and only when the keyboard
+// code and a PC scan code) and offer them here, and only when the keyboard
 // asks their key source for input: keys reach the buffer one way. The
 // keyboard asks at every poll, so all waiting input is taken once a frame;
-// the buffer holds 15 keys, as the PC BIOS's did, and drops what does not
-// fit. The program reads the buffer through services/keyboard.h.
+// the buffer holds 15 keys, as the PC BIOS's did. Typed keys that do not fit
+// wait behind it (at most another 15: a flood loses its oldest waiting keys)
+// and go over as the program reads, so a q typed after a paste still ends
+// the animation. The program reads the buffer through services/keyboard.h.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +26,16 @@ class KeySource {
 
 // Queues a key: character code and PC scan code. (0, scan) is an extended key;
 // (0, 0) is the break key. Returns false (and drops the key) when the buffer
-// is full.
+// is full: for a prepared stream of keys, which keeps what does not fit.
 bool PushKey(std::uint8_t character, std::uint8_t scan);
 
-// True when no key waits in the buffer.
+// Queues a key a person typed. When the buffer is full, or keys already wait
+// for room, it waits behind them and goes over as the program reads the
+// buffer; at most 15 keys wait so, and a flood beyond that loses its oldest
+// waiting keys, so the last keys typed always get through.
+void OfferKey(std::uint8_t character, std::uint8_t scan);
+
+// True when no key waits in the buffer or for room in it.
 bool KeyBufferEmpty();
 
 // Queues Esc (character 27, PC scan code 1), the key that a close request
@@ -40,7 +48,7 @@ void QuitAtNextPoll();
 
 void SetKeySource(KeySource* source);
 
-// Empties the buffer and the hold-back.
+// Empties the buffer, the keys waiting for room and the hold-back.
 void FlushKeyboard();
 
 // The start state: empty, no source, no quit pending (for tests).

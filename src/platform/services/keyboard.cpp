@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <deque>
 #include <optional>
 
 #include "platform/process/interrupts.h"
@@ -27,6 +28,13 @@ KeySource* keySource = nullptr;
 bool quitAtPoll = false;   // the --frames limit was reached
 bool quitPending = false;  // a close request waits for room in the buffer
 
+// Keys a person typed while the buffer was full: they wait here, oldest
+// first, and go over as the program reads the buffer. At most as many wait
+// as the buffer holds; a flood beyond that loses its oldest waiting keys, so
+// the last keys typed always get through.
+constexpr std::size_t kBacklogSize = kBufferSize - 1;
+std::deque<KeyEvent> backlog;
+
 // The PC's Esc key: character 27, scan code 1.
 constexpr KeyEvent kEscKey{27, 1};
 
@@ -36,11 +44,20 @@ void DeliverPendingQuit() {
   if (quitPending && PushKey(kEscKey.character, kEscKey.scan)) quitPending = false;
 }
 
-// The break handling and termination requests, and a close request that
-// waits for room.
+// A close request ends the animation: it goes ahead of the typed keys that
+// wait for room.
+void DeliverWaitingKeys() {
+  DeliverPendingQuit();
+  while (!backlog.empty() && PushKey(backlog.front().character, backlog.front().scan)) {
+    backlog.pop_front();
+  }
+}
+
+// The break handling and termination requests, and the keys that wait for
+// room.
 void ActOnRequests() {
   ActOnInterrupts();
-  DeliverPendingQuit();
+  DeliverWaitingKeys();
 }
 
 }  // namespace
@@ -51,6 +68,13 @@ bool PushKey(std::uint8_t character, std::uint8_t scan) {
   buffer[tail] = {character, scan};
   tail = next;
   return true;
+}
+
+void OfferKey(std::uint8_t character, std::uint8_t scan) {
+  DeliverWaitingKeys();
+  if (backlog.empty() && !quitPending && PushKey(character, scan)) return;
+  if (backlog.size() == kBacklogSize) backlog.pop_front();
+  backlog.push_back({character, scan});
 }
 
 void PushQuitKey() {
@@ -65,6 +89,7 @@ void SetKeySource(KeySource* source) { keySource = source; }
 void FlushKeyboard() {
   head = tail = 0;
   holdBack.reset();
+  backlog.clear();
 }
 
 void ResetKeyboard() {
@@ -74,7 +99,7 @@ void ResetKeyboard() {
   quitPending = false;
 }
 
-bool KeyBufferEmpty() { return BufferEmpty(); }
+bool KeyBufferEmpty() { return BufferEmpty() && backlog.empty(); }
 
 bool KeyWaiting() {
   ActOnRequests();

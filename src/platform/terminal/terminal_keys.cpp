@@ -89,7 +89,7 @@ int TerminalKeyReader::HandOver() {
   while (next_ < keys_.size()) {
     const PcKeyEvent key = keys_[next_++];
     if (hook_ && !hook_(key)) continue;
-    PushKey(key.character, key.scan);
+    OfferKey(key.character, key.scan);
     ++handed;
   }
   keys_.clear();

@@ -18,9 +18,10 @@ namespace vimba {
 
 // Reads a terminal's input on `fd` (best non-blocking) and hands the keys to
 // the keyboard buffer. A read takes at most 4 KB, far more than the buffer
-// keeps (15 keys; what does not fit is dropped, as on the PC), so that a
-// flood of input costs a frame no more than that; keys go over in the order
-// they came, each once (linear in their number).
+// keeps (15 keys, and 15 more waiting for room: a flood loses its oldest
+// waiting keys, see key_buffer.h), so that a flood of input costs a frame no
+// more than that; keys go over in the order they came, each once (linear in
+// their number).
 class TerminalKeyReader {
  public:
   // Sees each key before it goes to the keyboard buffer; false keeps it out.

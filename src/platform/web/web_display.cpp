@@ -69,7 +69,7 @@ bool TakePageKeys() {
     std::optional<PcKeyEvent> pc = TranslateBrowserKey(code, key, mods);
     if (!pc) continue;
     if (*pc == kBreakKey) RaiseBreak();
-    PushKey(pc->character, pc->scan);
+    OfferKey(pc->character, pc->scan);
   }
   return any;
 }

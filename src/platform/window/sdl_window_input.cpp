@@ -190,7 +190,7 @@ bool SdlWindow::PumpKeys(bool wait) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
   }
-  for (const PcKeyEvent& key : pending_) PushKey(key.character, key.scan);
+  for (const PcKeyEvent& key : pending_) OfferKey(key.character, key.scan);
   pending_.clear();
   if (quitRequested_) {
     quitRequested_ = false;

@@ -291,6 +291,17 @@ TEST_F(WindowE2E, OtherKeysAndWindowKeysDoNotEndIt) {
   ExpectCreditsAndStatus0(demo, window, "q after the others");
 }
 
+// A q typed right behind a flood of keys (more than the buffer's 15, as
+// fast as the X server takes them) still ends the animation.
+TEST_F(WindowE2E, AQuitBehindAFloodOfKeysEndsIt) {
+  Demo demo(dir, {"--display", "window", "--seed", "24"});
+  unsigned long window = StartWindow(demo, "24");
+  ASSERT_NE(window, 0u);
+  ASSERT_EQ(test::RunTool({"xdotool", "windowfocus", "--sync", std::to_string(window)}).status, 0);
+  ASSERT_EQ(test::RunTool({"xdotool", "type", "--delay", "0", std::string(40, 'x') + "q"}).status, 0);
+  ExpectCreditsAndStatus0(demo, window, "q after 40 keys");
+}
+
 // The close button ends like Esc, also while Pause holds the animation.
 // (SIGTERM and SIGHUP, which the window takes as its close button, are rows
 // of the way-out table.)

@@ -49,13 +49,14 @@ TEST_F(KeyboardTest, FullBufferHoldsFifteenKeysAndDropsFurtherKeys) {
   EXPECT_TRUE(PushKey('q', 16));  // room again
 }
 
-// A key source with input waiting: a paste of many keys, then q.
+// A key source with input waiting, as a display offers what it read: a
+// paste of many keys, then q.
 class PastedKeys final : public KeySource {
  public:
   explicit PastedKeys(std::string keys) : keys_(std::move(keys)) {}
   bool PumpKeys(bool) override {
     ++pumps;
-    for (char c : keys_) PushKey(static_cast<std::uint8_t>(c), 0);
+    for (char c : keys_) OfferKey(static_cast<std::uint8_t>(c), 0);
     keys_.clear();
     return true;
   }
@@ -65,9 +66,18 @@ class PastedKeys final : public KeySource {
   std::string keys_;
 };
 
+// Reads keys as the frame loop does, one a poll, until q or `most` reads;
+// returns the number of reads that took to reach q (0: never).
+int ReadsToQuit(int most) {
+  for (int reads = 1; reads <= most && KeyWaiting(); ++reads) {
+    if (NextKey() == kKeyQuit) return reads;
+  }
+  return 0;
+}
+
 // Every poll takes all the input that waits, even with keys in the buffer:
-// after a paste, the buffer keeps its first 15 keys, and a key typed later
-// is read within 15 polls, not after the whole paste.
+// after a paste, the buffer keeps 15 keys and 15 more wait for room, and a
+// key typed later is read within 30 polls, not after the whole paste.
 TEST_F(KeyboardTest, EveryPollTakesAllWaitingInput) {
   PastedKeys source(std::string(3000, 'x'));
   SetKeySource(&source);
@@ -77,15 +87,36 @@ TEST_F(KeyboardTest, EveryPollTakesAllWaitingInput) {
   EXPECT_EQ(source.pumps, 2);  // the second poll asked too, with keys still waiting
   PastedKeys late("q");
   SetKeySource(&late);
-  int polls = 0;
-  std::uint8_t key = 0;
-  while (key != 'q' && polls < 100 && KeyWaiting()) {
-    key = NextKey();
-    ++polls;
-  }
-  EXPECT_EQ(key, 'q');
-  EXPECT_LE(polls, 15);
+  int reads = ReadsToQuit(100);
+  EXPECT_GE(reads, 1);
+  EXPECT_LE(reads, 30);
   SetKeySource(nullptr);
+}
+
+// A q at the end of a flood that came in one read is never lost: the keys
+// the buffer cannot take wait for room, the oldest of them giving way to
+// newer ones, so q is read within 30 reads whatever came before it. Up to
+// 30 keys nothing is lost and the order is kept.
+TEST_F(KeyboardTest, AQuitAfterAFloodInOneReadIsRead) {
+  for (std::size_t flood : {0, 1, 14, 15, 16, 29, 30, 31, 100, 4096}) {
+    test::ResetPlatform();
+    std::string typed;
+    for (std::size_t i = 0; i < flood; ++i) typed += static_cast<char>('a' + i % 16);
+    PastedKeys source(typed + "q");
+    SetKeySource(&source);
+    std::string read;
+    while (KeyWaiting()) {
+      std::uint8_t key = NextKey();
+      read += static_cast<char>(key);
+      if (key == kKeyQuit) break;
+    }
+    EXPECT_EQ(read.back(), 'q') << flood << " keys before q";
+    EXPECT_LE(read.size(), 30u) << flood << " keys before q";
+    if (flood < 30) {
+      EXPECT_EQ(read, typed + "q") << flood << " keys before q";
+    }
+    SetKeySource(nullptr);
+  }
 }
 
 // The --frames limit: from its frame on, every poll reads q, ahead of keys

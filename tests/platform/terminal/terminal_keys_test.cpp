@@ -67,13 +67,13 @@ TEST_F(TerminalKeyReaderTest, TheHookHoldsAndSwallowsTheNextKey) {
 }
 
 // A flood is taken a read at a time: a pump reads at most 4 KB, and the
-// keyboard keeps 15 keys of it.
+// keyboard keeps 15 keys of it and 15 more waiting for room.
 TEST_F(TerminalKeyReaderTest, APumpReadsABoundedAmount) {
   TerminalKeyReader reader(pipe_[0]);
   Type(std::string(20000, 'x'));
   EXPECT_TRUE(reader.Pump(false));
   EXPECT_EQ(Waiting(), 20000 - 4096);
-  EXPECT_EQ(Buffered(), std::string(15, 'x'));
+  EXPECT_EQ(Buffered(), std::string(30, 'x'));
 }
 
 // Bytes read elsewhere (while the terminal was asked what it shows) come
