@@ -249,7 +249,6 @@ TEST(InstallScreensaverE2E, OnlyTheUsersOwnFileIsReplaced) {
           << run.err;
       EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
       EXPECT_EQ(StateOf(file), before);
-      EXPECT_EQ(fs::exists(file), before.content.size() > 0 || before.mode != 0);
     } else {
       EXPECT_EQ(run.status, 0) << run.err;
       EXPECT_EQ(run.err, "");

@@ -179,23 +179,23 @@ TEST_P(OutputFileTest, AUserWhoMayNotChangeOwnersStillReplaces) {
 TEST_P(OutputFileTest, AFileChangedSinceItWasReadIsNotReplaced) {
   struct Case {
     const char* what;
-    bool before;                            // a file there when it is stamped
     void (*change)(const std::string& path);  // what the other program does then
+    bool before;                              // a file there when it is stamped
     bool replaced;
   };
   const Case cases[] = {
-      {"nothing changed", true, [](const std::string&) {}, true},
-      {"nothing made", false, [](const std::string&) {}, true},
-      {"written in place, same size", true,
-       [](const std::string& p) { std::ofstream(p, std::ios::in | std::ios::out) << "OTH"; }, false},
-      {"replaced by a copy", true,
+      {"nothing changed", [](const std::string&) {}, true, true},
+      {"nothing made", [](const std::string&) {}, false, true},
+      {"written in place, same size",
+       [](const std::string& p) { std::ofstream(p, std::ios::in | std::ios::out) << "OTH"; }, true, false},
+      {"replaced by a copy",
        [](const std::string& p) {
          std::ofstream(p + ".new") << "OLD";
          fs::rename(p + ".new", p);
        },
-       false},
-      {"made meanwhile", false, [](const std::string& p) { std::ofstream(p) << "OTHER"; }, false},
-      {"removed meanwhile", true, [](const std::string& p) { fs::remove(p); }, false},
+       true, false},
+      {"made meanwhile", [](const std::string& p) { std::ofstream(p) << "OTHER"; }, false, false},
+      {"removed meanwhile", [](const std::string& p) { fs::remove(p); }, true, false},
   };
   for (const Case& c : cases) {
     std::string path = dir + "/prefs";
