@@ -82,6 +82,9 @@ if $tests; then
     # metadata's validators, the manual page's renderer, bash's completion
     # framework and zsh for the completions
     lintian desktop-file-utils appstream man-db bash-completion zsh
+    # and MATE's screensaver preferences, which must list and preview the
+    # package's hack (on the X server above; python3 reads its pictures)
+    mate-screensaver python3
     # the other machines (scripts/cross-check.sh): Debian's cross compilers
     # for aarch64 and i386, qemu-user to run the aarch64 build, and the
     # target's libraries beside the native ones (multiarch); the aarch64

@@ -1,8 +1,10 @@
 // vimba --install-screensaver run as a user runs it, on a home folder of the
 // test's own: an existing ~/.xscreensaver reached through a symbolic link
 // gains the line and keeps the rest, its permissions and the link; a second
-// run changes nothing; what is no preferences file is refused at once. The
-// daemon reading the result is the screensaver's end-to-end test.
+// run changes nothing; what is no preferences file is refused at once, and
+// so is a file that is not the user's (another user's, or one a link leads
+// to outside the home folder), left as it was with its owner. The daemon
+// reading the result is the screensaver's end-to-end test.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,6 +14,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <set>
 #include <string>
 
 #include "support/run_program.h"
@@ -110,6 +114,152 @@ TEST(InstallScreensaverE2E, WhatIsNoPreferencesFileIsRefused) {
               c.unprivileged ? 0 : 1)
         << c.what;
     fs::remove_all(home);
+  }
+}
+
+// A file's owner, group, permission bits and content.
+struct FileState {
+  uid_t owner = 0;
+  gid_t group = 0;
+  mode_t mode = 0;
+  std::string content;
+  bool operator==(const FileState&) const = default;
+};
+
+FileState StateOf(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return {};
+  return {info.st_uid, info.st_gid, info.st_mode & 07777, test::ReadWholeFile(path)};
+}
+
+std::ostream& operator<<(std::ostream& out, const FileState& s) {
+  return out << s.owner << ":" << s.group << " " << std::oct << s.mode << std::dec << " (" << s.content.size()
+             << " bytes)";
+}
+
+// The entries of a folder and of every folder in it.
+std::set<std::string> Tree(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    names.insert(fs::relative(entry.path(), dir).string());
+  }
+  return names;
+}
+
+// Run by root with HOME at `base`/home: ~/.xscreensaver leads (or is) a file
+// that `make` places, in the home folder or outside it, in `base`/outside.
+// A file that is not the user's is refused with one line and status 2, and
+// left as it was, owner and all; the user's own is replaced keeping its
+// owner, group and mode, through whatever links lead to it within the home.
+TEST(InstallScreensaverE2E, OnlyTheUsersOwnFileIsReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to make files of other users";
+  constexpr uid_t kNobody = 65534;
+  struct Case {
+    const char* what;
+    // Places the file and the links; returns the file's path.
+    std::string (*make)(const std::string& home, const std::string& outside);
+    const char* says;  // the reason refused, or nullptr: replaced
+  };
+  const Case cases[] = {
+      {"a link to another user's private file",
+       [](const std::string& home, const std::string&) {
+         fs::create_directory(home + "/dotfiles");
+         std::string file = home + "/dotfiles/xscreensaver";
+         std::ofstream(file) << kPrefs;
+         chown(file.c_str(), kNobody, kNobody);
+         chmod(file.c_str(), 0600);
+         fs::create_symlink("dotfiles/xscreensaver", home + "/.xscreensaver");
+         return file;
+       },
+       "it belongs to another user (nobody)"},
+      {"another user's file itself",
+       [](const std::string& home, const std::string&) {
+         std::string file = home + "/.xscreensaver";
+         std::ofstream(file) << kPrefs;
+         chown(file.c_str(), kNobody, 0);
+         chmod(file.c_str(), 0664);
+         return file;
+       },
+       "it belongs to another user (nobody)"},
+      {"a link to a system file outside the home",
+       [](const std::string& home, const std::string& outside) {
+         std::string file = outside + "/XScreenSaver";
+         std::ofstream(file) << kPrefs;
+         chmod(file.c_str(), 0644);
+         fs::create_symlink(file, home + "/.xscreensaver");
+         return file;
+       },
+       "it leads out of the home folder, to '"},
+      {"a link through a link and '..' out of the home",
+       [](const std::string& home, const std::string& outside) {
+         std::string file = outside + "/xscreensaver";
+         std::ofstream(file) << kPrefs;
+         fs::create_directory(home + "/dotfiles");
+         fs::create_symlink("../../outside/xscreensaver", home + "/dotfiles/xscreensaver");
+         fs::create_symlink("dotfiles/xscreensaver", home + "/.xscreensaver");
+         return file;
+       },
+       "it leads out of the home folder, to '"},
+      {"a link to a file not yet made outside the home",
+       [](const std::string& home, const std::string& outside) {
+         fs::create_symlink(outside + "/new", home + "/.xscreensaver");
+         return outside + "/new";
+       },
+       "it leads out of the home folder, to '"},
+      {"an own file with another group",
+       [](const std::string& home, const std::string&) {
+         std::string file = home + "/.xscreensaver";
+         std::ofstream(file) << kPrefs;
+         chown(file.c_str(), 0, kNobody);
+         chmod(file.c_str(), 0640);
+         return file;
+       },
+       nullptr},
+      {"an own file by its real path, in a home reached through a link",
+       [](const std::string& home, const std::string& outside) {
+         // `home` is the link (see below); the file is in the folder it leads to.
+         std::string real = outside + "/../real-home";
+         std::string file = fs::weakly_canonical(real).string() + "/dotfiles/xscreensaver";
+         fs::create_directories(real + "/dotfiles");
+         std::ofstream(file) << kPrefs;
+         chmod(file.c_str(), 0600);
+         fs::create_symlink(file, real + "/.xscreensaver");
+         fs::remove(home);
+         fs::create_directory_symlink("real-home", home);
+         return file;
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string base = test::MakeTempDir();
+    std::string home = base + "/home", outside = base + "/outside";
+    fs::create_directory(home);
+    fs::create_directory(outside);
+    std::string file = c.make(home, outside);
+    FileState before = StateOf(file);
+    std::set<std::string> tree = Tree(base);
+
+    test::RunResult run = Install(home);
+    const std::string prefs = home + "/.xscreensaver";
+    if (c.says != nullptr) {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err.rfind("vimba: '" + prefs + "': cannot add vimba to the screensavers: " + c.says, 0), 0u)
+          << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+      EXPECT_EQ(StateOf(file), before);
+    } else {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+      FileState after = StateOf(file);
+      EXPECT_EQ(after.owner, before.owner);
+      EXPECT_EQ(after.group, before.group);
+      EXPECT_EQ(after.mode, before.mode);
+      EXPECT_NE(after.content.find(" --root \\n\n\npointerHysteresis"), std::string::npos) << after.content;
+    }
+    EXPECT_EQ(Tree(base), tree) << "a file was made or removed";
+    fs::remove_all(base);
   }
 }
 

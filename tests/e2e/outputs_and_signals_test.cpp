@@ -692,6 +692,30 @@ std::vector<Row> Rows() {
                     EXPECT_EQ(info.st_mode & 07777, 0444u);
                   }});
 
+  // Root replacing another user's file leaves it theirs: owner, group, mode.
+  rows.push_back({"5 root replaces another user's file as theirs", Shown::Headless,
+                  Args({"--frames", "3", "--record", "o/theirs.gif"}),
+                  [=](World& r) {
+                    if (geteuid() != 0) {
+                      r.skip = "needs root";
+                      return false;
+                    }
+                    r.Old("theirs.gif", old);
+                    constexpr uid_t kNobody = 65534;
+                    chown((r.out + "/theirs.gif").c_str(), kNobody, kNobody);
+                    chmod((r.out + "/theirs.gif").c_str(), 0640);
+                    r.old.erase("theirs.gif");
+                    return true;
+                  },
+                  0, 0, {}, 0, kCredits, "", {{"theirs.gif", Left::Gif, 3}},
+                  [](World& r) {
+                    struct stat info {};
+                    stat((r.out + "/theirs.gif").c_str(), &info);
+                    EXPECT_EQ(info.st_uid, 65534u);
+                    EXPECT_EQ(info.st_gid, 65534u);
+                    EXPECT_EQ(info.st_mode & 07777, 0640u);
+                  }});
+
   // 6. A failed recording leaves the old file (or nothing) and says so.
   std::string keptLine = "; the file that was there is left as it was\n";
   rows.push_back({"6 a GIF on a disk that fills during the run", Shown::Headless,

@@ -8,9 +8,13 @@
 #     place it looked in;
 #   - the XScreenSaver hack (a link to the program) runs and finds its
 #     driver file, and its settings file is installed;
+#   - MATE's screensaver preferences (run by root, with the package laid over
+#     /usr in a mount namespace: tests/package/mate_preview.sh) list Vimba
+#     from its desktop entry and preview it, drawn by the package's hack;
 #   - the manual page renders without warnings and names every option;
-#   - the desktop entry and the AppStream metadata validate; every icon is
-#     the size its folder says;
+#   - the desktop entries and the AppStream metadata validate, and the
+#     metadata names no placeholder address; every icon is the size its
+#     folder says;
 #   - bash and zsh complete the options, the kinds of --display and file
 #     names for --screenshot and --record.
 # Usage: tests/package/check_package.sh [--no-build]
@@ -39,7 +43,8 @@ expect() {
   if [[ $2 == "$3" ]]; then pass "$1"; else fail "$1" "got:      $2"$'\n'"expected: $3"; fi
 }
 
-for tool in lintian dpkg-deb desktop-file-validate appstreamcli man bash zsh file; do
+for tool in lintian dpkg-deb desktop-file-validate appstreamcli man bash zsh file \
+  mate-screensaver-preferences Xvfb xwd python3 unshare runuser; do
   command -v "$tool" >/dev/null || { echo "check_package: $tool is missing (bash scripts/install-deps.sh --tests)" >&2; exit 2; }
 done
 
@@ -74,7 +79,7 @@ for f in usr/games/vimba usr/share/games/vimba/SVGA256.BGI usr/share/man/man6/vi
   usr/share/applications/vimba.desktop usr/share/bash-completion/completions/vimba \
   usr/share/zsh/vendor-completions/_vimba usr/share/doc/vimba/copyright \
   usr/share/doc/vimba/changelog.gz usr/share/doc/vimba/README.md \
-  usr/share/xscreensaver/config/vimba.xml; do
+  usr/share/xscreensaver/config/vimba.xml usr/share/applications/screensavers/vimba.desktop; do
   [[ -f $root/$f ]] || fail "the package holds /$f"
 done
 metainfo=$(find "$root/usr/share/metainfo" -name '*.metainfo.xml')
@@ -110,6 +115,26 @@ fi
 grep -q '<command arg="--root"/>' "$root/usr/share/xscreensaver/config/vimba.xml" &&
   pass "vimba.xml runs the hack with --root" || fail "vimba.xml runs the hack with --root"
 
+# MATE's and Xfce's screensaver settings: the desktop entry runs the hack by
+# its full path (the only form they run), and MATE's preferences list and
+# preview it.
+entry=$root/usr/share/applications/screensavers/vimba.desktop
+expect "the screensaver entry runs the hack with --root" "$(grep '^Exec=' "$entry")" \
+  "Exec=/usr/libexec/xscreensaver/vimba --root"
+expect "the screensaver entry is a screensaver" "$(grep '^Categories=' "$entry")" "Categories=Screensaver;"
+if [[ $(id -u) -ne 0 ]]; then
+  printf 'skip  %s\n' "MATE's screensaver preferences (needs root, for a mount namespace)"
+else
+  mkdir -m 755 "$work/mate"
+  chmod 755 "$work"
+  shot=$repo/build-release/mate-screensaver-preferences.png
+  if out=$(unshare -m bash "$here/mate_preview.sh" "$root" "$work/mate" "$shot" 2>&1); then
+    pass "MATE's screensaver preferences list Vimba and preview it (screen: $shot)"
+  else
+    fail "MATE's screensaver preferences list Vimba and preview it" "$out"
+  fi
+fi
+
 # Without the installed driver file: the BGI line and status 1, and every
 # place looked in named.
 mv "$data/SVGA256.BGI" "$work/SVGA256.BGI"
@@ -143,11 +168,22 @@ expect "the manual page describes every option, key, exit status, file and varia
 # --- desktop entry, metainfo, icons ----------------------------------------------
 out=$(desktop-file-validate "$root/usr/share/applications/vimba.desktop" 2>&1)
 if [[ $? -eq 0 && -z $out ]]; then pass "desktop-file-validate"; else fail "desktop-file-validate" "$out"; fi
+# A screensaver has no main category (Debian's XScreenSaver entries get the
+# same hint): anything else is a finding.
+out=$(desktop-file-validate "$entry" 2>&1)
+status=$?
+findings=$(grep -v 'hint: value "Screensaver;" for key "Categories" in group "Desktop Entry" does not contain a registered main category' <<<"$out")
+if [[ $status -eq 0 && -z $findings ]]; then
+  pass "desktop-file-validate: the screensaver entry"
+else
+  fail "desktop-file-validate: the screensaver entry" "$out"
+fi
 out=$(appstreamcli validate --no-net --strict "$metainfo" 2>&1)
 if [[ $? -eq 0 ]]; then pass "appstreamcli validate"; else fail "appstreamcli validate" "$out"; fi
 out=$(appstreamcli validate-tree --no-net "$root" 2>&1)
 if [[ $? -eq 0 ]]; then pass "appstreamcli validate-tree"; else fail "appstreamcli validate-tree" "$out"; fi
-grep -q '<screenshot' "$metainfo" && pass "the metadata has a screenshot" || fail "the metadata has a screenshot"
+placeholders=$(grep -oE '[a-z]+://[^<"]*example\.[a-z]+[^<"]*' "$metainfo")
+expect "the metadata names no placeholder address" "$placeholders" ""
 sizes=""
 for icon in "$root"/usr/share/icons/hicolor/*/apps/vimba.png; do
   size=$(basename "$(dirname "$(dirname "$icon")")")

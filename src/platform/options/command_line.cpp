@@ -268,7 +268,8 @@ Exit status:
  1    graphics could not be opened, or the window's X server went away
  2    a bad command line or XSCREENSAVER_WINDOW, an output file (or
       ~/.xscreensaver) that cannot be written (write-protected ones too),
-      or standard output that cannot be written
+      a ~/.xscreensaver that is not the user's (another user's, or a link
+      out of the home folder), or standard output that cannot be written
  200, 203, 204, 205, 207
       a run-time error
  255  the break key

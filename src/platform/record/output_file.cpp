@@ -1,6 +1,7 @@
 #include "platform/record/output_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/process/clock.h"
 #include "platform/process/exit_hooks.h"
 
 namespace vimba {
@@ -39,6 +41,7 @@ const char* KindOf(mode_t mode) {
   if (S_ISBLK(mode)) return "a block device";
   if (S_ISFIFO(mode)) return "a FIFO";
   if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
   return "not a plain file";
 }
 
@@ -110,10 +113,40 @@ void ForgetHidden(const std::string& name) {
   }
 }
 
-// A hidden name beside the final one, as a pattern for mkostemp. The base
-// name is cut so the hidden one stays within the file system's limit.
-std::string HiddenPattern(const OutputTarget& target) {
-  return target.directory + "/." + BaseOf(target.path).substr(0, 200) + ".XXXXXX";
+// A fresh hidden name beside the final one, ".NAME.XXXXXX" with six random
+// letters and digits. The base name is cut so the hidden one stays within
+// the file system's limit.
+std::string HiddenName(const OutputTarget& target) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::uint64_t counter = 0;
+  std::uint64_t bits = 0;
+  if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    bits = (static_cast<std::uint64_t>(getpid()) << 32) ^ static_cast<std::uint64_t>(NowNs()) ^ ++counter;
+  }
+  std::string name = "." + BaseOf(target.path).substr(0, 200) + ".";
+  for (int i = 0; i < 6; ++i, bits /= sizeof kLetters - 1) name += kLetters[bits % (sizeof kLetters - 1)];
+  return name;
+}
+
+// Gives a file a fresh hidden name in `directory`: `place(name)` makes the
+// name (false with errno when it cannot), and is tried again with another
+// name while the one tried is taken. The name, or empty with a reason.
+template <typename Place>
+std::string NewHiddenName(const OutputTarget& target, std::string& error, Place place) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = HiddenName(target);
+    const std::string full = target.directory + "/" + name;
+    RememberHidden(full);  // before the name exists: a crash may come at once
+    if (place(name)) return name;
+    const int failure = errno;
+    ForgetHidden(full);
+    if (failure != EEXIST) {
+      error = std::strerror(failure);
+      return {};
+    }
+  }
+  error = std::strerror(EEXIST);
+  return {};
 }
 
 mode_t NewFileMode() {
@@ -122,38 +155,41 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// Links the unnamed file `fd` in under a new hidden name.
-bool LinkHidden(int fd, const OutputTarget& target, std::string& hidden, std::string& error) {
-  std::string self = "/proc/self/fd/" + std::to_string(fd);
-  std::string pattern = HiddenPattern(target);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    // A name from a file mkostemp makes and that is removed again at once:
-    // the link takes its place under the same name.
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int probe = mkostemp(name.data(), O_CLOEXEC);
-    if (probe < 0) {
+// The new file `fd` takes the place of `old`: its owner and group, where
+// this process may give them (root may; a user may give a group they are
+// in; else the file stays the user's, as any file they make), then its
+// permission bits (after the owner, whose change clears the set-id bits).
+bool TakeOwnerAndMode(int fd, const struct stat& old, std::string& error) {
+  if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+    // EINVAL: an owner that this user namespace cannot name.
+    if (errno != EPERM && errno != EINVAL) {
       error = std::strerror(errno);
       return false;
     }
-    close(probe);
-    unlink(name.data());
-    hidden = name.data();
-    RememberHidden(hidden);
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-    int failure = errno;
-    ForgetHidden(hidden);
-    hidden.clear();
-    if (failure != EEXIST) {
-      error = std::strerror(failure);
+    if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM && errno != EINVAL) {
+      error = std::strerror(errno);
       return false;
     }
   }
-  error = std::strerror(EEXIST);
-  return false;
+  if (fchmod(fd, old.st_mode & 07777) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
+
+FileStamp StampOf(const struct stat& info) {
+  return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+bool operator==(const FileStamp& a, const FileStamp& b) {
+  auto same = [](const timespec& x, const timespec& y) { return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec; };
+  if (!a.exists || !b.exists) return a.exists == b.exists;
+  return a.device == b.device && a.inode == b.inode && a.size == b.size && same(a.modified, b.modified) &&
+         same(a.changed, b.changed);
+}
 
 bool CheckOutputTarget(const std::string& path, OutputTarget& target, std::string& error) {
   struct stat info {};
@@ -213,27 +249,33 @@ OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::Create(const std::string& path, std::string& error, bool unnamed) {
   Discard();
+  targetChanged_ = false;
+  expected_.reset();
   if (!CheckOutputTarget(path, target_, error)) return false;
+  directory_ = open(target_.directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (directory_ < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  // Only its owner may read it until Commit gives it its permissions.
   if (unnamed) {
-    fd_ = open(target_.directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    fd_ = openat(directory_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd_ >= 0) return true;
     // Without unnamed files in this file system (or kernel), a hidden name.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
       error = std::strerror(errno);
+      Discard();
       return false;
     }
   }
-  std::string pattern = HiddenPattern(target_);
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  fd_ = mkostemp(name.data(), O_CLOEXEC);
-  if (fd_ < 0) {
-    error = std::strerror(errno);
+  hidden_ = NewHiddenName(target_, error, [this](const std::string& name) {
+    fd_ = openat(directory_, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    return fd_ >= 0;
+  });
+  if (hidden_.empty()) {
+    Discard();
     return false;
   }
-  hidden_ = name.data();
-  RememberHidden(hidden_);
-  fchmod(fd_, NewFileMode());  // mkostemp made it 0600
   return true;
 }
 
@@ -244,31 +286,52 @@ std::uint64_t OutputFile::Size() const {
 }
 
 bool OutputFile::Commit(std::string& error) {
+  targetChanged_ = false;
   if (fd_ < 0) {
     error = "the file is already closed";
     return false;
   }
   bool ok = fsync(fd_) == 0;
   if (!ok) error = std::strerror(errno);
-  // The permission bits of the file it replaces, as that file has them now.
+  // The file it replaces, as the final name has it now.
+  const std::string base = BaseOf(target_.path);
   struct stat old {};
-  if (ok && stat(target_.path.c_str(), &old) == 0) {
-    if (!S_ISREG(old.st_mode)) {
-      error = std::string("it is no longer a regular file (") + KindOf(old.st_mode) + ")";
-      ok = false;
-    } else if (fchmod(fd_, old.st_mode & 07777) != 0) {
+  bool replaces = false;
+  if (ok) {
+    replaces = fstatat(directory_, base.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!replaces && errno != ENOENT) {
       error = std::strerror(errno);
       ok = false;
     }
   }
+  if (ok && expected_ && !(*expected_ == (replaces ? StampOf(old) : FileStamp{}))) {
+    error = "another program changed it meanwhile";
+    targetChanged_ = true;
+    ok = false;
+  }
+  if (ok && replaces && !S_ISREG(old.st_mode)) {
+    error = std::string("it is no longer a regular file (") + KindOf(old.st_mode) + ")";
+    ok = false;
+  }
+  if (ok && replaces) ok = TakeOwnerAndMode(fd_, old, error);
+  if (ok && !replaces && fchmod(fd_, NewFileMode()) != 0) {
+    error = std::strerror(errno);
+    ok = false;
+  }
   // An unnamed file gets a hidden name first: a link cannot replace a file.
-  if (ok && hidden_.empty()) ok = LinkHidden(fd_, target_, hidden_, error);
-  if (ok && rename(hidden_.c_str(), target_.path.c_str()) != 0) {
+  if (ok && hidden_.empty()) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    hidden_ = NewHiddenName(target_, error, [&](const std::string& name) {
+      return linkat(AT_FDCWD, self.c_str(), directory_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    });
+    ok = !hidden_.empty();
+  }
+  if (ok && renameat(directory_, hidden_.c_str(), directory_, base.c_str()) != 0) {
     error = std::strerror(errno);
     ok = false;
   }
   if (ok) {
-    ForgetHidden(hidden_);
+    ForgetHidden(target_.directory + "/" + hidden_);
     hidden_.clear();
   }
   if (close(fd_) != 0 && ok) {
@@ -276,7 +339,7 @@ bool OutputFile::Commit(std::string& error) {
     ok = false;
   }
   fd_ = -1;
-  if (!ok) Discard();
+  Discard();
   return ok;
 }
 
@@ -284,10 +347,12 @@ void OutputFile::Discard() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (!hidden_.empty()) {
-    unlink(hidden_.c_str());
-    ForgetHidden(hidden_);
+    unlinkat(directory_, hidden_.c_str(), 0);
+    ForgetHidden(target_.directory + "/" + hidden_);
     hidden_.clear();
   }
+  if (directory_ >= 0) close(directory_);
+  directory_ = -1;
 }
 
 bool CheckOutputFile(const std::string& path, std::string& error) {

@@ -36,12 +36,20 @@ constexpr const char* kSystemDefaults[] = {
 // A preferences file is some 30 KB; anything far larger is no such file.
 constexpr off_t kLargestFile = 1 << 20;
 
+// A preferences file as read: its text (none when there is no such name),
+// whose it is, and the stamp of the file read.
+struct PrefsFile {
+  std::optional<std::string> text;
+  uid_t owner = 0;
+  FileStamp stamp;
+};
+
 // Reads a regular file of at most kLargestFile bytes. Nothing (and no
 // error) when there is no such name; false with a reason when it cannot be
 // read, is too large or is not a regular file (a FIFO would block: it is
 // opened without waiting and refused).
-bool ReadPrefsFile(const std::string& path, std::optional<std::string>& text, std::string& error) {
-  text.reset();
+bool ReadPrefsFile(const std::string& path, PrefsFile& file, std::string& error) {
+  file = {};
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) return true;
@@ -50,6 +58,8 @@ bool ReadPrefsFile(const std::string& path, std::optional<std::string>& text, st
   }
   struct stat info {};
   bool ok = fstat(fd, &info) == 0;
+  file.owner = info.st_uid;
+  file.stamp = StampOf(info);
   if (!ok) {
     error = std::strerror(errno);
   } else if (!S_ISREG(info.st_mode)) {
@@ -77,7 +87,7 @@ bool ReadPrefsFile(const std::string& path, std::optional<std::string>& text, st
     }
   }
   close(fd);
-  if (ok) text = std::move(content);
+  if (ok) file.text = std::move(content);
   return ok;
 }
 
@@ -163,49 +173,114 @@ HackCommand ChooseHackCommand(const std::string& self, const std::vector<std::st
   return hack;
 }
 
+namespace {
+
+// The name of the user `uid`, or its number.
+std::string UserName(uid_t uid) {
+  const passwd* entry = getpwuid(uid);
+  return entry != nullptr && entry->pw_name != nullptr ? entry->pw_name : "uid " + std::to_string(uid);
+}
+
+// A path with every symlink and ".." resolved; empty (errno says why) when
+// it cannot be.
+std::string RealPath(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string resolved = real;
+  std::free(real);
+  return resolved;
+}
+
+// Why the file `path` leads to is not the user's to change, or empty: it
+// belongs to another user, or its name (through every symlink, "..", and a
+// home that is itself a link, all resolved) is outside the home folder.
+std::string NotTheUsers(const std::string& path, const std::string& home, const PrefsFile& file) {
+  if (file.text && file.owner != geteuid()) return "it belongs to another user (" + UserName(file.owner) + ")";
+  OutputTarget target;
+  std::string error;
+  if (!CheckOutputTarget(path, target, error)) return error;
+  const std::string realHome = RealPath(home);
+  if (realHome.empty()) return std::strerror(errno);
+  const std::string folder = RealPath(target.directory);
+  if (folder.empty()) return std::strerror(errno);
+  const bool inside = folder == realHome ||
+                      (folder.rfind(realHome, 0) == 0 && (realHome == "/" || folder[realHome.size()] == '/'));
+  if (!inside) return "it leads out of the home folder, to " + Quoted(target.path);
+  return {};
+}
+
+// How often the file is read again when another program changed it while
+// the new one was made.
+constexpr int kRounds = 3;
+
+}  // namespace
+
 int InstallScreensaver() {
-  const std::string home = HomeFolder();
+  ScreensaverInstall install;
+  install.home = HomeFolder();
+  install.self = ExecutablePath();
+  install.folders = CommandFolders();
+  install.systemDefaults.assign(std::begin(kSystemDefaults), std::end(kSystemDefaults));
+  return InstallScreensaver(install);
+}
+
+int InstallScreensaver(const ScreensaverInstall& install) {
+  const std::string& home = install.home;
   if (home.empty()) return Refuse("~/.xscreensaver", "no home folder (HOME is not set)");
   const std::string path = home + (home.back() == '/' ? "" : "/") + ".xscreensaver";
 
   std::string error;
-  std::optional<std::string> user;
-  if (!ReadPrefsFile(path, user, error)) return Refuse(path, error);
   std::optional<std::string> system;
   std::string systemPath;
-  for (const char* candidate : kSystemDefaults) {
+  for (const std::string& candidate : install.systemDefaults) {
+    PrefsFile defaults;
     std::string ignored;
-    if (ReadPrefsFile(candidate, system, ignored) && system) {
+    if (ReadPrefsFile(candidate, defaults, ignored) && defaults.text) {
+      system = std::move(defaults.text);
       systemPath = candidate;
       break;
     }
   }
+  if (!system) systemPath = "no system defaults";
 
-  const std::string self = ExecutablePath();
-  if (self.empty()) return Refuse(path, "the system does not say where the program is");
-  const HackCommand hack = ChooseHackCommand(self, CommandFolders());
+  if (install.self.empty()) return Refuse(path, "the system does not say where the program is");
+  const HackCommand hack = ChooseHackCommand(install.self, install.folders);
   if (hack.command.empty()) {
     return Refuse(path, "the program's own path has a control character in it");
   }
-  HackListFiles files;
-  if (user) files.user = *user;
-  if (system) files.system = *system;
-  if (!system) systemPath = "no system defaults";
-  files.systemPath = systemPath;
-  const HackAdded added = AddHack(files, hack.command, kHackName, !hack.plainName);
-  if (added.listed) {
-    std::printf("vimba: %s already lists %s (\"%s\")%s; nothing changed\n", path.c_str(), kHackName,
-                added.listed->command.c_str(),
-                added.listed->enabled ? "" : ", switched off: tick it in xscreensaver-settings");
-    return 0;
-  }
 
-  OutputFile out;
-  if (!out.Create(path, error) || !WriteAll(out.Descriptor(), added.text, error) ||
-      !out.Commit(error)) {
-    return Refuse(path, error);
+  // Read, add, replace; again from the start when another program changed
+  // the file meanwhile, so that its change and the line are both kept.
+  PrefsFile user;
+  for (int round = 1;; ++round) {
+    if (!ReadPrefsFile(path, user, error)) return Refuse(path, error);
+    const std::string refused = NotTheUsers(path, home, user);
+    if (!refused.empty()) return Refuse(path, refused);
+    HackListFiles files;
+    if (user.text) files.user = *user.text;
+    if (system) files.system = *system;
+    files.systemPath = systemPath;
+    const HackAdded added = AddHack(files, hack.command, kHackName, !hack.plainName);
+    if (added.listed) {
+      std::printf("vimba: %s already lists %s (\"%s\")%s; nothing changed\n", path.c_str(), kHackName,
+                  added.listed->command.c_str(),
+                  added.listed->enabled ? "" : ", switched off: tick it in xscreensaver-settings");
+      return 0;
+    }
+    OutputFile out;
+    if (!out.Create(path, error) || !WriteAll(out.Descriptor(), added.text, error)) {
+      return Refuse(path, error);
+    }
+    if (install.beforeReplace) install.beforeReplace();
+    out.ReplaceOnlyIf(user.stamp);
+    if (out.Commit(error)) break;
+    if (!out.TargetChanged()) return Refuse(path, error);
+    if (round == kRounds) {
+      return Refuse(path, "another program changed it each time it was read (" + std::to_string(kRounds) +
+                              " times), so it is left as that program wrote it");
+    }
   }
-  if (user) {
+  if (user.text) {
     std::printf("vimba: added \"%s\" to the screensavers in %s\n", hack.command.c_str(), path.c_str());
   } else if (!system) {
     std::printf("vimba: made %s with \"%s\" as its screensaver (no system defaults found: "
