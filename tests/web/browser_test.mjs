@@ -4,9 +4,9 @@
 // credits follow in the text mode, pixel for pixel the window's text mode of
 // the same console cells, the cursor blinking, the rows' text the native
 // program's; other keys are ignored; a bad address option ends the program
-// as a bad command line does, and an unknown one too; the screen fills the
-// window at whole-number scales; the address names the seed; Pause, a click
-// and a long press work.
+// as a bad command line does, and an unknown one too; the end line says in
+// words how the program ended; the screen fills the window at whole-number
+// scales; the address names the seed; Pause, a click and a long press work.
 // The page as a person meets it, on a desktop and on a phone held both ways:
 // what it is and the seed, bars that never cover the picture, the help for
 // the device's input, "paused" over a held picture, the credits' block
@@ -225,6 +225,16 @@ async function creditsFindings(page) {
   return findings.slice(0, 10);
 }
 
+// The end line: its words, and the detail beside them (null when hidden).
+const endLine = page => page.evaluate(() => {
+  const detail = document.getElementById('status-detail');
+  return {words: document.getElementById('status').textContent, detail: detail.hidden ? null : detail.textContent};
+});
+function endLineFindings(shown, words, detail) {
+  return shown.words === words && shown.detail === detail
+    ? [] : [`the end line says ${JSON.stringify(shown)}, not ${JSON.stringify({words, detail})}`];
+}
+
 // A screenshot of the text screen alone, read back.
 async function textScreenShot(page, path) {
   const box = await page.locator('#panel').boundingBox();
@@ -374,6 +384,7 @@ try {
     const end = await state(page);
     check(`${key} ends the animation with exit status 0`, end.exitStatus === 0 ? [] : [JSON.stringify(end)]);
     check(`${key}: the credits in the text mode`, await creditsFindings(page));
+    check(`${key}: the end line says "The demo ended"`, endLineFindings(await endLine(page), 'The demo ended', null));
     check(`${key}: no page errors`, errors);
     await page.close();
   }
@@ -390,12 +401,14 @@ try {
     check('Ctrl+Pause is the break key: "^C", exit status 255',
           end.exitStatus === 255 && rows[0] === '^C' && rows.slice(1).every(row => row === '')
             ? [] : [`status ${end.exitStatus}, text screen ${JSON.stringify(rows.slice(0, 3))}`]);
+    check('Ctrl+Pause: the end line names the break key',
+          endLineFindings(await endLine(page), 'Stopped by the break key (Ctrl+Pause)', 'exit status 255'));
     check('Ctrl+Pause: no page errors', errors);
     await page.close();
   }
 
   // A screen that cannot be opened: the graphics library's line on the text
-  // screen, status 1.
+  // screen, status 1, and the end line says so.
   {
     const page = await browser.newPage();
     const errors = [];
@@ -421,6 +434,8 @@ try {
           end.exitStatus === 1 && said.rows[0] === 'BGI Error: Graphics not initialized (use InitGraph)' &&
           said.messages === 'vimba: this page has no screen to draw on\n'
             ? [] : [`status ${end.exitStatus}, ${JSON.stringify(said)}`]);
+    check('a screen that cannot open: the end line says so',
+          endLineFindings(await endLine(page), 'The demo could not open its screen', 'exit status 1'));
     check('a screen that cannot open: no page errors', errors);
     await page.close();
   }
@@ -440,6 +455,26 @@ try {
           signOff > 0 && rows[signOff + 1] === 'Runtime error 207 at 1A2B:0040.'
             ? [] : [`text screen ${JSON.stringify(rows.slice(signOff))}`]);
     check('standard output: no page errors', errors);
+    await page.close();
+  }
+
+  // The end line's words for the endings a page cannot be made to reach (a
+  // run-time error's report is the line the program writes), beside those
+  // the runs above reach.
+  {
+    const {page} = await openPage('?seed=abc');
+    await waitFor(page, () => vimbaPage.state().exitStatus !== null, 'the end of the program', 10000);
+    const findings = [];
+    for (const [status, reported, started, words] of [
+      [207, 'Runtime error 207 at 1A2B:0040.', true, 'Stopped by an invalid floating-point operation: Runtime error 207 at 1A2B:0040.'],
+      [200, 'Runtime error 200 at 0C3F:0011.', true, 'Stopped by a division by zero: Runtime error 200 at 0C3F:0011.'],
+      [203, 'Runtime error 203 at 77AA:0102.', false, 'Stopped by a full heap: Runtime error 203 at 77AA:0102.'],
+      [1, '', true, 'The demo stopped with an error'],
+    ]) {
+      const said = await page.evaluate(([s, r, b]) => vimbaPage.endWords(s, r, b), [status, reported, started]);
+      if (said !== words) findings.push(`status ${status}: ${JSON.stringify(said)}, not ${JSON.stringify(words)}`);
+    }
+    check('the end line in words: run-time errors by their report, other errors as errors', findings);
     await page.close();
   }
 
@@ -469,6 +504,8 @@ try {
     check(`${query} ends with status 2 and says why`,
           end.exitStatus === 2 && message === says && !end.graphics
             ? [] : [`status ${end.exitStatus}, message ${JSON.stringify(message)}`]);
+    check(`${query}: the end line says the address was refused`,
+          endLineFindings(await endLine(page), 'The address was refused, so the demo did not start', 'exit status 2'));
     await page.close();
   }
 
@@ -681,6 +718,7 @@ try {
       check(`${device.name}: after the credits, "Run again" and "Same seed" instead of "End"`,
             [...endFindings, ...(ended.join() === 'false,true,true' ? [] : [`End, Run again, Same seed shown: ${ended}`]),
              ...(await creditsFindings(page)).slice(0, 3), ...(await coveredPoints(page)).slice(0, 3)]);
+      check(`${device.name}: the end line says "The demo ended"`, endLineFindings(await endLine(page), 'The demo ended', null));
       // As seen: the text mode in the picture's place, its block letters
       // joined, the cursor alone blinking.
       const name = device.name.replace(/ /g, '-');

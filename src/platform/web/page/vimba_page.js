@@ -147,12 +147,32 @@ const longPressMs = 700;
 // only where no place beside the picture leaves it its full size).
 const barsStayMs = 3000;
 
+// The run-time errors the program reports, in words.
+const runTimeErrors = {
+  200: 'a division by zero', 203: 'a full heap', 204: 'an invalid pointer', 205: 'a floating-point overflow',
+  207: 'an invalid floating-point operation',
+};
+
+// What the page says when the program has ended with `status`: the words;
+// `reported` is the program's last line of standard output, `started`
+// whether the animation began.
+function endWords(status, reported, started) {
+  if (status === 0) return 'The demo ended';
+  if (status === 255) return 'Stopped by the break key (Ctrl+Pause)';
+  const report = /^Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.$/.exec(reported);
+  if (report) return `Stopped by ${runTimeErrors[report[1]] || 'a run-time error'}: ${report[0]}`;
+  if (status === 1 && !started) return 'The demo could not open its screen';
+  if (status === 2 && !started) return 'The address was refused, so the demo did not start';
+  return 'The demo stopped with an error';
+}
+
 var vimbaPage = (() => {
   const body = document.body;
   const screen = document.getElementById('screen');
   const canvas = document.getElementById('graphics');
   const context = canvas.getContext('2d', {alpha: false});
   const panelElement = document.getElementById('panel');
+  const statusDetail = document.getElementById('status-detail');
   const pausedElement = document.getElementById('paused');
   const intro = document.getElementById('intro');
   const controls = document.getElementById('controls');
@@ -171,6 +191,7 @@ var vimbaPage = (() => {
   let finalPicture = null;    // copies taken when graphics mode closed
   let exitStatus = null;
   const output = [];          // lines of standard output not yet on the text screen
+  let lastOutput = '';        // the last line of standard output
   let pictureSize = {width: 640, height: 480};
   let paused = false;         // Pause holds the animation
   let seed = null;
@@ -453,7 +474,8 @@ var vimbaPage = (() => {
       textScreen.show(count, text, cursorPhaseMs, blinkPhaseMs);
     },
     output(line) {
-      output.push(line.replace(/[\r\n]/g, ''));
+      lastOutput = line.replace(/[\r\n]/g, '');
+      output.push(lastOutput);
     },
     // The lines of standard output for the text screen, each ending in a
     // line feed; '' when none waits.
@@ -471,13 +493,16 @@ var vimbaPage = (() => {
       document.getElementById('again').hidden = false;
       document.getElementById('same').hidden = seed === null;
       setPaused(false);
-      setStatus(status === 0 ? 'Ended' : `Ended (exit status ${status})`);
+      setStatus(endWords(status, lastOutput, seed !== null));
+      statusDetail.textContent = `exit status ${status}`;
+      statusDetail.hidden = status === 0;
     },
     // For tests and the curious: what the page shows and holds.
     state: () => ({graphics, framesDrawn, exitStatus, pictureSize, paused, seed,
                    barsHidden: body.classList.contains('bars-hidden')}),
     picture: () => finalPicture || copyPicture(),
     textScreen: () => textScreen.snapshot(),
+    endWords,
   };
 })();
 
