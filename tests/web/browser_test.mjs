@@ -11,12 +11,13 @@
 // what it is and the seed, bars that never cover the picture, the help for
 // the device's input, "paused" over a held picture, the credits' block
 // letters joined and the cursor alone blinking on screen, the buttons after
-// the end. The frame rate reached is reported, not asserted.
+// the end. The site folder holds only what the page loads. The frame rate
+// reached is reported, not asserted.
 //
 //   node browser_test.mjs --site DIR --native PATH/vimba
 //                         --text-reference PATH/vimba_text_screen_reference --chromium PATH --work DIR
 import {spawnSync} from 'node:child_process';
-import {mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {extname, join, normalize, resolve} from 'node:path';
 import {parseArgs} from 'node:util';
@@ -35,10 +36,12 @@ mkdirSync(options.work, {recursive: true});
 const contentTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
 };
+const served = new Set();  // the site's files the pages asked for
 const server = createServer((request, response) => {
   const path = normalize(new URL(request.url, 'http://host').pathname).replace(/^\/+/, '') || 'index.html';
   try {
     const body = readFileSync(join(options.site, path));
+    served.add(path);
     response.writeHead(200, {'Content-Type': contentTypes[extname(path)] || 'text/html'});
     response.end(body);
   } catch {
@@ -816,6 +819,15 @@ try {
   await browser.close();
   server.close();
   rmSync(userDataDir, {recursive: true, force: true});
+}
+
+// The site folder holds what the pages loaded and nothing else.
+{
+  const files = readdirSync(options.site, {recursive: true})
+    .filter(name => statSync(join(options.site, name)).isFile()).sort();
+  const loaded = [...served].sort();
+  check(`the site folder holds only what the page loads (${loaded.join(', ')})`,
+        files.join() === loaded.join() ? [] : [`the folder holds ${files.join(', ')}`]);
 }
 
 console.log(`${passed} passed, ${failed} failed`);
