@@ -1,6 +1,6 @@
 // make_text_font UNIFONT.hex OUTPUT.cpp
 //
-// Writes the window's text-mode character set as C++ source: the glyph of
+// Writes the text mode's character set as C++ source: the glyph of
 // each code page 437 character (0..255), 8 x 16 dots, taken from GNU
 // Unifont's hex file (Debian's package unifont installs it as
 // /usr/share/unifont/unifont.hex). Each character is looked up by the

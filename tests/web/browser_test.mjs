@@ -1,27 +1,33 @@
 // The web page in Debian's Chromium, driven by Playwright: the canvas shows
 // the registers' colours of the screen's indices; ?seed=S&frames=N ends on
 // the native program's screen; q, Esc and Alt+F10 end the animation and the
-// credits panel shows the native program's texts in their colours; other keys
-// are ignored; a bad address option ends the program as a bad command line
-// does, and an unknown one too; the screen fills the window at whole-number
+// credits follow in the text mode, pixel for pixel the window's text mode of
+// the same console cells, the cursor blinking, the rows' text the native
+// program's; other keys are ignored; a bad address option ends the program
+// as a bad command line does, and an unknown one too; the end line says in
+// words how the program ended; the screen fills the window at whole-number
 // scales; the address names the seed; Pause, a click and a long press work.
 // The page as a person meets it, on a desktop and on a phone held both ways:
 // what it is and the seed, bars that never cover the picture, the help for
-// the device's input, "paused" over a held picture, the buttons after the
-// end. The frame rate reached is reported, not asserted.
+// the device's input, "paused" over a held picture, the credits' block
+// letters joined and the cursor alone blinking on screen, the buttons after
+// the end. The site folder holds only what the page loads. The frame rate
+// reached is reported, not asserted.
 //
-//   node browser_test.mjs --site DIR --native PATH/vimba --chromium PATH --work DIR
+//   node browser_test.mjs --site DIR --native PATH/vimba
+//                         --text-reference PATH/vimba_text_screen_reference --chromium PATH --work DIR
 import {spawnSync} from 'node:child_process';
-import {mkdirSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {extname, join, normalize, resolve} from 'node:path';
 import {parseArgs} from 'node:util';
 import {chromium} from 'playwright-core';
-import {compareWithScreenshot, expandDac} from './png.mjs';
+import {compareWithScreenshot, expandDac, readRgbPng} from './png.mjs';
 import {nativeScreenshot} from './native.mjs';
 
 const {values: options} = parseArgs({options: {
-  site: {type: 'string'}, native: {type: 'string'}, chromium: {type: 'string'}, work: {type: 'string'},
+  site: {type: 'string'}, native: {type: 'string'}, 'text-reference': {type: 'string'},
+  chromium: {type: 'string'}, work: {type: 'string'},
 }});
 options.native = resolve(options.native);
 mkdirSync(options.work, {recursive: true});
@@ -30,10 +36,12 @@ mkdirSync(options.work, {recursive: true});
 const contentTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
 };
+const served = new Set();  // the site's files the pages asked for
 const server = createServer((request, response) => {
-  const path = normalize(new URL(request.url, 'http://host').pathname).replace(/^\/+/, '');
+  const path = normalize(new URL(request.url, 'http://host').pathname).replace(/^\/+/, '') || 'index.html';
   try {
-    const body = readFileSync(join(options.site, path === '' ? 'index.html' : path));
+    const body = readFileSync(join(options.site, path));
+    served.add(path);
     response.writeHead(200, {'Content-Type': contentTypes[extname(path)] || 'text/html'});
     response.end(body);
   } catch {
@@ -144,59 +152,173 @@ function nativeCredits() {
 }
 const creditsText = nativeCredits();
 
-// Where the credits' colours change: [row, first column, colour] from the
-// layout of the screen (rows and columns from 0), each run reaching to the
-// next entry; background black throughout.
-const creditsColours = [
-  [0, 0, 14], [0, 32, 13], [1, 0, 13], [6, 0, 12], [8, 0, 12], [8, 53, 14], [9, 0, 14],
-  [18, 0, 12], [19, 0, 12],
-];
-const textRgb = ['rgb(0, 0, 0)', 'rgb(0, 0, 170)', 'rgb(0, 170, 0)', 'rgb(0, 170, 170)',
-                 'rgb(170, 0, 0)', 'rgb(170, 0, 170)', 'rgb(170, 85, 0)', 'rgb(170, 170, 170)',
-                 'rgb(85, 85, 85)', 'rgb(85, 85, 255)', 'rgb(85, 255, 85)', 'rgb(85, 255, 255)',
-                 'rgb(255, 85, 85)', 'rgb(255, 85, 255)', 'rgb(255, 255, 85)', 'rgb(255, 255, 255)'];
+// The credits' console cells in the window's text mode, 720 x 400 RGBA
+// dots: [the cursor shown, the cursor hidden].
+function textModeReference() {
+  const file = join(options.work, 'credits-text-mode.rgba');
+  const run = spawnSync(resolve(options['text-reference']), [file], {encoding: 'utf8'});
+  if (run.status !== 0) throw new Error(`the text mode's reference ended with ${run.status}: ${run.stderr}`);
+  const bytes = readFileSync(file);
+  const size = 720 * 400 * 4;
+  if (bytes.length !== 2 * size) throw new Error(`the text mode's reference holds ${bytes.length} bytes`);
+  return [bytes.subarray(0, size), bytes.subarray(size)];
+}
+const textReference = textModeReference();
+const textReferenceBase64 = textReference.map(bytes => Buffer.from(bytes).toString('base64'));
 
-function expectedForeground(row, column) {
-  let colour = null;
-  for (const [r, c, f] of creditsColours) {
-    if (r < row || (r === row && c <= column)) colour = f;
+// The cell where the two phases differ, in dots: the cursor's.
+const cursorCell = (() => {
+  let first = -1;
+  for (let i = 0; i < textReference[0].length && first < 0; ++i) {
+    if (textReference[0][i] !== textReference[1][i]) first = i >> 2;
   }
-  return colour;
-}
+  if (first < 0) throw new Error('the text mode\'s reference shows no cursor');
+  const left = Math.floor((first % 720) / 9) * 9, top = Math.floor(first / 720 / 16) * 16;
+  return {left, top, right: left + 9, bottom: top + 16};
+})();
 
-// The panel as shown: every non-blank character's text and background
-// colours as the browser computed them, row by row.
-function shownPanel(page) {
-  return page.evaluate(() => [...document.querySelectorAll('#panel > div')].map(row => {
-    const cells = [];
-    for (const span of row.querySelectorAll('span')) {
-      const style = getComputedStyle(span);
-      for (const ch of span.textContent) cells.push({ch, color: style.color, background: style.backgroundColor});
-    }
-    return cells;
-  }));
-}
-
+// The text screen after the credits: what the page shows is the text mode's
+// picture, each dot a whole block of the canvas's pixels, pixel for pixel
+// the reference in the phase the canvas is in; the rows' text (for
+// assistive technology and copying) is the native program's credits.
 async function creditsFindings(page) {
-  const findings = [];
-  const panelVisible = await page.evaluate(() => !document.getElementById('panel').hidden &&
-                                                 document.getElementById('graphics').hidden);
-  if (!panelVisible) findings.push('the text panel is not what the page shows');
-  const rows = await shownPanel(page);
-  for (let r = 0; r < 25; ++r) {
-    const text = rows[r].map(cell => cell.ch).join('').trimEnd();
-    const expected = (creditsText[r] || '').trimEnd();
-    if (text !== expected) findings.push(`row ${r + 1} reads ${JSON.stringify(text)}, not ${JSON.stringify(expected)}`);
-    rows[r].forEach((cell, column) => {
-      if (cell.background !== textRgb[0]) {
-        findings.push(`row ${r + 1} column ${column + 1} has background ${cell.background}`);
+  await waitFor(page, () => vimbaPage.textScreen().drawn, 'the text screen drawn', 10000);
+  const shown = await page.evaluate(references => {
+    const dots = references.map(text => Uint8Array.from(atob(text), c => c.charCodeAt(0)));
+    const canvas = document.getElementById('text-mode');
+    const {phase, rows} = vimbaPage.textScreen();
+    const across = canvas.width / 720, down = canvas.height / 400;
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const mismatches = dots.map(() => 0);
+    if (Number.isInteger(across) && Number.isInteger(down)) {
+      for (let y = 0; y < canvas.height; ++y) {
+        for (let x = 0; x < canvas.width; ++x) {
+          const at = (y * canvas.width + x) * 4;
+          const dot = (Math.floor(y / down) * 720 + Math.floor(x / across)) * 4;
+          dots.forEach((reference, k) => {
+            if (pixels[at] !== reference[dot] || pixels[at + 1] !== reference[dot + 1] ||
+                pixels[at + 2] !== reference[dot + 2] || pixels[at + 3] !== 255) ++mismatches[k];
+          });
+        }
       }
-      if (cell.ch === ' ') return;
-      const want = textRgb[expectedForeground(r, column)];
-      if (cell.color !== want) findings.push(`row ${r + 1} column ${column + 1} is ${cell.color}, not ${want}`);
-    });
+    }
+    // The rows' text lies over the picture, rendered (so that it can be
+    // selected) and not hidden from assistive technology.
+    const layer = document.getElementById('text-rows');
+    const over = layer.getBoundingClientRect(), picture = canvas.getBoundingClientRect();
+    const readable = getComputedStyle(layer).display !== 'none' && !layer.closest('[aria-hidden="true"]') &&
+                     over.height > 0 && [...layer.children].every(row => row.getBoundingClientRect().height > 0) &&
+                     ['left', 'top', 'width', 'height'].every(side => Math.abs(over[side] - picture[side]) < 1);
+    return {text: !document.getElementById('panel').hidden && document.getElementById('graphics').hidden,
+            phase, rows, across, down, mismatches, pixels: canvas.width * canvas.height, readable};
+  }, textReferenceBase64);
+  const findings = [];
+  if (!shown.text) findings.push('the text screen is not what the page shows');
+  if (!shown.readable) findings.push('the rows\' text does not lie over the picture for reading and copying');
+  if (!Number.isInteger(shown.across) || !Number.isInteger(shown.down) || shown.across < 1 || shown.down < 1) {
+    findings.push(`the canvas is not a whole multiple of 720 x 400 (${shown.across} x ${shown.down})`);
+  } else if (shown.mismatches[shown.phase] !== 0) {
+    findings.push(`${shown.mismatches[shown.phase]} of ${shown.pixels} pixels differ from the text mode in phase ` +
+                  `${shown.phase} (${shown.mismatches.join(', ')} from the two phases)`);
+  }
+  for (let r = 0; r < 25; ++r) {
+    const expected = (creditsText[r] || '').trimEnd();
+    if (shown.rows[r] !== expected) findings.push(`row ${r + 1} reads ${JSON.stringify(shown.rows[r])}, not ${JSON.stringify(expected)}`);
   }
   return findings.slice(0, 10);
+}
+
+// The end line: its words, and the detail beside them (null when hidden).
+const endLine = page => page.evaluate(() => {
+  const detail = document.getElementById('status-detail');
+  return {words: document.getElementById('status').textContent, detail: detail.hidden ? null : detail.textContent};
+});
+function endLineFindings(shown, words, detail) {
+  return shown.words === words && shown.detail === detail
+    ? [] : [`the end line says ${JSON.stringify(shown)}, not ${JSON.stringify({words, detail})}`];
+}
+
+// A screenshot of the text screen alone, read back.
+async function textScreenShot(page, path) {
+  const box = await page.locator('#panel').boundingBox();
+  await page.screenshot({path, clip: box});
+  return {box, png: readRgbPng(path)};
+}
+
+// The credits' block letters in a screenshot of the text screen: where two
+// full blocks meet, below or beside each other, every pixel through the seam
+// (along the middle of the blocks, from one's middle to the other's) is lit
+// as the blocks are: no gap between rows, no seam between cells.
+function blockSeamFindings(png) {
+  const findings = [];
+  const sx = png.width / 720, sy = png.height / 400;
+  const lit = (x, y) => {
+    const p = (Math.min(y, png.height - 1) * png.width + Math.min(x, png.width - 1)) * 3;
+    return Math.max(png.rgb[p], png.rgb[p + 1], png.rgb[p + 2]) >= 128;
+  };
+  const block = (r, c) => (creditsText[r] || '')[c] === '\u2588';
+  let seams = 0;
+  for (let r = 0; r < 25; ++r) {
+    for (let c = 0; c < 80; ++c) {
+      if (!block(r, c)) continue;
+      const x = Math.floor((c * 9 + 4.5) * sx), y = Math.floor((r * 16 + 8) * sy);
+      if (block(r + 1, c)) {
+        ++seams;
+        for (let v = y; v <= Math.floor(((r + 1) * 16 + 8) * sy); ++v) {
+          if (!lit(x, v)) {
+            findings.push(`a gap below the block at row ${r + 1} column ${c + 1} (pixel ${x},${v})`);
+            break;
+          }
+        }
+      }
+      if (block(r, c + 1)) {
+        ++seams;
+        for (let u = x; u <= Math.floor(((c + 1) * 9 + 4.5) * sx); ++u) {
+          if (!lit(u, y)) {
+            findings.push(`a seam after the block at row ${r + 1} column ${c + 1} (pixel ${u},${y})`);
+            break;
+          }
+        }
+      }
+    }
+  }
+  if (seams < 20) findings.push(`only ${seams} places where blocks meet`);
+  return findings.slice(0, 5);
+}
+
+// The cursor blinks: screenshots of the text screen until one differs from
+// the first (the cursor's other phase), and they differ inside the cursor's
+// cell alone. The waits between them vary, so that they do not keep step
+// with the blinking. Both are kept in the work folder.
+async function blinkFindings(page, name) {
+  const first = await textScreenShot(page, join(options.work, `${name}-cursor-a.png`));
+  const firstBytes = readFileSync(join(options.work, `${name}-cursor-a.png`));
+  for (let attempt = 0; attempt < 40; ++attempt) {
+    await page.waitForTimeout(10 + (attempt * 37) % 100);
+    const bytes = await page.screenshot({clip: first.box});
+    if (bytes.equals(firstBytes)) continue;
+    writeFileSync(join(options.work, `${name}-cursor-b.png`), bytes);
+    const other = {png: readRgbPng(join(options.work, `${name}-cursor-b.png`))};
+    if (other.png.width !== first.png.width || other.png.height !== first.png.height) return ['the text screen moved'];
+    let box = null;
+    for (let y = 0; y < first.png.height; ++y) {
+      for (let x = 0; x < first.png.width; ++x) {
+        const p = (y * first.png.width + x) * 3;
+        if (first.png.rgb[p] === other.png.rgb[p] && first.png.rgb[p + 1] === other.png.rgb[p + 1] &&
+            first.png.rgb[p + 2] === other.png.rgb[p + 2]) continue;
+        box = box || {left: x, top: y, right: x, bottom: y};
+        box = {left: Math.min(box.left, x), top: Math.min(box.top, y), right: Math.max(box.right, x),
+               bottom: Math.max(box.bottom, y)};
+      }
+    }
+    if (!box) continue;
+    const sx = first.png.width / 720, sy = first.png.height / 400;
+    const cell = {left: Math.floor(cursorCell.left * sx) - 1, top: Math.floor(cursorCell.top * sy) - 1,
+                  right: Math.ceil(cursorCell.right * sx), bottom: Math.ceil(cursorCell.bottom * sy)};
+    return box.left >= cell.left && box.top >= cell.top && box.right <= cell.right && box.bottom <= cell.bottom
+      ? [] : [`the screenshots differ in ${JSON.stringify(box)}, outside the cursor's cell ${JSON.stringify(cell)}`];
+  }
+  return ['the text screen did not change in 40 screenshots: the cursor does not blink'];
 }
 
 // --- the runs ---------------------------------------------------------------
@@ -219,7 +341,7 @@ try {
     const canvas = await canvasMismatches(page);
     check(`${query}: the canvas shows the registers' colours of the screen's indices`,
           canvas.mismatches === 0 ? [] : [`${canvas.mismatches} of ${canvas.pixels} pixels differ`]);
-    check(`${query}: the credits panel`, await creditsFindings(page));
+    check(`${query}: the credits in the text mode`, await creditsFindings(page));
     check(`${query}: no page errors`, errors);
     await page.close();
   }
@@ -257,11 +379,15 @@ try {
   for (const key of ['q', 'Escape', 'Alt+F10']) {
     const {page, errors} = await openPage('?seed=99');
     await waitFor(page, () => vimbaPage.state().framesDrawn > 5, 'the animation');
+    const pressed = Date.now();
     await page.keyboard.press(key);
-    await waitFor(page, () => vimbaPage.state().exitStatus !== null, 'the end of the program', 10000);
+    await waitFor(page, () => vimbaPage.state().exitStatus !== null && vimbaPage.textScreen().drawn,
+                  'the end of the program', 10000);
+    console.log(`${key}: the credits drawn in the text mode ${Date.now() - pressed} ms after the key`);
     const end = await state(page);
     check(`${key} ends the animation with exit status 0`, end.exitStatus === 0 ? [] : [JSON.stringify(end)]);
-    check(`${key}: the credits panel`, await creditsFindings(page));
+    check(`${key}: the credits in the text mode`, await creditsFindings(page));
+    check(`${key}: the end line says "The demo ended"`, endLineFindings(await endLine(page), 'The demo ended', null));
     check(`${key}: no page errors`, errors);
     await page.close();
   }
@@ -273,11 +399,85 @@ try {
     await page.keyboard.press('Control+Pause');
     await waitFor(page, () => vimbaPage.state().exitStatus !== null, 'the end of the program', 10000);
     const end = await state(page);
-    const rows = await page.evaluate(() => vimbaPage.textScreen().map(row => row.text.trimEnd()));
+    await waitFor(page, () => vimbaPage.textScreen().drawn, 'the text screen drawn', 10000);
+    const {rows} = await page.evaluate(() => vimbaPage.textScreen());
     check('Ctrl+Pause is the break key: "^C", exit status 255',
           end.exitStatus === 255 && rows[0] === '^C' && rows.slice(1).every(row => row === '')
-            ? [] : [`status ${end.exitStatus}, panel ${JSON.stringify(rows.slice(0, 3))}`]);
+            ? [] : [`status ${end.exitStatus}, text screen ${JSON.stringify(rows.slice(0, 3))}`]);
+    check('Ctrl+Pause: the end line names the break key',
+          endLineFindings(await endLine(page), 'Stopped by the break key (Ctrl+Pause)', 'exit status 255'));
     check('Ctrl+Pause: no page errors', errors);
+    await page.close();
+  }
+
+  // A screen that cannot be opened: the graphics library's line on the text
+  // screen, status 1, and the end line says so.
+  {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', error => errors.push(error.message));
+    await page.addInitScript(() => {
+      let page;
+      Object.defineProperty(window, 'vimbaPage', {
+        configurable: true,
+        get: () => page,
+        set: value => {
+          page = value;
+          page.openScreen = () => false;
+        },
+      });
+    });
+    await page.goto(`${origin}/?seed=5`);
+    await waitFor(page, () => vimbaPage.state().exitStatus !== null, 'the end of the program', 20000);
+    await waitFor(page, () => vimbaPage.textScreen().drawn, 'the text screen drawn', 10000);
+    const end = await state(page);
+    const said = await page.evaluate(() => ({rows: vimbaPage.textScreen().rows.slice(0, 2),
+                                             messages: document.getElementById('messages').textContent}));
+    check('a screen that cannot open: status 1, the line on the text screen, the reason under the heading',
+          end.exitStatus === 1 && said.rows[0] === 'BGI Error: Graphics not initialized (use InitGraph)' &&
+          said.messages === 'vimba: this page has no screen to draw on\n'
+            ? [] : [`status ${end.exitStatus}, ${JSON.stringify(said)}`]);
+    check('a screen that cannot open: the end line says so',
+          endLineFindings(await endLine(page), 'The demo could not open its screen', 'exit status 1'));
+    check('a screen that cannot open: no page errors', errors);
+    await page.close();
+  }
+
+  // A line on standard output (as a run-time error's report comes) follows
+  // the console's text on the text screen when the program ends.
+  {
+    const {page, errors} = await openPage('?seed=99');
+    await waitFor(page, () => vimbaPage.state().framesDrawn > 5, 'the animation');
+    await page.evaluate(() => Module.print('Runtime error 207 at 1A2B:0040.\r'));
+    await page.keyboard.press('q');
+    await waitFor(page, () => vimbaPage.state().exitStatus !== null, 'the end of the program', 10000);
+    await waitFor(page, () => vimbaPage.textScreen().drawn, 'the text screen drawn', 10000);
+    const {rows} = await page.evaluate(() => vimbaPage.textScreen());
+    const signOff = rows.findIndex(row => row.includes('Koppiekrauw'));
+    check('standard output\'s line comes onto the text screen after the credits',
+          signOff > 0 && rows[signOff + 1] === 'Runtime error 207 at 1A2B:0040.'
+            ? [] : [`text screen ${JSON.stringify(rows.slice(signOff))}`]);
+    check('standard output: no page errors', errors);
+    await page.close();
+  }
+
+  // The end line's words for the endings a page cannot be made to reach (a
+  // run-time error's report is the line the program writes), beside those
+  // the runs above reach.
+  {
+    const {page} = await openPage('?seed=abc');
+    await waitFor(page, () => vimbaPage.state().exitStatus !== null, 'the end of the program', 10000);
+    const findings = [];
+    for (const [status, reported, started, words] of [
+      [207, 'Runtime error 207 at 1A2B:0040.', true, 'Stopped by an invalid floating-point operation: Runtime error 207 at 1A2B:0040.'],
+      [200, 'Runtime error 200 at 0C3F:0011.', true, 'Stopped by a division by zero: Runtime error 200 at 0C3F:0011.'],
+      [203, 'Runtime error 203 at 77AA:0102.', false, 'Stopped by a full heap: Runtime error 203 at 77AA:0102.'],
+      [1, '', true, 'The demo stopped with an error'],
+    ]) {
+      const said = await page.evaluate(([s, r, b]) => vimbaPage.endWords(s, r, b), [status, reported, started]);
+      if (said !== words) findings.push(`status ${status}: ${JSON.stringify(said)}, not ${JSON.stringify(words)}`);
+    }
+    check('the end line in words: run-time errors by their report, other errors as errors', findings);
     await page.close();
   }
 
@@ -307,6 +507,8 @@ try {
     check(`${query} ends with status 2 and says why`,
           end.exitStatus === 2 && message === says && !end.graphics
             ? [] : [`status ${end.exitStatus}, message ${JSON.stringify(message)}`]);
+    check(`${query}: the end line says the address was refused`,
+          endLineFindings(await endLine(page), 'The address was refused, so the demo did not start', 'exit status 2'));
     await page.close();
   }
 
@@ -418,7 +620,7 @@ try {
     await waitFor(page, () => vimbaPage.state().exitStatus !== null, 'the end of the program', 10000);
     const end = await state(page);
     check(`${how} ends the animation with exit status 0`, end.exitStatus === 0 ? [] : [JSON.stringify(end)]);
-    check(`${how}: the credits panel`, await creditsFindings(page));
+    check(`${how}: the credits in the text mode`, await creditsFindings(page));
     check(`${how}: no page errors`, errors);
     await page.close();
   }
@@ -513,11 +715,22 @@ try {
         await page.keyboard.press('q');
       }
       await waitFor(page, () => vimbaPage.state().exitStatus !== null, 'the end of the program', 10000);
+      await waitFor(page, () => vimbaPage.textScreen().drawn, 'the text screen drawn', 10000);
       await shot('ended');
       const ended = await page.evaluate(() => ['end', 'again', 'same'].map(id => !document.getElementById(id).hidden));
       check(`${device.name}: after the credits, "Run again" and "Same seed" instead of "End"`,
             [...endFindings, ...(ended.join() === 'false,true,true' ? [] : [`End, Run again, Same seed shown: ${ended}`]),
              ...(await creditsFindings(page)).slice(0, 3), ...(await coveredPoints(page)).slice(0, 3)]);
+      check(`${device.name}: the end line says "The demo ended"`, endLineFindings(await endLine(page), 'The demo ended', null));
+      // As seen: the text mode in the picture's place, its block letters
+      // joined, the cursor alone blinking.
+      const name = device.name.replace(/ /g, '-');
+      const text = await textScreenShot(page, join(options.work, `${name}-text-screen.png`));
+      check(`${device.name}: the text screen at ${device.picture.join(' x ')}, its block letters joined`,
+            [...(text.box.width === device.picture[0] && text.box.height === device.picture[1]
+              ? [] : [`the text screen is ${text.box.width} x ${text.box.height}`]),
+             ...blockSeamFindings(text.png)]);
+      check(`${device.name}: the cursor blinks, and nothing else changes`, await blinkFindings(page, name));
       await clickAndWaitForNewRun(page, '#same', 'the run with the same seed');
       const same = await page.evaluate(() => ({seed: vimbaPage.state().seed, search: location.search}));
       await page.keyboard.press('Escape');
@@ -606,6 +819,15 @@ try {
   await browser.close();
   server.close();
   rmSync(userDataDir, {recursive: true, force: true});
+}
+
+// The site folder holds what the pages loaded and nothing else.
+{
+  const files = readdirSync(options.site, {recursive: true})
+    .filter(name => statSync(join(options.site, name)).isFile()).sort();
+  const loaded = [...served].sort();
+  check(`the site folder holds only what the page loads (${loaded.join(', ')})`,
+        files.join() === loaded.join() ? [] : [`the folder holds ${files.join(', ')}`]);
 }
 
 console.log(`${passed} passed, ${failed} failed`);

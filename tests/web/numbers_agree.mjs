@@ -4,16 +4,19 @@
 // program's screenshot.
 //
 //   node numbers_agree.mjs --native PATH/vimba --dump PATH/vimba_frame_dump.js
-//                          --work DIR --cases 1:5000,12345:20000
+//                          --driver-folder DIR --work DIR --cases 1:5000,12345:20000
+//
+// The web build runs in the driver folder, where its driver file is.
 import {spawnSync} from 'node:child_process';
 import {mkdirSync, readFileSync} from 'node:fs';
-import {dirname, join, resolve} from 'node:path';
+import {resolve} from 'node:path';
 import {parseArgs} from 'node:util';
 import {compareWithScreenshot} from './png.mjs';
 import {nativeScreenshot} from './native.mjs';
 
 const {values: options} = parseArgs({options: {
-  native: {type: 'string'}, dump: {type: 'string'}, work: {type: 'string'}, cases: {type: 'string'},
+  native: {type: 'string'}, dump: {type: 'string'}, 'driver-folder': {type: 'string'}, work: {type: 'string'},
+  cases: {type: 'string'},
 }});
 mkdirSync(options.work, {recursive: true});
 
@@ -24,7 +27,7 @@ for (const text of options.cases.split(',')) {
   const started = Date.now();
   const dumpFile = resolve(options.work, `web-${seed}-${frames}.bin`);
   const run = spawnSync(process.execPath, [resolve(options.dump), String(seed), String(frames), dumpFile],
-                        {cwd: dirname(options.dump), stdio: ['ignore', 'inherit', 'inherit']});
+                        {cwd: options['driver-folder'], stdio: ['ignore', 'inherit', 'inherit']});
   const findings = [];
   if (run.status !== 0) {
     findings.push(`the web build ended with status ${run.status}`);

@@ -1,5 +1,6 @@
-// Reads the program's screenshots: 8-bit indexed PNG files (colour type 3,
-// not interlaced), as the native `vimba --screenshot` writes them.
+// Reads PNG files: the program's screenshots, 8-bit indexed (colour type 3,
+// not interlaced) as the native `vimba --screenshot` writes them, and the
+// browser's, in RGB.
 import {readFileSync} from 'node:fs';
 import {inflateSync} from 'node:zlib';
 
@@ -12,12 +13,15 @@ function paeth(a, b, c) {
   return pb <= pc ? b : c;
 }
 
-// {width, height, indices: Uint8Array(width * height), palette: Uint8Array(3 * entries)}
-export function readIndexedPng(path) {
+// The pixels of an 8-bit, non-interlaced PNG file: {width, height, channels,
+// data: Uint8Array(width * height * channels), palette} (channels 1 for
+// indexed colour, 3 for RGB, 4 for RGBA).
+function readPng(path) {
   const bytes = readFileSync(path);
   if (bytes.readUInt32BE(0) !== 0x89504e47) throw new Error(`${path}: not a PNG file`);
   let width = 0;
   let height = 0;
+  let channels = 0;
   let palette = null;
   const data = [];
   for (let at = 8; at < bytes.length;) {
@@ -27,8 +31,9 @@ export function readIndexedPng(path) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 3 || body[12] !== 0) {
-        throw new Error(`${path}: not an 8-bit indexed, non-interlaced PNG`);
+      channels = {2: 3, 3: 1, 6: 4}[body[9]];
+      if (body[8] !== 8 || !channels || body[12] !== 0) {
+        throw new Error(`${path}: not an 8-bit indexed, RGB or RGBA PNG, not interlaced`);
       }
     } else if (type === 'PLTE') {
       palette = Uint8Array.from(body);
@@ -38,22 +43,40 @@ export function readIndexedPng(path) {
     at += 12 + length;
   }
   const raw = inflateSync(Buffer.concat(data));
-  const indices = new Uint8Array(width * height);
+  const stride = width * channels;
+  const pixels = new Uint8Array(stride * height);
   for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (width + 1)];
-    const row = raw.subarray(y * (width + 1) + 1, (y + 1) * (width + 1));
-    const out = indices.subarray(y * width, (y + 1) * width);
-    const up = y > 0 ? indices.subarray((y - 1) * width, y * width) : new Uint8Array(width);
-    for (let x = 0; x < width; ++x) {
-      const a = x > 0 ? out[x - 1] : 0;
+    const filter = raw[y * (stride + 1)];
+    const row = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const out = pixels.subarray(y * stride, (y + 1) * stride);
+    const up = y > 0 ? pixels.subarray((y - 1) * stride, y * stride) : new Uint8Array(stride);
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? out[x - channels] : 0;
       const b = up[x];
-      const c = x > 0 ? up[x - 1] : 0;
+      const c = x >= channels ? up[x - channels] : 0;
       const predictor = [0, a, b, (a + b) >> 1, paeth(a, b, c)][filter];
       if (predictor === undefined) throw new Error(`${path}: unknown filter ${filter}`);
       out[x] = (row[x] + predictor) & 0xff;
     }
   }
-  return {width, height, indices, palette};
+  return {width, height, channels, data: pixels, palette};
+}
+
+// {width, height, indices: Uint8Array(width * height), palette: Uint8Array(3 * entries)}
+export function readIndexedPng(path) {
+  const png = readPng(path);
+  if (png.channels !== 1) throw new Error(`${path}: not an indexed PNG`);
+  return {width: png.width, height: png.height, indices: png.data, palette: png.palette};
+}
+
+// {width, height, rgb: Uint8Array(width * height * 3)}, as a browser's
+// screenshot is written (RGB or RGBA).
+export function readRgbPng(path) {
+  const png = readPng(path);
+  if (png.channels < 3) throw new Error(`${path}: not an RGB PNG`);
+  const rgb = new Uint8Array(png.width * png.height * 3);
+  for (let p = 0; p < png.width * png.height; ++p) rgb.set(png.data.subarray(p * png.channels, p * png.channels + 3), p * 3);
+  return {width: png.width, height: png.height, rgb};
 }
 
 // A 6-bit colour-register value as 8 bits, as the screenshot's palette holds it.

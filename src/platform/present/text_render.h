@@ -16,6 +16,21 @@ namespace vimba {
 constexpr int kTextCellWidth = 9;
 constexpr int kTextCellHeight = 16;
 
+// The VGA's blink rates at its 70 Hz refresh: the cursor changes every 8
+// frames, blinking characters every 16; both start shown.
+constexpr int kCursorPhaseMs = 8000 / 70;
+constexpr int kBlinkPhaseMs = 16000 / 70;
+
+struct TextPhases {
+  bool cursorShown = true;
+  bool blinkShown = true;
+};
+
+// The phases `elapsedMs` after the text screen appeared.
+constexpr TextPhases TextPhasesAt(std::uint32_t elapsedMs) {
+  return {(elapsedMs / kCursorPhaseMs) % 2 == 0, (elapsedMs / kBlinkPhaseMs) % 2 == 0};
+}
+
 struct TextScreen {
   int columns = 0;
   int rows = 0;

@@ -21,4 +21,15 @@ void ExpandToRgba(const Picture& picture, std::uint8_t* out) {
   for (std::size_t p = 0; p < pixels; ++p) std::memcpy(out + 4 * p, colours[picture.indices[p]], 4);
 }
 
+void ArgbToRgbaInPlace(std::uint32_t* pixels, std::size_t count) {
+  auto* bytes = reinterpret_cast<std::uint8_t*>(pixels);
+  for (std::size_t p = 0; p < count; ++p) {
+    const std::uint32_t argb = pixels[p];
+    bytes[4 * p] = static_cast<std::uint8_t>(argb >> 16);
+    bytes[4 * p + 1] = static_cast<std::uint8_t>(argb >> 8);
+    bytes[4 * p + 2] = static_cast<std::uint8_t>(argb);
+    bytes[4 * p + 3] = static_cast<std::uint8_t>(argb >> 24);
+  }
+}
+
 }  // namespace vimba

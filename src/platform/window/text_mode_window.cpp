@@ -14,11 +14,6 @@ namespace vimba {
 
 namespace {
 
-// The VGA's blink rates at its 70 Hz refresh: the cursor changes every 8
-// frames, blinking characters every 16.
-constexpr Uint32 kCursorPhaseMs = 8000 / 70;
-constexpr Uint32 kBlinkPhaseMs = 16000 / 70;
-
 struct Held {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -49,8 +44,8 @@ void Draw(Uint32 elapsedMs) {
       held.textureH = held.texture ? place.h : 0;
     }
     const TextScreen screen = ConsoleTextScreen();
-    DrawTextScreen(screen, (elapsedMs / kCursorPhaseMs) % 2 == 0, (elapsedMs / kBlinkPhaseMs) % 2 == 0,
-                   held.dots);
+    const TextPhases phases = TextPhasesAt(elapsedMs);
+    DrawTextScreen(screen, phases.cursorShown, phases.blinkShown, held.dots);
     held.scaler.Prepare(screen.columns * kTextCellWidth, screen.rows * kTextCellHeight, place.w, place.h);
     SDL_Rect area{0, 0, place.w, place.h};
     void* pixels = nullptr;

@@ -17,13 +17,11 @@
 #include <thread>
 
 #include "e2e/window/desktop.h"
-#include "main/credits.h"
 #include "platform/graph/brightest.h"
 #include "platform/present/sharp_scale.h"
-#include "platform/present/text_render.h"
 #include "platform/record/screenshot.h"
-#include "platform/services/console_sink.h"
 #include "support/background_run.h"
+#include "support/credits_text_screen.h"
 #include "support/fixtures.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
@@ -114,13 +112,9 @@ bool CreditsWritten(Demo& demo) {
 // sharp to a place of `w` x `h`, as 0xRRGGBB: one picture for each phase of
 // the blinking cursor.
 std::vector<std::vector<std::uint32_t>> CreditsScreens(int w, int h) {
-  test::CaptureSink sink;
-  UseConsoleSink(&sink, 80, 25);
-  ShowCredits();
   std::vector<std::vector<std::uint32_t>> screens;
-  for (bool cursor : {true, false}) {
-    std::vector<std::uint32_t> dots, scaled(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    DrawTextScreen(ConsoleTextScreen(), cursor, true, dots);
+  for (const std::vector<std::uint32_t>& dots : test::CreditsTextScreens()) {
+    std::vector<std::uint32_t> scaled(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     SharpScaler scaler;
     scaler.Prepare(80 * 9, 25 * 16, w, h);
     scaler.Scale(dots.data(), scaled.data(), static_cast<std::size_t>(w) * 4);

@@ -28,5 +28,13 @@ TEST(RgbaFrame, EachPixelShowsItsRegisterWidenedToEightBits) {
   EXPECT_EQ(rgba, expected);
 }
 
+TEST(RgbaFrame, TextModePixelsBecomeRgbaBytesInPlace) {
+  std::vector<std::uint32_t> pixels = {0xFF123456u, 0x80ABCDEFu, 0xFF000000u};
+  ArgbToRgbaInPlace(pixels.data(), pixels.size());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(pixels.data());
+  const std::vector<std::uint8_t> expected = {0x12, 0x34, 0x56, 0xFF, 0xAB, 0xCD, 0xEF, 0x80, 0, 0, 0, 0xFF};
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 12), expected);
+}
+
 }  // namespace
 }  // namespace vimba

@@ -1,119 +1,136 @@
 'use strict';
 // The page around the program: the screen (a canvas for the graphics mode,
-// an 80 x 25 panel for the text mode), the keys, the program's output and its
-// end. The program (vimba.js) reaches it through the global `vimbaPage`.
+// the 80 x 25 text screen for the text mode), the keys, the program's output
+// and its end. The program (vimba.js) reaches it through the global `vimbaPage`.
 
-// The text panel: 80 x 25 cells of a character and an attribute (bits 0-3
-// foreground, 4-6 background, 7 blink). The console decides where the cursor
-// goes; the panel keeps the cells and shows them.
-class TextPanel {
-  constructor(element, columns, rows) {
-    this.element = element;
-    this.columns = columns;
-    this.rows = rows;
-    this.cells = [];
+// The text screen: the console's 80 x 25 cells as the program draws them in
+// the VGA's text mode (720 x 400 dots, the desktop window's text mode), one
+// picture for each phase of the blinking cursor (and of blinking characters),
+// which the page goes on showing in turn after the program has ended. The
+// pictures fill the picture's 4:3 place sharp: each dot is drawn as a whole
+// number of the canvas's pixels at least as large as the place, which the
+// browser then scales down to it. The rows' text lies over the picture,
+// transparent, for assistive technology and for copying.
+class TextScreen {
+  constructor(canvas, rowsElement, rows) {
+    this.canvas = canvas;
+    this.context = canvas.getContext('2d', {alpha: false});
+    this.source = document.createElement('canvas');
+    this.sourceContext = this.source.getContext('2d', {alpha: false});
+    this.rowsElement = rowsElement;
     this.rowElements = [];
-    for (let r = 0; r < rows; ++r) {
-      this.cells.push(this.blankRow(0x07));
-      const div = document.createElement('div');
-      element.appendChild(div);
-      this.rowElements.push(div);
-    }
-    this.row = 0;
-    this.column = 0;
-    this.dirty = new Set();
-    for (let r = 0; r < rows; ++r) this.dirty.add(r);
-    this.render();
+    for (let r = 0; r < rows; ++r) this.rowElements.push(rowsElement.appendChild(document.createElement('div')));
+    this.incoming = [];      // pictures handed over for the next screen
+    this.pictures = [];      // the screen's pictures, by phase
+    this.phaseMs = {cursor: 0, blink: 0};
+    this.origin = performance.now();
+    this.active = false;     // the text screen is what the page shows
+    this.shownPhase = -1;    // the phase the canvas shows; -1: none, or not the current pictures
+    this.timer = null;
+    this.drawRequested = false;
+    this.place = {width: 640, height: 480};
   }
 
-  blankRow(attribute) {
-    return Array.from({length: this.columns}, () => ({ch: ' ', attr: attribute}));
+  picture(phase, data, width, height) {
+    this.incoming[phase] = new ImageData(data, width, height);
   }
 
-  text(text, attribute) {
-    for (const ch of text) {
-      if (this.column >= this.columns) {  // only the raw output lines go past the edge
-        this.carriageReturn();
-        this.lineFeed(attribute);
-      }
-      this.cells[this.row][this.column++] = {ch, attr: attribute};
-      this.dirty.add(this.row);
-    }
-    this.render();
+  // The pictures handed over are the screen now; `text` holds its rows.
+  show(count, text, cursorPhaseMs, blinkPhaseMs) {
+    this.pictures = this.incoming.slice(0, count);
+    this.incoming = [];
+    this.phaseMs = {cursor: cursorPhaseMs, blink: blinkPhaseMs};
+    const rows = text.split('\n');
+    this.rowElements.forEach((element, r) => {
+      element.textContent = rows[r] || '';
+    });
+    this.shownPhase = -1;
+    this.fit(this.place.width, this.place.height);  // the canvas for the pictures' size
+    this.requestDraw();
   }
 
-  backspace() {
-    if (this.column > 0) --this.column;
-  }
-
-  carriageReturn() {
-    this.column = 0;
-  }
-
-  // One line down; below the last line the screen scrolls up by one line and
-  // the new bottom line is blank in the attribute.
-  lineFeed(attribute) {
-    if (this.row < this.rows - 1) {
-      ++this.row;
+  // Shown (on) or hidden behind the graphics; shown anew, the phases start
+  // again, the cursor shown, as when the PC's screen returned to text mode.
+  setActive(on) {
+    this.active = on;
+    if (on) {
+      this.origin = performance.now();
+      this.shownPhase = -1;
+      this.requestDraw();
     } else {
-      this.cells.shift();
-      this.cells.push(this.blankRow(attribute));
-      for (let r = 0; r < this.rows; ++r) this.dirty.add(r);
+      clearTimeout(this.timer);
     }
-    this.render();
   }
 
-  clear(attribute) {
-    for (let r = 0; r < this.rows; ++r) {
-      this.cells[r] = this.blankRow(attribute);
-      this.dirty.add(r);
+  // The place, `width` x `height` CSS pixels: the canvas gets the whole
+  // multiple of the text mode's dots at least as large in device pixels, and
+  // each row of text its height.
+  fit(width, height) {
+    this.place = {width, height};
+    const dots = this.pictures[0] || {width: 720, height: 400};
+    const scale = window.devicePixelRatio || 1;
+    const across = Math.max(1, Math.ceil(width * scale / dots.width));
+    const down = Math.max(1, Math.ceil(height * scale / dots.height));
+    if (this.canvas.width !== across * dots.width || this.canvas.height !== down * dots.height) {
+      this.canvas.width = across * dots.width;
+      this.canvas.height = down * dots.height;
+      this.shownPhase = -1;
+      this.requestDraw();
     }
-    this.row = 0;
-    this.column = 0;
-    this.render();
+    const rowHeight = height / this.rowElements.length;
+    this.rowsElement.style.lineHeight = `${rowHeight}px`;
+    for (const element of this.rowElements) element.style.height = `${rowHeight}px`;  // a blank row too
+    // Monospace glyphs are about 0.6 em wide: 80 of them fill the width.
+    this.rowsElement.style.fontSize = `${Math.min(rowHeight * 0.9, width / 80 / 0.6)}px`;
   }
 
-  // A line of the program's standard output, at the cursor, in light grey.
-  outputLine(line) {
-    this.text(line.replace(/[\r\n]/g, ''), 0x07);
-    this.carriageReturn();
-    this.lineFeed(0x07);
+  // The phase at `now`: bit 0 the cursor hidden, bit 1 blinking characters
+  // hidden; each starts shown and changes every phase length.
+  phaseAt(now) {
+    const elapsed = Math.max(0, now - this.origin);
+    const cursor = Math.floor(elapsed / this.phaseMs.cursor) % 2;
+    const blink = Math.floor(elapsed / this.phaseMs.blink) % 2;
+    return this.pictures.length > 2 ? cursor | (blink << 1) : cursor;
   }
 
-  static escape(text) {
-    return text.replace(/[&<>"']/g, c => ({'&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;'})[c]);
+  requestDraw() {
+    if (this.drawRequested) return;
+    this.drawRequested = true;
+    requestAnimationFrame(() => {
+      this.drawRequested = false;
+      this.draw();
+    });
   }
 
-  static classes(attribute) {
-    const names = [`f${attribute & 0x0f}`, `b${(attribute >> 4) & 0x07}`];
-    if (attribute & 0x80) names.push('blink');
-    return names.join(' ');
-  }
-
-  // Each row is runs of one attribute, one span per run.
-  rowHtml(cells) {
-    let html = '';
-    for (let start = 0; start < cells.length;) {
-      let end = start;
-      let run = '';
-      while (end < cells.length && cells[end].attr === cells[start].attr) run += cells[end++].ch;
-      html += `<span class="${TextPanel.classes(cells[start].attr)}">${TextPanel.escape(run)}</span>`;
-      start = end;
+  // Draws the current phase's picture when the canvas does not show it yet,
+  // and waits for the next phase.
+  draw() {
+    clearTimeout(this.timer);
+    if (!this.active || this.pictures.length === 0) return;
+    const now = performance.now();
+    const phase = this.phaseAt(now);
+    if (phase !== this.shownPhase) {
+      const picture = this.pictures[phase];
+      if (this.source.width !== picture.width || this.source.height !== picture.height) {
+        this.source.width = picture.width;
+        this.source.height = picture.height;
+      }
+      this.sourceContext.putImageData(picture, 0, 0);
+      this.context.imageSmoothingEnabled = false;
+      this.context.drawImage(this.source, 0, 0, this.canvas.width, this.canvas.height);
+      this.shownPhase = phase;
     }
-    return html;
+    const elapsed = Math.max(0, now - this.origin);
+    const next = Math.min(...[this.phaseMs.cursor, this.phaseMs.blink].map(ms => ms - elapsed % ms));
+    this.timer = setTimeout(() => this.draw(), Math.max(1, next));
   }
 
-  render() {
-    for (const r of this.dirty) this.rowElements[r].innerHTML = this.rowHtml(this.cells[r]);
-    this.dirty.clear();
-  }
-
-  // The screen as text rows and attribute rows, for inspection.
+  // For inspection: the rows' text, the phase the canvas shows, and whether
+  // it shows the latest pictures.
   snapshot() {
-    return this.cells.map(row => ({
-      text: row.map(c => c.ch).join(''),
-      attributes: row.map(c => c.attr),
-    }));
+    return {rows: this.rowElements.map(element => element.textContent), phase: this.shownPhase,
+            drawn: this.shownPhase >= 0 && !this.drawRequested, pictures: this.pictures.length,
+            phaseMs: this.phaseMs};
   }
 }
 
@@ -130,12 +147,32 @@ const longPressMs = 700;
 // only where no place beside the picture leaves it its full size).
 const barsStayMs = 3000;
 
+// The run-time errors the program reports, in words.
+const runTimeErrors = {
+  200: 'a division by zero', 203: 'a full heap', 204: 'an invalid pointer', 205: 'a floating-point overflow',
+  207: 'an invalid floating-point operation',
+};
+
+// What the page says when the program has ended with `status`: the words;
+// `reported` is the program's last line of standard output, `started`
+// whether the animation began.
+function endWords(status, reported, started) {
+  if (status === 0) return 'The demo ended';
+  if (status === 255) return 'Stopped by the break key (Ctrl+Pause)';
+  const report = /^Runtime error (\d{3}) at [0-9A-F]{4}:[0-9A-F]{4}\.$/.exec(reported);
+  if (report) return `Stopped by ${runTimeErrors[report[1]] || 'a run-time error'}: ${report[0]}`;
+  if (status === 1 && !started) return 'The demo could not open its screen';
+  if (status === 2 && !started) return 'The address was refused, so the demo did not start';
+  return 'The demo stopped with an error';
+}
+
 var vimbaPage = (() => {
   const body = document.body;
   const screen = document.getElementById('screen');
   const canvas = document.getElementById('graphics');
   const context = canvas.getContext('2d', {alpha: false});
   const panelElement = document.getElementById('panel');
+  const statusDetail = document.getElementById('status-detail');
   const pausedElement = document.getElementById('paused');
   const intro = document.getElementById('intro');
   const controls = document.getElementById('controls');
@@ -144,14 +181,17 @@ var vimbaPage = (() => {
   const messages = document.getElementById('messages');
   const keysHelp = document.getElementById('keys-help');
   const touchHelp = document.getElementById('touch-help');
-  const panel = new TextPanel(panelElement, 80, 25);
+  const textScreen = new TextScreen(document.getElementById('text-mode'),
+                                    document.getElementById('text-rows'), 25);
 
   const keys = [];
-  let graphics = false;       // the canvas shows, not the panel
+  let graphics = false;       // the graphics canvas shows, not the text screen
   let framesDrawn = 0;
   let lastDraw = null;        // wasm addresses of the last picture drawn
   let finalPicture = null;    // copies taken when graphics mode closed
   let exitStatus = null;
+  const output = [];          // lines of standard output not yet on the text screen
+  let lastOutput = '';        // the last line of standard output
   let pictureSize = {width: 640, height: 480};
   let paused = false;         // Pause holds the animation
   let seed = null;
@@ -243,10 +283,7 @@ var vimbaPage = (() => {
     }
     pausedElement.style.left = `${left + w / 2}px`;
     pausedElement.style.top = `${top + h / 2}px`;
-    const rowHeight = h / 25;
-    panelElement.style.lineHeight = `${rowHeight}px`;
-    // Monospace glyphs are about 0.6 em wide: 80 of them fill the width.
-    panelElement.style.fontSize = `${Math.min(rowHeight * 0.9, w / 80 / 0.6)}px`;
+    textScreen.fit(w, h);
   }
 
   // A touch, a click, the mouse moving or a key: the bars show (where they
@@ -267,6 +304,7 @@ var vimbaPage = (() => {
     graphics = on;
     canvas.hidden = !on;
     panelElement.hidden = on;
+    textScreen.setActive(!on);
   }
 
   function setPaused(on) {
@@ -407,7 +445,6 @@ var vimbaPage = (() => {
   wakeBars();
 
   return {
-    panel,
     hasScreen: () => true,
     openScreen(width, height, runSeed) {
       pictureSize = {width, height};
@@ -432,9 +469,17 @@ var vimbaPage = (() => {
     },
     takeKey: () => keys.shift(),
     paused: () => paused,
-    output(line) {
-      panel.outputLine(line);
+    textPicture: (phase, data, width, height) => textScreen.picture(phase, data, width, height),
+    showTextScreen(count, text, cursorPhaseMs, blinkPhaseMs) {
+      textScreen.show(count, text, cursorPhaseMs, blinkPhaseMs);
     },
+    output(line) {
+      lastOutput = line.replace(/[\r\n]/g, '');
+      output.push(lastOutput);
+    },
+    // The lines of standard output for the text screen, each ending in a
+    // line feed; '' when none waits.
+    takeOutput: () => output.splice(0).map(line => `${line}\n`).join(''),
     message(line) {
       console.warn(line);
       messages.hidden = false;
@@ -448,13 +493,16 @@ var vimbaPage = (() => {
       document.getElementById('again').hidden = false;
       document.getElementById('same').hidden = seed === null;
       setPaused(false);
-      setStatus(status === 0 ? 'Ended' : `Ended (exit status ${status})`);
+      setStatus(endWords(status, lastOutput, seed !== null));
+      statusDetail.textContent = `exit status ${status}`;
+      statusDetail.hidden = status === 0;
     },
     // For tests and the curious: what the page shows and holds.
     state: () => ({graphics, framesDrawn, exitStatus, pictureSize, paused, seed,
                    barsHidden: body.classList.contains('bars-hidden')}),
     picture: () => finalPicture || copyPicture(),
-    textScreen: () => panel.snapshot(),
+    textScreen: () => textScreen.snapshot(),
+    endWords,
   };
 })();
 
