@@ -12,6 +12,7 @@
 #include "platform/graph/graph_setup.h"
 #include "platform/host/run_setup.h"
 #include "platform/options/command_line.h"
+#include "platform/options/display_table.h"
 #include "platform/process/fatal_signals.h"
 #include "platform/process/interrupts.h"
 #include "platform/process/program_folders.h"

@@ -1,4 +1,5 @@
 #include "platform/options/command_line.h"
+#include "platform/options/display_table.h"
 #include "platform/process/quoted.h"
 
 #include <gtest/gtest.h>
