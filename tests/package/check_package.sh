@@ -147,9 +147,14 @@ expect "without its driver file: the BGI line" "$(cat "$work/out")" \
 expect "without its driver file: every place named" "$(cat "$work/err")" \
   "vimba: SVGA256.BGI: not found in the current directory, $data or $root/usr/games"
 
-# Every option of --help, for the manual page and the completions.
+# Every option of --help, for the manual page and the completions, and the
+# kinds of --display it lists under that option (27 columns in).
 options=$("$program" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u)
 [[ -n $options ]] || fail "--help names the options"
+display_kinds=$("$program" --help | awk '/^      --display=/ { on = 1; next }
+  on && /^      --/ { exit }
+  on && /^                           [a-z]/ { print $1 }' | xargs)
+[[ -n $display_kinds ]] || fail "--help names the kinds of --display"
 
 # --- the manual page -----------------------------------------------------------
 man_text=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man6/vimba.6.gz" 2>"$work/man_err")
@@ -202,7 +207,7 @@ touch "$work/files/shot.png" "$work/files/run.gif" "$work/files/run.mp4" "$work/
 in_files() { (cd "$work/files" && "$@"); }
 bash_completes() { in_files bash "$here/complete_bash.sh" "$bash_file" "$1" | xargs; }
 expect "bash: --disp completes to --display" "$(bash_completes 'vimba --disp')" "--display"
-expect "bash: --display offers its kinds" "$(bash_completes 'vimba --display ')" "auto window terminal none"
+expect "bash: --display offers its kinds" "$(bash_completes 'vimba --display ')" "$display_kinds"
 expect "bash: --display=t completes to terminal" "$(bash_completes 'vimba --display=t')" "terminal"
 expect "bash: --screenshot offers PNG files and folders" "$(bash_completes 'vimba --screenshot ' | tr ' ' '\n' | sort | xargs)" "folder shot.png"
 expect "bash: --record offers GIF and video files and folders" "$(bash_completes 'vimba --record ' | tr ' ' '\n' | sort | xargs)" "folder run.gif run.mp4"
