@@ -328,7 +328,7 @@ TEST_F(E2E, HelpAndVersion) {
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
   auto version = RunVimba({.args = {"--version"}, .inputIsPipe = false});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "vimba 1.0.0\n");
+  EXPECT_EQ(version.out, "vimba " VIMBA_VERSION "\n");
 }
 
 // The program's screenshot holds exactly the screen and the registers that

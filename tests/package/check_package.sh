@@ -147,6 +147,14 @@ expect "without its driver file: the BGI line" "$(cat "$work/out")" \
 expect "without its driver file: every place named" "$(cat "$work/err")" \
   "vimba: SVGA256.BGI: not found in the current directory, $data or $root/usr/games"
 
+# One version, the project's (CMakeLists.txt): the package's, the program's,
+# the manual page's, the changelog's newest entry and the AppStream release.
+expect "--version names the package's version" "$("$program" --version)" "vimba $version"
+expect "the changelog's newest entry is the version" \
+  "$(zcat "$root/usr/share/doc/vimba/changelog.gz" | head -n 1 | cut -d' ' -f1,2)" "vimba ($version)"
+grep -q "<release version=\"$version\"" "$metainfo" && pass "the AppStream release is the version" ||
+  fail "the AppStream release is the version" "$(grep '<release' "$metainfo")"
+
 # Every option of --help, for the manual page and the completions, and the
 # kinds of --display it lists under that option (27 columns in).
 options=$("$program" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u)
@@ -159,6 +167,8 @@ display_kinds=$("$program" --help | awk '/^      --display=/ { on = 1; next }
 # --- the manual page -----------------------------------------------------------
 man_text=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man6/vimba.6.gz" 2>"$work/man_err")
 expect "the manual page renders without warnings" "$(cat "$work/man_err")" ""
+grep -q "vimba $version" <<<"$man_text" && pass "the manual page names the version" ||
+  fail "the manual page names the version"
 # Each option, variable and file is a term of its own list (a line that
 # starts with it), each section a heading.
 missing=""

@@ -9,6 +9,7 @@
 #include "platform/options/exit_status_table.h"
 #include "platform/options/key_table.h"
 #include "platform/options/option_table.h"
+#include "platform/process/program_version.h"
 #include "platform/process/quoted.h"
 #include "platform/process/termination.h"
 
@@ -282,7 +283,7 @@ Exit status:
   return text;
 }
 
-std::string VersionText() { return "vimba 1.0.0\n"; }
+std::string VersionText() { return ProgramAndVersion() + "\n"; }
 
 void UsageError(const std::string& message) {
   std::fprintf(stderr, "vimba: %s\nTry 'vimba --help' for more information.\n", message.c_str());
