@@ -8,7 +8,7 @@
 
 #include "platform/graph/graph_setup.h"
 #include "platform/process/exit_hooks.h"
-#include "platform/record/open_recorder.h"
+#include "platform/record/recording_formats.h"
 
 namespace vimba {
 
