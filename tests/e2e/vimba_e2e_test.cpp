@@ -28,10 +28,6 @@ using test::RunVimba;
 const char kNotInitialized[] = "BGI Error: Graphics not initialized (use InitGraph)\n";
 const char kSignOff[] = "---------- Vimba says: Koppiekrauw! -----------\n";
 
-bool EndsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 class E2E : public testing::Test {
  protected:
   void SetUp() override { dir = test::MakeTempDir(); }
@@ -69,7 +65,7 @@ TEST_F(E2E, KeysFromStandardInputEndTheRunInTheirFrame) {
     std::string shot = dir + "/shot.png";
     auto r = RunVimba({.args = {"--display", "none", "--seed", "7", "--screenshot", shot}, .input = c.keys});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(EndsWith(r.out, kSignOff));
+    EXPECT_TRUE(r.out.ends_with(kSignOff));
     EXPECT_EQ(test::ReadPngFile(shot).texts["Frame"], c.frame) << "keys of size " << c.keys.size();
   }
 }
@@ -260,7 +256,7 @@ TEST_P(DriverSearch, PassesOverWhatCannotBeReached) {
     EXPECT_EQ(r.out, kNotInitialized);
     EXPECT_TRUE(std::regex_match(r.err, std::regex(std::string("vimba: ") + place.err))) << r.err;
   } else {
-    EXPECT_TRUE(EndsWith(r.out, kSignOff)) << r.out;
+    EXPECT_TRUE(r.out.ends_with(kSignOff)) << r.out;
     EXPECT_EQ(r.err, "vimba: seed 5\n");
   }
 }
@@ -292,7 +288,7 @@ TEST_F(E2E, TerminationSignalsEndTheHeadlessAnimationAsEscDoes) {
     o.signal = signal;
     auto r = RunVimba(o);
     EXPECT_EQ(r.status, 0) << signal;
-    EXPECT_TRUE(EndsWith(r.out, kSignOff)) << signal;
+    EXPECT_TRUE(r.out.ends_with(kSignOff)) << signal;
     EXPECT_EQ(r.err, "vimba: seed 3\n");
     EXPECT_GT(std::stoi(test::ReadPngFile(shot).texts["Frame"]), 0) << signal;
   }
