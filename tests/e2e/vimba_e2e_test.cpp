@@ -109,7 +109,7 @@ TEST_F(E2E, TheProgramFindsItsDriverFileFromAnyFolder) {
 struct BadDriver {
   const char* name;
   void (*make)(const std::string& file, const std::string& good);  // puts the bad file in place
-  const char* says;   // after "SVGA256.BGI: "; nullptr: the line of a driver file found nowhere
+  const char* says;   // after "'SVGA256.BGI': "; nullptr: the line of a driver file found nowhere
   bool unprivileged;  // root reads any file: run the program as nobody
 };
 
@@ -170,7 +170,7 @@ TEST_P(BadDriverFile, IsRefusedAtTheFirstPlotWithItsReason) {
                      .unprivileged = bad.unprivileged});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, kNotInitialized);
-  EXPECT_EQ(r.err, bad.says ? std::string("vimba: SVGA256.BGI: ") + bad.says + "\n" : test::DriverNotFoundLine());
+  EXPECT_EQ(r.err, bad.says ? std::string("vimba: 'SVGA256.BGI': ") + bad.says + "\n" : test::DriverNotFoundLine());
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     EXPECT_EQ(entry.path(), file) << "something was written beside the driver file";
   }
@@ -213,10 +213,10 @@ const DriverPlace kDriverPlaces[] = {
        Write(here + "/SVGA256.BGI", good);
        std::filesystem::permissions(here + "/SVGA256.BGI", std::filesystem::perms::none);
      },
-     1, "SVGA256.BGI: cannot be opened \\(Permission denied\\)\n"},
+     1, "'SVGA256.BGI': cannot be opened \\(Permission denied\\)\n"},
     {"corrupt file in the current folder",
      [](const std::string& here, const std::string& good) { Write(here + "/SVGA256.BGI", good.substr(1)); },
-     1, "SVGA256.BGI: not a valid driver file \\(bad signature\\)\n"},
+     1, "'SVGA256.BGI': not a valid driver file \\(bad signature\\)\n"},
 };
 
 class DriverSearch : public testing::TestWithParam<DriverPlace> {

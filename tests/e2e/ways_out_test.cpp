@@ -336,11 +336,11 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
     const std::string frames = w.recorded == 1 ? "1 frame" : w.recorded ? std::to_string(w.recorded) + " frames"
                                                                           : "[0-9]+ frames?";
     const std::string said = std::string(display == DisplayKind::Window ? "" : "vimba: seed 11\n") + "vimba: recorded " +
-                             frames + " to " + RegexQuoted(recording) + " \\([0-9.]+ [KM]B\\)\n";
+                             frames + " to '" + RegexQuoted(recording) + "' \\([0-9.]+ [KM]B\\)\n";
     EXPECT_TRUE(std::regex_match(o.err, std::regex(said))) << o.err;
   } else {
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
-    EXPECT_EQ(o.err.rfind("vimba: SVGA256.BGI: ", 0), 0u) << o.err;
+    EXPECT_EQ(o.err.rfind("vimba: 'SVGA256.BGI': ", 0), 0u) << o.err;
   }
 
   // The program and anything it started (the video encoder) work in `dir`.

@@ -145,7 +145,7 @@ expect "without its driver file: status 1" "$status" 1
 expect "without its driver file: the BGI line" "$(cat "$work/out")" \
   "BGI Error: Graphics not initialized (use InitGraph)"
 expect "without its driver file: every place named" "$(cat "$work/err")" \
-  "vimba: SVGA256.BGI: not found in the current directory, $data or $root/usr/games"
+  "vimba: 'SVGA256.BGI': not found in the current directory, '$data' or '$root/usr/games'"
 
 # One version, the project's (CMakeLists.txt): the package's, the program's,
 # the manual page's, the changelog's newest entry and the AppStream release.

@@ -12,6 +12,7 @@
 #include "platform/graph/colours.h"
 #include "platform/process/exit_hooks.h"
 #include "platform/process/program_version.h"
+#include "platform/process/quoted.h"
 #include "platform/record/output_file.h"
 #include "platform/services/random.h"
 
@@ -87,7 +88,7 @@ bool WriteIndexedPng(const std::string& path, const Picture& picture, std::uint3
 void SaveScreenshot(const std::string& path, const Picture& picture, std::uint64_t frame) {
   std::string error;
   if (!WriteIndexedPng(path, picture, RunSeed(), frame, error)) {
-    std::fprintf(stderr, "vimba: %s: cannot write the screenshot: %s\n", path.c_str(),
+    std::fprintf(stderr, "vimba: %s: cannot write the screenshot: %s\n", Quoted(path).c_str(),
                  error.c_str());
     MarkOutputFailed();
   }

@@ -231,9 +231,9 @@ TEST_F(WindowE2E, TheTitleSaysWhatHappened) {
   EXPECT_TRUE(titled("vimba - seed 42")) << "the text screen's title";
   ExpectCreditsAndStatus0(demo, window, "q");
   const std::string err = demo.Err();
-  EXPECT_TRUE(std::regex_match(err, std::regex("vimba: screenshot saved as " + dir +
-                                               "/vimba-[0-9]{8}-[0-9]{6}-frame[0-9]+\\.png\n"
-                                               "vimba: recorded [0-9]+ frames to run\\.gif \\([0-9.]+ [KM]B\\)\n")))
+  EXPECT_TRUE(std::regex_match(err, std::regex("vimba: screenshot saved as '" + dir +
+                                               "/vimba-[0-9]{8}-[0-9]{6}-frame[0-9]+\\.png'\n"
+                                               "vimba: recorded [0-9]+ frames to 'run\\.gif' \\([0-9.]+ [KM]B\\)\n")))
       << err;
   EXPECT_NE(err.find(dir + "/" + name), std::string::npos) << err;
 }
@@ -265,7 +265,7 @@ TEST_F(WindowE2E, AScreenshotGoesToThePicturesFolderWhereTheDirectoryIsClosed) {
       << test::WindowTitle(window);
   ASSERT_TRUE(test::SendKeys(window, {"q"}));
   ExpectCreditsAndStatus0(demo, window, "q");
-  EXPECT_EQ(demo.Err().rfind("vimba: screenshot saved as " + saved + " (/sys: ", 0), 0u) << demo.Err();
+  EXPECT_EQ(demo.Err().rfind("vimba: screenshot saved as '" + saved + "' ('/sys': ", 0), 0u) << demo.Err();
   EXPECT_EQ(test::ReadPngFile(saved).width, 640);
 }
 
