@@ -63,23 +63,23 @@ constexpr DisplayRow kDisplays[] = {
      .probe = PageScreenAvailable,
      .noneFound = kNoPage},
     {.kind = DisplayKind::Terminal,
+     .seedLineAtEnd = true,
      .word = "terminal",
      .help = "the terminal the program runs in",
      .open = OpenTerminal,
      .inThisBuild = TerminalInThisBuild,
      .probe = TerminalUsable,
      .noneFound = "no display found: no desktop and no terminal (try --display none for a "
-                  "headless run)",
-     .seedLineAtEnd = true},
+                  "headless run)"},
     {.kind = DisplayKind::None,
+     .seedLineAtEnd = true,
      .word = "none",
      .help = "headless: nothing is shown and nothing\n"
              "paces; keys are read from standard\n"
              "input: typed, when it is a terminal;\n"
              "from a pipe or a file, one byte per key,\n"
              "an extended key as 0 and its scan code",
-     .open = OpenHeadless,
-     .seedLineAtEnd = true},
+     .open = OpenHeadless},
     // A screensaver's: no seed line, its standard error is the daemon's log.
     {.kind = DisplayKind::GivenWindow,
      .open = OpenGivenWindow,

@@ -32,6 +32,9 @@ enum class DisplayKind {
 
 struct DisplayRow {
   DisplayKind kind = DisplayKind::Auto;
+  // The display does not show the seed while it runs, so the program writes
+  // "vimba: seed N" when it ends (host/seed_note.h).
+  bool seedLineAtEnd = false;
   // The word of --display that picks it; empty where an option of its own
   // picks it (the screensaver's window).
   std::string_view word;
@@ -52,9 +55,6 @@ struct DisplayRow {
   // What auto says when this is the last display it tries in this build and
   // no probe found one.
   std::string_view noneFound;
-  // The display does not show the seed while it runs, so the program writes
-  // "vimba: seed N" when it ends (host/seed_note.h).
-  bool seedLineAtEnd = false;
 };
 
 // Every display, in the order --help lists the words and auto tries them.

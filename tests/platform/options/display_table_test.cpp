@@ -103,8 +103,8 @@ const DisplayRow kRows[] = {
 
 struct Choice {
   DisplayKind asked;
-  std::set<int> present, found;
   int chosen;  // the row of kRows; -1: none
+  std::set<int> present, found;
   const char* reason;
 };
 
@@ -117,22 +117,22 @@ std::string Listed(const std::set<int>& rows) {
 TEST(DisplayChoice, TheRowOfTheKindThisBuildHasOrAutosFirstFound) {
   const Choice cases[] = {
       // A word opens the back-end this build has, probe or not...
-      {DisplayKind::Window, {1, 2}, {}, 2, ""},
-      {DisplayKind::Window, {0, 1, 2}, {}, 1, ""},
-      {DisplayKind::Terminal, {2}, {}, 3, ""},
-      {DisplayKind::None, {}, {}, 4, ""},
+      {DisplayKind::Window, 2, {1, 2}, {}, ""},
+      {DisplayKind::Window, 1, {0, 1, 2}, {}, ""},
+      {DisplayKind::Terminal, 3, {2}, {}, ""},
+      {DisplayKind::None, 4, {}, {}, ""},
       // ...else the first of the kind, whose stand-in says why it cannot.
-      {DisplayKind::Window, {2}, {0, 1, 2}, 1, ""},
-      {DisplayKind::Terminal, {0}, {}, 3, ""},
+      {DisplayKind::Window, 1, {2}, {0, 1, 2}, ""},
+      {DisplayKind::Terminal, 3, {0}, {}, ""},
       // Auto: the first display in this build that its probe finds.
-      {DisplayKind::Auto, {0, 2}, {0, 2}, 1, ""},
-      {DisplayKind::Auto, {0, 2}, {2}, 3, ""},
-      {DisplayKind::Auto, {2}, {0, 1, 2}, 3, ""},
-      {DisplayKind::Auto, {1}, {1}, 2, ""},
+      {DisplayKind::Auto, 1, {0, 2}, {0, 2}, ""},
+      {DisplayKind::Auto, 3, {0, 2}, {2}, ""},
+      {DisplayKind::Auto, 3, {2}, {0, 1, 2}, ""},
+      {DisplayKind::Auto, 2, {1}, {1}, ""},
       // None found: the last display auto tried says so.
-      {DisplayKind::Auto, {0, 2}, {1}, -1, "none after #2"},
-      {DisplayKind::Auto, {0, 1}, {2}, -1, "none after #1"},
-      {DisplayKind::Auto, {0}, {}, -1, "none after #0"},
+      {DisplayKind::Auto, -1, {0, 2}, {1}, "none after #2"},
+      {DisplayKind::Auto, -1, {0, 1}, {2}, "none after #1"},
+      {DisplayKind::Auto, -1, {0}, {}, "none after #0"},
   };
   for (const Choice& c : cases) {
     present = c.present;
