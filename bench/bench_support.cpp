@@ -6,6 +6,7 @@
 #include "platform/services/keyboard.h"
 #include "platform/services/random.h"
 #include "platform/host/run_setup.h"
+#include "platform/options/display_table.h"
 #include "platform/services/key_buffer.h"
 #include "platform/graph/graph_setup.h"
 

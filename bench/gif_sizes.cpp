@@ -14,6 +14,7 @@
 #include "platform/graph/graph.h"
 #include "platform/graph/graph_setup.h"
 #include "platform/host/run_setup.h"
+#include "platform/options/display_table.h"
 #include "platform/record/gif_change.h"
 #include "platform/record/gif_lzw.h"
 #include "platform/services/random.h"

@@ -17,6 +17,7 @@
 #include "platform/graph/graph.h"
 #include "platform/graph/graph_setup.h"
 #include "platform/host/run_setup.h"
+#include "platform/options/display_table.h"
 #include "platform/services/random.h"
 #include "platform/terminal/kitty_encoder.h"
 #include "platform/terminal/pixel_fit.h"

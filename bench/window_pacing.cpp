@@ -18,6 +18,7 @@
 #include "platform/graph/graph_setup.h"
 #include "platform/graph/pacer.h"
 #include "platform/host/run_setup.h"
+#include "platform/options/display_table.h"
 #include "platform/process/clock.h"
 #include "platform/services/random.h"
 

@@ -39,7 +39,20 @@ GRAPH = SERVICES + ["platform/graph/"]
 RECORD = GRAPH + ["platform/record/"]
 PRESENT = RECORD + ["platform/present/"]
 BELOW_BACK_ENDS = PRESENT + KEYS
-BACK_ENDS = ["platform/headless/", "platform/terminal/", "platform/window/", "platform/web/"]
+LAYERS = set(BELOW_BACK_ENDS) | {
+    "platform/options/", "platform/screensaver/", "platform/host/"}
+# The display back-ends: the folders the display table opens displays from.
+DISPLAY_TABLE = "platform/options/display_table.cpp"
+
+
+def back_end_folders():
+    text = open(os.path.join(SRC, DISPLAY_TABLE), encoding="utf-8").read()
+    folders = {"/".join(target.split("/")[:2]) + "/" for target in INCLUDE.findall(text)
+               if target.startswith("platform/")}
+    return sorted(folders - LAYERS)
+
+
+BACK_ENDS = back_end_folders()
 
 # Folder -> (allowed prefixes, allowed single headers).
 RULES = {

@@ -56,8 +56,8 @@ TEST(InstallScreensaverE2E, AddsTheLineThroughTheLinkAndOnlyOnce) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::string line = fs::canonical(VIMBA_BINARY).string() + " --root";
-  EXPECT_EQ(run.out, "vimba: added \"" + line + "\" to the screensavers in " + home +
-                         "/.xscreensaver\nPick \"Vimba\" in xscreensaver-settings; a running "
+  EXPECT_EQ(run.out, "vimba: added '" + line + "' to the screensavers in '" + home +
+                         "/.xscreensaver'\nPick \"Vimba\" in xscreensaver-settings; a running "
                          "XScreenSaver reads the file again by itself.\n");
   EXPECT_TRUE(fs::is_symlink(home + "/.xscreensaver"));
   std::string after = test::ReadWholeFile(target);
@@ -72,8 +72,8 @@ TEST(InstallScreensaverE2E, AddsTheLineThroughTheLinkAndOnlyOnce) {
 
   test::RunResult again = Install(home);
   EXPECT_EQ(again.status, 0);
-  EXPECT_EQ(again.out, "vimba: " + home + "/.xscreensaver already lists Vimba (\"" + line +
-                           "\"); nothing changed\n");
+  EXPECT_EQ(again.out, "vimba: '" + home + "/.xscreensaver' already lists Vimba ('" + line +
+                           "'); nothing changed\n");
   EXPECT_EQ(test::ReadWholeFile(target), after);
   fs::remove_all(home);
 }

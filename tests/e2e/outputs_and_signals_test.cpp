@@ -721,18 +721,18 @@ std::vector<Row> Rows() {
   rows.push_back({"6 a GIF on a disk that fills during the run", Shown::Headless,
                   Args({"--frames", "300", "--record", "o/full.gif"}),
                   [=](World& r) { return r.FullDisk(256) && (r.Old("full.gif", old), true); },
-                  0, 0, {}, 2, kCredits, "vimba: o/full.gif: recording failed: No space left on device" + keptLine,
+                  0, 0, {}, 2, kCredits, "vimba: 'o/full.gif': recording failed: No space left on device" + keptLine,
                   {{"full.gif", Left::Old}}});
   rows.push_back({"6 a GIF on a disk that fills at the end", Shown::Headless,
                   // 30 frames: more than the 8 KB disk holds, less than one write.
                   Args({"--frames", "30", "--record", "o/full.gif"}),
                   [=](World& r) { return r.FullDisk(8) && (r.Old("full.gif", old), true); },
-                  0, 0, {}, 2, kCredits, "vimba: o/full.gif: recording failed: No space left on device" + keptLine,
+                  0, 0, {}, 2, kCredits, "vimba: 'o/full.gif': recording failed: No space left on device" + keptLine,
                   {{"full.gif", Left::Old}}});
   rows.push_back({"6 a video on a full disk", Shown::Headless, Args({"--frames", "300", "--record", "o/full.mp4"}),
                   [=](World& r) { return r.NeedsEncoder() && r.FullDisk(256) && (r.Old("full.mp4", old), true); },
                   // The cause, in one line: not the encoder's words, which name its descriptor.
-                  0, 0, {}, 2, kCredits, "vimba: o/full.mp4: recording failed: No space left on device" + keptLine,
+                  0, 0, {}, 2, kCredits, "vimba: 'o/full.mp4': recording failed: No space left on device" + keptLine,
                   {{"full.mp4", Left::Old}}});
   rows.push_back({"6 an encoder that fails names its last words", Shown::Headless,
                   Args({"--frames", "30", "--record", "o/new.mp4"}),
@@ -741,14 +741,14 @@ std::vector<Row> Rows() {
                     return true;
                   },
                   0, 0, {}, 2, kCredits,
-                  "vimba: o/new.mp4: recording failed: the video encoder stopped taking frames: Unknown encoder"
+                  "vimba: 'o/new.mp4': recording failed: the video encoder stopped taking frames: Unknown encoder"
                   "; no file was made\n",
                   {{"new.mp4", Left::Nothing}}});
   rows.push_back({"6 an encoder that exits at once leaves no file", Shown::Headless,
                   Args({"--frames", "30", "--record", "o/new.mp4"}),
                   [](World& r) { r.FakeEncoder("exit 0"); return true; },
                   0, 0, {}, 2, kCredits,
-                  "vimba: o/new.mp4: recording failed: the video encoder stopped taking frames; no file was made\n",
+                  "vimba: 'o/new.mp4': recording failed: the video encoder stopped taking frames; no file was made\n",
                   {{"new.mp4", Left::Nothing}}});
 
   // 7. Standard output that cannot be written.
@@ -784,7 +784,7 @@ std::vector<Row> Rows() {
 
   // 9. A stalled encoder: SIGTERM and the break key still end the program,
   //    and no process is left.
-  std::string stalled = "vimba: o/k.mp4: recording failed: the video encoder stopped taking frames" + keptLine;
+  std::string stalled = "vimba: 'o/k.mp4': recording failed: the video encoder stopped taking frames" + keptLine;
   rows.push_back({"9 an encoder that takes no frames, SIGTERM", Shown::Headless, Args({"--record", "o/k.mp4"}),
                   [=](World& r) { r.Old("k.mp4", old); r.FakeEncoder("exec sleep 1000"); return true; },
                   // SIGTERM ends the animation as Esc does: the credits, and status 2
@@ -801,7 +801,7 @@ std::vector<Row> Rows() {
                     return true;
                   },
                   SIGTERM, 3000, {}, 2, kCredits,
-                  "vimba: o/k.mp4: recording failed: the video encoder did not finish in time" + keptLine,
+                  "vimba: 'o/k.mp4': recording failed: the video encoder did not finish in time" + keptLine,
                   {{"k.mp4", Left::Old}}});
 
   // 10. A terminal that takes no output: the signals still end the program,

@@ -41,7 +41,7 @@ TEST_F(RecordE2E, GifHoldsEveryFrameAsComputed) {
   // The run ends saying what it recorded: the frames and the file's size.
   const auto kilobytes = (std::filesystem::file_size(file) + 999) / 1000;
   EXPECT_EQ(test::WithoutSeedLine(r.err),
-            "vimba: recorded 40 frames to " + file + " (" + std::to_string(kilobytes) + " KB)\n");
+            "vimba: recorded 40 frames to '" + file + "' (" + std::to_string(kilobytes) + " KB)\n");
 
   test::StartHeadless(99);
   for (int f = 0; f < kFrames; ++f) {

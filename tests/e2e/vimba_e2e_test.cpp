@@ -28,10 +28,6 @@ using test::RunVimba;
 const char kNotInitialized[] = "BGI Error: Graphics not initialized (use InitGraph)\n";
 const char kSignOff[] = "---------- Vimba says: Koppiekrauw! -----------\n";
 
-bool EndsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 class E2E : public testing::Test {
  protected:
   void SetUp() override { dir = test::MakeTempDir(); }
@@ -69,7 +65,7 @@ TEST_F(E2E, KeysFromStandardInputEndTheRunInTheirFrame) {
     std::string shot = dir + "/shot.png";
     auto r = RunVimba({.args = {"--display", "none", "--seed", "7", "--screenshot", shot}, .input = c.keys});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(EndsWith(r.out, kSignOff));
+    EXPECT_TRUE(r.out.ends_with(kSignOff));
     EXPECT_EQ(test::ReadPngFile(shot).texts["Frame"], c.frame) << "keys of size " << c.keys.size();
   }
 }
@@ -113,7 +109,7 @@ TEST_F(E2E, TheProgramFindsItsDriverFileFromAnyFolder) {
 struct BadDriver {
   const char* name;
   void (*make)(const std::string& file, const std::string& good);  // puts the bad file in place
-  const char* says;   // after "SVGA256.BGI: "; nullptr: the line of a driver file found nowhere
+  const char* says;   // after "'SVGA256.BGI': "; nullptr: the line of a driver file found nowhere
   bool unprivileged;  // root reads any file: run the program as nobody
 };
 
@@ -174,7 +170,7 @@ TEST_P(BadDriverFile, IsRefusedAtTheFirstPlotWithItsReason) {
                      .unprivileged = bad.unprivileged});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, kNotInitialized);
-  EXPECT_EQ(r.err, bad.says ? std::string("vimba: SVGA256.BGI: ") + bad.says + "\n" : test::DriverNotFoundLine());
+  EXPECT_EQ(r.err, bad.says ? std::string("vimba: 'SVGA256.BGI': ") + bad.says + "\n" : test::DriverNotFoundLine());
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     EXPECT_EQ(entry.path(), file) << "something was written beside the driver file";
   }
@@ -217,10 +213,10 @@ const DriverPlace kDriverPlaces[] = {
        Write(here + "/SVGA256.BGI", good);
        std::filesystem::permissions(here + "/SVGA256.BGI", std::filesystem::perms::none);
      },
-     1, "SVGA256.BGI: cannot be opened \\(Permission denied\\)\n"},
+     1, "'SVGA256.BGI': cannot be opened \\(Permission denied\\)\n"},
     {"corrupt file in the current folder",
      [](const std::string& here, const std::string& good) { Write(here + "/SVGA256.BGI", good.substr(1)); },
-     1, "SVGA256.BGI: not a valid driver file \\(bad signature\\)\n"},
+     1, "'SVGA256.BGI': not a valid driver file \\(bad signature\\)\n"},
 };
 
 class DriverSearch : public testing::TestWithParam<DriverPlace> {
@@ -260,7 +256,7 @@ TEST_P(DriverSearch, PassesOverWhatCannotBeReached) {
     EXPECT_EQ(r.out, kNotInitialized);
     EXPECT_TRUE(std::regex_match(r.err, std::regex(std::string("vimba: ") + place.err))) << r.err;
   } else {
-    EXPECT_TRUE(EndsWith(r.out, kSignOff)) << r.out;
+    EXPECT_TRUE(r.out.ends_with(kSignOff)) << r.out;
     EXPECT_EQ(r.err, "vimba: seed 5\n");
   }
 }
@@ -292,7 +288,7 @@ TEST_F(E2E, TerminationSignalsEndTheHeadlessAnimationAsEscDoes) {
     o.signal = signal;
     auto r = RunVimba(o);
     EXPECT_EQ(r.status, 0) << signal;
-    EXPECT_TRUE(EndsWith(r.out, kSignOff)) << signal;
+    EXPECT_TRUE(r.out.ends_with(kSignOff)) << signal;
     EXPECT_EQ(r.err, "vimba: seed 3\n");
     EXPECT_GT(std::stoi(test::ReadPngFile(shot).texts["Frame"]), 0) << signal;
   }
@@ -328,7 +324,7 @@ TEST_F(E2E, HelpAndVersion) {
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
   auto version = RunVimba({.args = {"--version"}, .inputIsPipe = false});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "vimba 1.0.0\n");
+  EXPECT_EQ(version.out, "vimba " VIMBA_VERSION "\n");
 }
 
 // The program's screenshot holds exactly the screen and the registers that

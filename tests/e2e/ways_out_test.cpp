@@ -1,5 +1,5 @@
-// Every way out of the program, on every display this machine has, run as a
-// user runs it: the exit status, what is on standard output and standard
+// Every way out of the program, on every display of the display table that
+// this build has, each driven as a user drives it, run as a user runs it: the exit status, what is on standard output and standard
 // error, the terminal's settings before and after and the picture gone from
 // its screen, no process left behind (none working in the run's directory),
 // and a complete recording, as a GIF and as an MP4 video (which is only
@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/options/display_table.h"
 #include "platform/record/video_recorder.h"
 #include "support/background_run.h"
 #include "support/gif_reader.h"
@@ -32,7 +33,6 @@
 namespace vimba {
 namespace {
 
-enum class Display { Headless, Terminal, Window };
 enum class Driver { Good, Missing, Corrupt };
 enum class Shows { Credits, Caret, RuntimeError, DriverError };
 
@@ -106,7 +106,17 @@ struct Outcome {
   bool picture = false;  // 24-bit colours left on the terminal's screen
 };
 
-using Case = std::tuple<Display, WayOut, const char*>;  // display, way out, recording kind
+using Case = std::tuple<const DisplayRow*, WayOut, const char*>;  // display, way out, recording kind
+
+// The displays of the table that this build has and --display picks (the
+// screensaver's window, which reads no keys, has tests of its own).
+std::vector<const DisplayRow*> DisplaysOfThisBuild() {
+  std::vector<const DisplayRow*> rows;
+  for (const DisplayRow& row : DisplayTable()) {
+    if (row.kind != DisplayKind::Auto && !row.word.empty() && InThisBuild(row)) rows.push_back(&row);
+  }
+  return rows;
+}
 
 // The video's picture size, pixel format, rate and frames as ffprobe reads
 // them: "1280,960,yuv420p,60/1,N\n"; empty when it cannot read the file.
@@ -138,15 +148,15 @@ class WaysOut : public testing::TestWithParam<Case> {
   void SetUp() override {
     auto [display, way, kind] = GetParam();
     if (std::string(kind) == "mp4" && !VideoEncoderInstalled()) GTEST_SKIP() << "ffmpeg is not installed";
-    if (display == Display::Terminal) {
+    if (display->kind == DisplayKind::Terminal) {
       pane = std::make_unique<test::TmuxPane>();
       if (!pane->available()) GTEST_SKIP() << "tmux is not installed";
     }
-    if (display == Display::Window) {
+    if (display->kind == DisplayKind::Window) {
 #if VIMBA_TEST_WINDOW
       if (!desktop->available()) GTEST_SKIP() << "Xvfb is not installed";
 #else
-      GTEST_SKIP() << "this build has no window display";
+      FAIL() << "the build has a window display and the test no desktop for it";
 #endif
     }
     dir = test::MakeTempDir();
@@ -173,20 +183,22 @@ class WaysOut : public testing::TestWithParam<Case> {
   }
   // The animation runs until the way out is taken (not a run that ends by itself).
   static bool Animates(const WayOut& w) { return w.driver == Driver::Good && !w.fault && !w.frames; }
-  std::vector<std::string> Args(const char* display, const WayOut& w) const {
-    std::vector<std::string> args{"--display", display, "--seed", "11", "--record", recording};
+  // The run's command line: the display by its word.
+  std::vector<std::string> Args(const WayOut& w) const {
+    const DisplayRow* display = std::get<0>(GetParam());
+    std::vector<std::string> args{"--display", std::string(display->word), "--seed", "11", "--record", recording};
     if (w.frames) args.insert(args.end(), {"--frames", w.frames});
     return args;
   }
   // The same as shell words.
-  std::string Words(const char* display, const WayOut& w) const {
+  std::string Words(const WayOut& w) const {
     std::string words;
-    for (const std::string& a : Args(display, w)) words += (words.empty() ? "'" : " '") + a + "'";
+    for (const std::string& a : Args(w)) words += (words.empty() ? "'" : " '") + a + "'";
     return words;
   }
 
   Outcome RunHeadless(const WayOut& w) {
-    test::RunOptions o{.args = Args("none", w),
+    test::RunOptions o{.args = Args(w),
                        .input = w.inputKeys,
                        .inputIsPipe = !w.inputKeys.empty(),
                        .directory = dir,
@@ -200,7 +212,7 @@ class WaysOut : public testing::TestWithParam<Case> {
   }
 
   Outcome RunInTerminal(const WayOut& w) {
-    pane->Start(80, 24, Words("terminal", w), Program(w), dir, dir + "/err");
+    pane->Start(80, 24, Words(w), Program(w), dir, dir + "/err");
     if (Animates(w)) {
       // The picture is drawn in 24-bit colours; text uses the terminal's own.
       bool drawn = test::WaitFor([&] { return pane->CaptureWithColours().find("8;2;") != std::string::npos; },
@@ -225,7 +237,7 @@ class WaysOut : public testing::TestWithParam<Case> {
   Outcome RunInWindow(const WayOut& w) {
     Outcome o;
 #if VIMBA_TEST_WINDOW
-    test::BackgroundRun run(dir, Args("window", w), Program(w));
+    test::BackgroundRun run(dir, Args(w), Program(w));
     // After a normal end the window shows the credits in text mode until a
     // key; an end by a termination signal does not wait.
     const bool textScreen = w.shows == Shows::Credits && !w.signal;
@@ -262,6 +274,22 @@ class WaysOut : public testing::TestWithParam<Case> {
     return o;
   }
 
+  // The run on `display`, driven as a user drives that display.
+  Outcome Run(const DisplayRow& display, const WayOut& w) {
+    switch (display.kind) {
+      case DisplayKind::None:
+        return RunHeadless(w);
+      case DisplayKind::Terminal:
+        return RunInTerminal(w);
+      case DisplayKind::Window:
+        return RunInWindow(w);
+      default:
+        break;
+    }
+    ADD_FAILURE() << "--display " << display.word << ": the test has no way to drive it yet";
+    return {};
+  }
+
 #if VIMBA_TEST_WINDOW
   static std::unique_ptr<test::PrivateDesktop> desktop;
 #endif
@@ -275,14 +303,13 @@ std::unique_ptr<test::PrivateDesktop> WaysOut::desktop;
 #endif
 
 TEST_P(WaysOut, EndsAsTheUserExpects) {
-  auto [display, w, kind] = GetParam();
-  Outcome o = display == Display::Headless ? RunHeadless(w)
-              : display == Display::Terminal ? RunInTerminal(w)
-                                              : RunInWindow(w);
+  auto [row, w, kind] = GetParam();
+  const DisplayKind display = row->kind;
+  Outcome o = Run(*row, w);
   EXPECT_EQ(o.status, w.status) << o.err;
 
   Shows shows = w.shows;
-  if (display == Display::Terminal) {
+  if (display == DisplayKind::Terminal) {
     // The screen shows this ending's text and no other ending's.
     for (Shows other : {Shows::Credits, Shows::Caret, Shows::RuntimeError, Shows::DriverError}) {
       const char* mark = OutputFor(other).mark;
@@ -297,7 +324,7 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
   }
 
   // A headless GIF recording without an end warns first how fast GIF files grow.
-  if (display == Display::Headless && std::string(kind) == "gif" && !w.frames) {
+  if (display == DisplayKind::None && std::string(kind) == "gif" && !w.frames) {
     const std::string warning = "vimba: '" + recording + "': GIF files grow by about ";
     EXPECT_EQ(o.err.rfind(warning, 0), 0u) << o.err;
     o.err.erase(0, o.err.find('\n') + 1);
@@ -308,12 +335,12 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
     // says what it recorded.
     const std::string frames = w.recorded == 1 ? "1 frame" : w.recorded ? std::to_string(w.recorded) + " frames"
                                                                           : "[0-9]+ frames?";
-    const std::string said = std::string(display == Display::Window ? "" : "vimba: seed 11\n") + "vimba: recorded " +
-                             frames + " to " + RegexQuoted(recording) + " \\([0-9.]+ [KM]B\\)\n";
+    const std::string said = std::string(display == DisplayKind::Window ? "" : "vimba: seed 11\n") + "vimba: recorded " +
+                             frames + " to '" + RegexQuoted(recording) + "' \\([0-9.]+ [KM]B\\)\n";
     EXPECT_TRUE(std::regex_match(o.err, std::regex(said))) << o.err;
   } else {
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
-    EXPECT_EQ(o.err.rfind("vimba: SVGA256.BGI: ", 0), 0u) << o.err;
+    EXPECT_EQ(o.err.rfind("vimba: 'SVGA256.BGI': ", 0), 0u) << o.err;
   }
 
   // The program and anything it started (the video encoder) work in `dir`.
@@ -341,23 +368,32 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
   }
 }
 
-const char* DisplayName(Display display) {
-  return display == Display::Headless ? "Headless" : display == Display::Terminal ? "Terminal" : "Window";
+// "Headless" for none, else the word: "Terminal", "Window".
+std::string DisplayName(const DisplayRow& display) {
+  if (display.kind == DisplayKind::None) return "Headless";
+  std::string name(display.word);
+  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
 }
 
+}  // namespace
+
 // Failure messages show the display and the way out by name.
-void PrintTo(Display display, std::ostream* os) { *os << DisplayName(display); }
+void PrintTo(const DisplayRow* display, std::ostream* os) { *os << DisplayName(*display); }
+
+namespace {
+
 void PrintTo(const WayOut& w, std::ostream* os) { *os << w.name; }
 
 // Test names: display, way out, recording kind.
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
   auto [display, way, kind] = info.param;
-  return test::TestName(std::string(DisplayName(display)) + "_" + way.name + "_" + kind);
+  return test::TestName(DisplayName(*display) + "_" + way.name + "_" + kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Exits, WaysOut,
-                         testing::Combine(testing::Values(Display::Headless, Display::Terminal, Display::Window),
-                                          testing::ValuesIn(kWaysOut), testing::Values("gif", "mp4")),
+                         testing::Combine(testing::ValuesIn(DisplaysOfThisBuild()), testing::ValuesIn(kWaysOut),
+                                          testing::Values("gif", "mp4")),
                          CaseName);
 
 }  // namespace

@@ -145,15 +145,38 @@ expect "without its driver file: status 1" "$status" 1
 expect "without its driver file: the BGI line" "$(cat "$work/out")" \
   "BGI Error: Graphics not initialized (use InitGraph)"
 expect "without its driver file: every place named" "$(cat "$work/err")" \
-  "vimba: SVGA256.BGI: not found in the current directory, $data or $root/usr/games"
+  "vimba: 'SVGA256.BGI': not found in the current directory, '$data' or '$root/usr/games'"
 
-# Every option of --help, for the manual page and the completions.
+# One version, the project's (CMakeLists.txt): the package's, the program's,
+# the manual page's, the changelog's newest entry and the AppStream release.
+expect "--version names the package's version" "$("$program" --version)" "vimba $version"
+expect "the changelog's newest entry is the version" \
+  "$(zcat "$root/usr/share/doc/vimba/changelog.gz" | head -n 1 | cut -d' ' -f1,2)" "vimba ($version)"
+grep -q "<release version=\"$version\"" "$metainfo" && pass "the AppStream release is the version" ||
+  fail "the AppStream release is the version" "$(grep '<release' "$metainfo")"
+
+# Every option of --help, for the manual page and the completions, and the
+# kinds of --display it lists under that option (27 columns in).
 options=$("$program" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u)
 [[ -n $options ]] || fail "--help names the options"
+display_kinds=$("$program" --help | awk '/^      --display=/ { on = 1; next }
+  on && /^      --/ { exit }
+  on && /^                           [a-z]/ { print $1 }' | xargs)
+[[ -n $display_kinds ]] || fail "--help names the kinds of --display"
+# A kind as it is being typed: every letter but its last, which only it
+# starts with.
+typed_kind=""
+for kind in $display_kinds; do
+  others=$(tr ' ' '\n' <<<"$display_kinds" | grep -c -- "^${kind%?}")
+  if [[ $others -eq 1 && ${#kind} -gt 1 ]]; then typed_kind=$kind; break; fi
+done
+[[ -n $typed_kind ]] || fail "a kind of --display that one prefix names"
 
 # --- the manual page -----------------------------------------------------------
 man_text=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man6/vimba.6.gz" 2>"$work/man_err")
 expect "the manual page renders without warnings" "$(cat "$work/man_err")" ""
+grep -q "vimba $version" <<<"$man_text" && pass "the manual page names the version" ||
+  fail "the manual page names the version"
 # Each option, variable and file is a term of its own list (a line that
 # starts with it), each section a heading.
 missing=""
@@ -202,15 +225,17 @@ touch "$work/files/shot.png" "$work/files/run.gif" "$work/files/run.mp4" "$work/
 in_files() { (cd "$work/files" && "$@"); }
 bash_completes() { in_files bash "$here/complete_bash.sh" "$bash_file" "$1" | xargs; }
 expect "bash: --disp completes to --display" "$(bash_completes 'vimba --disp')" "--display"
-expect "bash: --display offers its kinds" "$(bash_completes 'vimba --display ')" "auto window terminal none"
-expect "bash: --display=t completes to terminal" "$(bash_completes 'vimba --display=t')" "terminal"
+expect "bash: --display offers its kinds" "$(bash_completes 'vimba --display ')" "$display_kinds"
+expect "bash: --display=${typed_kind%?} completes to $typed_kind" \
+  "$(bash_completes "vimba --display=${typed_kind%?}")" "$typed_kind"
 expect "bash: --screenshot offers PNG files and folders" "$(bash_completes 'vimba --screenshot ' | tr ' ' '\n' | sort | xargs)" "folder shot.png"
 expect "bash: --record offers GIF and video files and folders" "$(bash_completes 'vimba --record ' | tr ' ' '\n' | sort | xargs)" "folder run.gif run.mp4"
 expect "bash: every option of --help is offered" "$(bash_completes 'vimba --' | tr ' ' '\n' | grep -- '^--' | sort -u | xargs)" "$(xargs <<<"$options")"
 
 zsh_completes() { in_files timeout 30 zsh -f "$here/complete_zsh.zsh" "$zsh_dir" "$1"; }
 expect "zsh: --disp completes to --display=" "$(zsh_completes 'vimba --disp')" "vimba --display="
-expect "zsh: --display w completes to window" "$(zsh_completes 'vimba --display w')" "vimba --display window "
+expect "zsh: --display ${typed_kind%?} completes to $typed_kind" \
+  "$(zsh_completes "vimba --display ${typed_kind%?}")" "vimba --display $typed_kind "
 expect "zsh: --screenshot s completes to shot.png" "$(zsh_completes 'vimba --screenshot s')" "vimba --screenshot shot.png "
 expect "zsh: --record run.g completes to run.gif" "$(zsh_completes 'vimba --record run.g')" "vimba --record run.gif "
 missing=""

@@ -4,6 +4,7 @@
 #include "platform/graph/graph.h"
 #include "platform/graph/graph_setup.h"
 #include "platform/host/run_setup.h"
+#include "platform/options/display_table.h"
 #include "platform/process/interrupts.h"
 #include "platform/services/heap.h"
 #include "platform/services/key_buffer.h"

@@ -91,8 +91,8 @@ std::vector<int> ProcessesWorkingIn(const std::string& dir) {
 std::string DriverNotFoundLine() {
   std::filesystem::path bin = std::filesystem::path(VIMBA_BINARY_WITHOUT_DRIVER).parent_path();
   std::filesystem::path data = (bin / VIMBA_DATA_FROM_BIN).lexically_normal();
-  return "vimba: SVGA256.BGI: not found in the current directory, " + data.string() + " or " + bin.string() +
-         "\n";
+  return "vimba: 'SVGA256.BGI': not found in the current directory, '" + data.string() + "' or '" +
+         bin.string() + "'\n";
 }
 
 bool ReachableByNobody(const std::string& path) {

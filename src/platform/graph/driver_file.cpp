@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/process/quoted.h"
+
 namespace vimba {
 
 namespace {
@@ -193,7 +195,7 @@ std::string PlacesText(const std::vector<std::string>& places, const std::vector
   std::string text;
   for (std::size_t i = 0; i < places.size(); ++i) {
     if (i > 0) text += i + 1 == places.size() ? " or " : ", ";
-    text += places[i].empty() ? "the current directory" : places[i];
+    text += places[i].empty() ? "the current directory" : Quoted(places[i]);
     if (!unreached[i].empty()) text += " (" + unreached[i] + ")";
   }
   return text;

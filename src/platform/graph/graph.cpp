@@ -13,6 +13,7 @@
 #include "platform/graph/driver_file.h"
 #include "platform/graph/graph_setup.h"
 #include "platform/process/exit_hooks.h"
+#include "platform/process/quoted.h"
 #include "platform/process/termination.h"
 #include "platform/services/console.h"
 
@@ -77,29 +78,29 @@ bool OpenDisplay(RegisteredDriver& chosen, std::int16_t mode, const std::string&
   DriverFileFault fault = DriverFileFault::NotFound;
   if (!FindDriverFile(chosen.name + ".BGI", path, driverFolders, bytes, fault, why, fileName)) {
     code = fault == DriverFileFault::NotFound ? kGrFileNotFound : kGrInvalidDriver;
-    Complain(fileName + ": " + why);
+    Complain(Quoted(fileName) + ": " + why);
     return false;
   }
   DriverDescription description;
   if (!ParseDriverFile(bytes, description, why)) {
     code = kGrInvalidDriver;
-    Complain(fileName + ": not a valid driver file (" + why + ")");
+    Complain(Quoted(fileName) + ": not a valid driver file (" + why + ")");
     return false;
   }
   if (description.name != chosen.name) {
     code = kGrInvalidDriver;
-    Complain(fileName + ": driver file is for " + description.name);
+    Complain(Quoted(fileName) + ": driver file is for " + Quoted(description.name));
     return false;
   }
   if (mode < 0 || static_cast<std::size_t>(mode) >= description.modes.size()) {
     code = kGrInvalidMode;
-    Complain(fileName + ": the driver has no mode " + std::to_string(mode));
+    Complain(Quoted(fileName) + ": the driver has no mode " + std::to_string(mode));
     return false;
   }
   const DriverMode& m = description.modes[static_cast<std::size_t>(mode)];
   if (m.colours != 256) {
     code = kGrInvalidMode;
-    Complain(fileName + ": mode " + std::to_string(mode) + " is not a 256-colour mode");
+    Complain(Quoted(fileName) + ": mode " + std::to_string(mode) + " is not a 256-colour mode");
     return false;
   }
   why.clear();

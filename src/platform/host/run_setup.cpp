@@ -8,6 +8,7 @@
 #include "platform/graph/graph_setup.h"
 #include "platform/headless/progress.h"
 #include "platform/host/display_choice.h"
+#include "platform/options/display_table.h"
 #include "platform/process/exit_hooks.h"
 #include "platform/process/interrupts.h"
 #include "platform/process/termination.h"

@@ -12,13 +12,14 @@
 #include "platform/graph/graph_setup.h"
 #include "platform/host/run_setup.h"
 #include "platform/options/command_line.h"
+#include "platform/options/display_table.h"
 #include "platform/process/fatal_signals.h"
 #include "platform/process/interrupts.h"
 #include "platform/process/program_folders.h"
 #include "platform/process/quoted.h"
 #include "platform/process/termination.h"
 #include "platform/record/output_file.h"
-#include "platform/record/recording_kind.h"
+#include "platform/record/recording_formats.h"
 #include "platform/record/run_recording.h"
 #include "platform/record/run_screenshot.h"
 #include "platform/screensaver/install_screensaver.h"
@@ -77,14 +78,13 @@ void ArrangeOutputs(const Options& options) {
                  error.c_str());
     ExitProgram(2);
   }
-  // A headless run without an end records as fast as it computes, and a GIF
-  // (measured: 24 MB for the first 5000 frames, 83 s of demo) fills a disk.
-  if (options.display == DisplayKind::None && options.frames == 0 &&
-      RecordingKindFor(options.record) == RecordingKind::Gif) {
-    std::fprintf(stderr,
-                 "vimba: %s: GIF files grow by about 0.3 MB per second of demo; "
-                 "--frames N ends the run, or record an .mp4 video\n",
-                 Quoted(options.record).c_str());
+  // A headless run without an end records as fast as it computes, which
+  // fills a disk in some formats.
+  const RecordingFormat* format = RecordingFormatFor(options.record);
+  if (options.display == DisplayKind::None && options.frames == 0 && format != nullptr &&
+      !format->endlessRunWarning.empty()) {
+    std::fprintf(stderr, "vimba: %s: %.*s\n", Quoted(options.record).c_str(),
+                 static_cast<int>(format->endlessRunWarning.size()), format->endlessRunWarning.data());
   }
 }
 

@@ -6,7 +6,10 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/options/exit_status_table.h"
+#include "platform/options/key_table.h"
 #include "platform/options/option_table.h"
+#include "platform/process/program_version.h"
 #include "platform/process/quoted.h"
 #include "platform/process/termination.h"
 
@@ -229,6 +232,31 @@ std::string OptionHelp(const OptionRow& row) {
   return out;
 }
 
+// A key as the help lists it: "  q, Esc, Alt+F10", its help at the column
+// of the options' help.
+std::string KeyHelp(const KeyRow& row) {
+  std::string out = "  " + std::string(row.keys);
+  out.append(out.size() + 2 <= kHelpColumn ? kHelpColumn - out.size() : 2, ' ');
+  AppendLines(out, row.help, kHelpColumn);
+  return out;
+}
+
+// An exit status as the help lists it: " 0    after...", its help in
+// column 6 (further for a longer status); a list of statuses on a line of
+// its own.
+std::string ExitStatusHelp(const ExitStatusRow& row) {
+  constexpr std::size_t kStatusColumn = 6;
+  std::string out = " " + std::string(row.statuses);
+  if (row.statuses.find(',') != std::string_view::npos) {
+    out += '\n';
+    out.append(kStatusColumn, ' ');
+  } else {
+    out.append(std::max<std::size_t>(kStatusColumn - std::min(out.size(), kStatusColumn), 2), ' ');
+  }
+  AppendLines(out, row.help, kStatusColumn);
+  return out;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -240,20 +268,9 @@ Press q or Esc to leave; the credits follow.
 Options:
 )";
   for (const OptionRow& row : OptionTable()) text += OptionHelp(row);
-  return text + R"(
-Keys:
-  q, Esc, Alt+F10        leave the animation; the credits follow (the window
-                         shows them in text mode until a key, a click, the
-                         close button or 10 s)
-  Ctrl-C, Ctrl+Pause     the break key: end at once, without the credits
-  Pause                  hold the animation until the next key, which is
-                         swallowed (p in the terminal, where terminals send
-                         nothing for Pause)
-  F11, Alt+Enter         the window: fullscreen on and off
-  F12                    the window: save the screen as an indexed PNG in the
-                         current directory (else in the pictures folder or
-                         the home folder), named by date, time and frame
-Closing the window, SIGTERM and SIGHUP end the animation as Esc does. Before
+  text += "\nKeys:\n";
+  for (const KeyRow& row : KeyTable()) text += KeyHelp(row);
+  text += R"(Closing the window, SIGTERM and SIGHUP end the animation as Esc does. Before
 and after the animation SIGTERM and SIGHUP end the program at once, as does
 a second one; a screensaver (--root, --window-id) then ends with status 0.
 
@@ -261,27 +278,12 @@ The driver file SVGA256.BGI is read from the current directory, else from
 the program's data folder or the folder the program itself is in.
 
 Exit status:
- 0    after the credits: q, Esc, Alt+F10, --frames, the window closed, or
-      SIGTERM or SIGHUP during the animation; a screensaver's end by SIGTERM
-      or SIGHUP, or when its window or its X server goes away;
-      --install-screensaver when the list has vimba, added now or before
- 1    graphics could not be opened, or the window's X server went away
- 2    a bad command line or XSCREENSAVER_WINDOW, an output file (or
-      ~/.xscreensaver) that cannot be written (write-protected ones too),
-      a ~/.xscreensaver that is not the user's (another user's, or a link
-      out of the home folder), or standard output that cannot be written
- 200, 203, 204, 205, 207
-      a run-time error
- 255  the break key
- 128+N  killed by signal N: SIGTERM (143) or SIGHUP (129) before or after
-      the animation, or a second one during it, or one in a terminal that
-      takes no output or while the window's X server stops answering; any
-      other signal that ends a program (SIGQUIT, SIGUSR1, a crash...) after
-      the terminal and the recording are put in order
 )";
+  for (const ExitStatusRow& row : ExitStatusTable()) text += ExitStatusHelp(row);
+  return text;
 }
 
-std::string VersionText() { return "vimba 1.0.0\n"; }
+std::string VersionText() { return ProgramAndVersion() + "\n"; }
 
 void UsageError(const std::string& message) {
   std::fprintf(stderr, "vimba: %s\nTry 'vimba --help' for more information.\n", message.c_str());

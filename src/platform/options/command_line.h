@@ -18,8 +18,8 @@ enum class ParseOutcome { Run, Help, Version, Error };
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args, Options& out,
                               std::string& error);
 
-// The help text: the options as the option table describes them, the keys
-// and the exit statuses.
+// The help text, made from the option table, the key table and the
+// exit-status table.
 std::string UsageText();
 
 // An X11 window id as --window-id and XSCREENSAVER_WINDOW give it: decimal,

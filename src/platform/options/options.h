@@ -11,11 +11,12 @@
 
 namespace vimba {
 
-// GivenWindow: an X11 window another program owns (--root, --window-id).
-enum class DisplayKind { Auto, None, Window, Terminal, GivenWindow };
+// Which display the run shows on: its names are the display table's
+// (options/display_table.h), beside the rows that say what each one is.
+enum class DisplayKind;
 
 struct Options {
-  DisplayKind display = DisplayKind::Auto;
+  DisplayKind display{};              // --display, --root, --window-id; 0: auto
   std::optional<std::uint32_t> seed;  // --seed: replaces every clock seed
   std::uint64_t frames = 0;           // --frames: end after this frame; 0: no limit
   std::string screenshot;             // --screenshot: indexed PNG at the end

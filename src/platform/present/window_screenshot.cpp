@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/process/quoted.h"
 #include "platform/record/screenshot.h"
 
 namespace vimba {
@@ -148,7 +149,7 @@ SavedScreenshot SaveScreenshotInFirstFolder(const std::vector<std::string>& fold
     saved.path = SaveNewScreenshot(folder, stem, picture, seed, frame, error);
     if (!saved.path.empty()) return saved;
     if (!saved.failures.empty()) saved.failures += "; ";
-    saved.failures.append(folder).append(": ").append(error);
+    saved.failures.append(Quoted(folder)).append(": ").append(error);
   }
   return saved;
 }

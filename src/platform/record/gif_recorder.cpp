@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -74,7 +75,7 @@ class FileSink {
 class GifRecorder final : public Recorder {
  public:
   GifRecorder(std::unique_ptr<OutputFile> file, std::unique_ptr<FileSink> sink, GifFileType* gif, int delay)
-      : file_(std::move(file)),
+      : Recorder(std::move(file)),
         sink_(std::move(sink)),
         gif_(gif),
         delay_(delay),
@@ -104,9 +105,11 @@ class GifRecorder final : public Recorder {
     } else if (ok && !closed) {
       error = GifErrorString(code);
     }
-    ok = ok && closed && written && file_->Commit(error);
-    file_->Discard();
-    return ok;
+    if (!ok || !closed || !written) {
+      DropFile();
+      return false;
+    }
+    return PutFileInPlace(error);
   }
 
   void Discard() override {
@@ -116,11 +119,8 @@ class GifRecorder final : public Recorder {
       EGifCloseFile(gif_, &code);
       gif_ = nullptr;
     }
-    file_->Discard();
+    DropFile();
   }
-
-  std::uint64_t Bytes() const override { return file_->Size(); }
-  bool ReplacesAFile() const override { return file_->ReplacesAFile(); }
 
  private:
   // One compressing worker per processor; the workers also write the
@@ -202,7 +202,6 @@ class GifRecorder final : public Recorder {
     return false;
   }
 
-  std::unique_ptr<OutputFile> file_;
   std::unique_ptr<FileSink> sink_;
   GifFileType* gif_;
   std::array<ColorMapObject*, 8> tables_{};  // colour tables of 2, 4, ... 256 entries
@@ -214,9 +213,15 @@ class GifRecorder final : public Recorder {
 
 }  // namespace
 
+int GifDelayFor(int fps) {
+  int rate = fps > 0 ? fps : 60;
+  int delay = static_cast<int>(std::lround(100.0 / rate));
+  return delay < 2 ? 2 : delay;
+}
+
 std::unique_ptr<Recorder> OpenGifRecorder(const std::string& path, int delay, std::string& error) {
-  auto file = std::make_unique<OutputFile>();
-  if (!file->Create(path, error)) return nullptr;
+  auto file = Recorder::CreateFile(path, error);
+  if (!file) return nullptr;
   auto sink = std::make_unique<FileSink>(*file);
   int code = 0;
   GifFileType* gif = EGifOpen(sink.get(), FileSink::Write, &code);

@@ -3,7 +3,9 @@
 //
 // The file is written where nobody sees it (record/output_file.h) and takes
 // its final name only when Finish completes it; a recording that fails or is
-// discarded leaves whatever had that name as it was.
+// discarded leaves whatever had that name as it was. That bookkeeping is
+// the base class's, the same for every kind of recording; a kind adds how
+// its frames go into the file.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +13,16 @@
 #include <string>
 
 #include "platform/graph/display.h"
+#include "platform/record/output_file.h"
 
 namespace vimba {
 
 class Recorder {
  public:
   virtual ~Recorder() = default;
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
   // Adds one frame. False when the recording failed (the reason in `error`).
   virtual bool AddFrame(const Picture& picture, std::string& error) = 0;
   // Completes the file (a GIF's trailer; the end of the video's input and
@@ -25,10 +31,30 @@ class Recorder {
   virtual bool Finish(std::string& error) = 0;
   // Drops the recording without completing it.
   virtual void Discard() = 0;
+
   // The bytes in the file so far.
-  virtual std::uint64_t Bytes() const = 0;
+  std::uint64_t Bytes() const { return file_->Size(); }
   // True when the recording replaces a file that had its name at the start.
-  virtual bool ReplacesAFile() const = 0;
+  bool ReplacesAFile() const { return file_->ReplacesAFile(); }
+
+  // Makes the hidden file for a recording named `path`, as a recorder's
+  // opener does first; null with a reason.
+  static std::unique_ptr<OutputFile> CreateFile(const std::string& path, std::string& error);
+
+ protected:
+  // The recording's file, from CreateFile.
+  explicit Recorder(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}
+
+  OutputFile& File() { return *file_; }
+
+  // Finish's last step: the complete file takes its name. False with a
+  // reason, the file dropped.
+  bool PutFileInPlace(std::string& error);
+  // Drops the file; whatever has its name keeps it.
+  void DropFile() { file_->Discard(); }
+
+ private:
+  std::unique_ptr<OutputFile> file_;
 };
 
 }  // namespace vimba

@@ -8,7 +8,8 @@
 
 #include "platform/graph/graph_setup.h"
 #include "platform/process/exit_hooks.h"
-#include "platform/record/open_recorder.h"
+#include "platform/process/quoted.h"
+#include "platform/record/recording_formats.h"
 
 namespace vimba {
 
@@ -22,7 +23,7 @@ std::uint64_t bytesRecorded = 0;  // kept when the recorder goes
 // Says why the recording failed and what is left under its name; the exit
 // status becomes 2 instead of 0.
 void Report(const std::string& error, bool replaced) {
-  std::fprintf(stderr, "vimba: %s: recording failed: %s; %s\n", recordingPath.c_str(), error.c_str(),
+  std::fprintf(stderr, "vimba: %s: recording failed: %s; %s\n", Quoted(recordingPath).c_str(), error.c_str(),
                replaced ? "the file that was there is left as it was" : "no file was made");
   MarkOutputFailed();
 }
@@ -90,7 +91,7 @@ std::string RecordedLine(std::uint64_t frames, const std::string& path, std::uin
   } else {
     std::snprintf(size, sizeof size, "%llu KB", static_cast<unsigned long long>((bytes + 999) / 1000));
   }
-  return "vimba: recorded " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") + " to " + path +
+  return "vimba: recorded " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") + " to " + Quoted(path) +
          " (" + size + ")\n";
 }
 

@@ -17,7 +17,7 @@ namespace vimba {
 bool StartRecording(const std::string& path, int fps, bool paced, std::string& error);
 
 // Completes the file and says so in one line on standard error, e.g.
-// "vimba: recorded 362 frames to run.gif (1.5 MB)". Runs as an exit hook;
+// "vimba: recorded 362 frames to 'run.gif' (1.5 MB)". Runs as an exit hook;
 // later calls do nothing.
 void FinishRecording();
 

@@ -2,7 +2,7 @@
 
 #include "platform/graph/graph_setup.h"
 #include "platform/record/output_file.h"
-#include "platform/record/recording_kind.h"
+#include "platform/record/recording_formats.h"
 #include "platform/record/screenshot.h"
 
 namespace vimba {

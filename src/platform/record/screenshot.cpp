@@ -11,6 +11,8 @@
 
 #include "platform/graph/colours.h"
 #include "platform/process/exit_hooks.h"
+#include "platform/process/program_version.h"
+#include "platform/process/quoted.h"
 #include "platform/record/output_file.h"
 #include "platform/services/random.h"
 
@@ -42,10 +44,11 @@ bool EncodePng(std::FILE* file, const Picture& picture, std::uint32_t seed, std:
   png_set_pHYs(w.png, w.info, 1, 1, PNG_RESOLUTION_UNKNOWN);  // square pixels
   std::string seedText = std::to_string(seed);
   std::string frameText = std::to_string(frame);
-  char software[] = "Software", program[] = "vimba 1.0.0";
+  std::string program = ProgramAndVersion();
+  char software[] = "Software";
   char seedKey[] = "Seed", frameKey[] = "Frame";
   png_text texts[3] = {};
-  texts[0] = {PNG_TEXT_COMPRESSION_NONE, software, program, 0, 0, nullptr, nullptr};
+  texts[0] = {PNG_TEXT_COMPRESSION_NONE, software, program.data(), 0, 0, nullptr, nullptr};
   texts[1] = {PNG_TEXT_COMPRESSION_NONE, seedKey, seedText.data(), 0, 0, nullptr, nullptr};
   texts[2] = {PNG_TEXT_COMPRESSION_NONE, frameKey, frameText.data(), 0, 0, nullptr, nullptr};
   png_set_text(w.png, w.info, texts, 3);
@@ -85,7 +88,7 @@ bool WriteIndexedPng(const std::string& path, const Picture& picture, std::uint3
 void SaveScreenshot(const std::string& path, const Picture& picture, std::uint64_t frame) {
   std::string error;
   if (!WriteIndexedPng(path, picture, RunSeed(), frame, error)) {
-    std::fprintf(stderr, "vimba: %s: cannot write the screenshot: %s\n", path.c_str(),
+    std::fprintf(stderr, "vimba: %s: cannot write the screenshot: %s\n", Quoted(path).c_str(),
                  error.c_str());
     MarkOutputFailed();
   }

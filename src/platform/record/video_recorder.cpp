@@ -126,7 +126,7 @@ class VideoRecorder final : public Recorder {
  public:
   VideoRecorder(std::unique_ptr<OutputFile> file, std::unique_ptr<EncoderLog> log, pid_t pid, int input, int rate,
                 bool paced)
-      : file_(std::move(file)),
+      : Recorder(std::move(file)),
         log_(std::move(log)),
         pid_(pid),
         input_(input),
@@ -160,7 +160,7 @@ class VideoRecorder final : public Recorder {
     }
     if (failed_ || queued_.size() >= capacity_) {
       lock.unlock();
-      error = EncoderFailure("the video encoder stopped taking frames", *log_, file_->Descriptor());
+      error = EncoderFailure("the video encoder stopped taking frames", *log_, File().Descriptor());
       return false;
     }
     queued_.push_back(std::move(frame));
@@ -177,23 +177,23 @@ class VideoRecorder final : public Recorder {
     close(input_);  // the end of the encoder's input
     input_ = -1;
     if (!fed) {
-      error = EncoderFailure("the video encoder stopped taking frames", *log_, file_->Descriptor());
+      error = EncoderFailure("the video encoder stopped taking frames", *log_, File().Descriptor());
       EndEncoder();
-      file_->Discard();
+      DropFile();
       return false;
     }
     int status = 0;
     if (!WaitForEncoder(status)) {
       error = "the video encoder did not finish in time";
-      file_->Discard();
+      DropFile();
       return false;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      error = EncoderFailure("ffmpeg could not make the video", *log_, file_->Descriptor());
-      file_->Discard();
+      error = EncoderFailure("ffmpeg could not make the video", *log_, File().Descriptor());
+      DropFile();
       return false;
     }
-    return file_->Commit(error);
+    return PutFileInPlace(error);
   }
 
   void Discard() override {
@@ -201,11 +201,8 @@ class VideoRecorder final : public Recorder {
     if (input_ >= 0) close(input_);
     input_ = -1;
     EndEncoder();
-    file_->Discard();
+    DropFile();
   }
-
-  std::uint64_t Bytes() const override { return file_->Size(); }
-  bool ReplacesAFile() const override { return file_->ReplacesAFile(); }
 
  private:
   // A frame's buffer: one the writer is done with, or a new one.
@@ -327,7 +324,6 @@ class VideoRecorder final : public Recorder {
     pid_ = -1;
   }
 
-  std::unique_ptr<OutputFile> file_;
   std::unique_ptr<EncoderLog> log_;  // read by the main thread only
   pid_t pid_;
   int input_;
@@ -351,12 +347,14 @@ class VideoRecorder final : public Recorder {
 
 bool VideoEncoderInstalled() { return !FindEncoder().empty(); }
 
-std::vector<std::string> VideoEncoderArguments(RecordingKind kind, int width, int height, int rate) {
+int VideoRateFor(int fps) { return fps > 0 ? fps : 60; }
+
+std::vector<std::string> VideoEncoderArguments(const VideoFormat& format, int width, int height, int rate) {
   std::string size = std::to_string(2 * width) + "x" + std::to_string(2 * height);
   std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                                    "-f", "rawvideo", "-pix_fmt", "yuv420p", "-video_size", size,
                                    "-framerate", std::to_string(rate), "-i", "pipe:0"};
-  if (kind == RecordingKind::WebM) {
+  if (format.codec == VideoCodec::Vp9) {
     // VP9, constant quality; row-based threading keeps it near real time.
     args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "18", "-b:v", "0", "-deadline",
                              "realtime", "-cpu-used", "8", "-row-mt", "1", "-pix_fmt", "yuv420p"});
@@ -367,22 +365,19 @@ std::vector<std::string> VideoEncoderArguments(RecordingKind kind, int width, in
   // The container is named, not guessed from a name. The file is the one
   // behind descriptor 3, opened anew so ffmpeg can seek in it (an MP4's
   // index is written last).
-  const char* container = kind == RecordingKind::WebM       ? "webm"
-                          : kind == RecordingKind::Matroska ? "matroska"
-                                                            : "mp4";
-  args.insert(args.end(), {"-f", container, "file:/proc/self/fd/" + std::to_string(kEncoderOutput)});
+  args.insert(args.end(), {"-f", format.container, "file:/proc/self/fd/" + std::to_string(kEncoderOutput)});
   return args;
 }
 
-std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, RecordingKind kind, int rate, bool paced,
-                                            std::string& error) {
+std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, const VideoFormat& format, int rate,
+                                            bool paced, std::string& error) {
   std::string encoder = FindEncoder();
   if (encoder.empty()) {
     error = "ffmpeg is not installed (it is needed to record video; a .gif needs nothing)";
     return nullptr;
   }
-  auto file = std::make_unique<OutputFile>();
-  if (!file->Create(path, error)) return nullptr;
+  auto file = Recorder::CreateFile(path, error);
+  if (!file) return nullptr;
 
   auto log = std::make_unique<EncoderLog>();
   if (!log->Open(error)) return nullptr;
@@ -394,7 +389,7 @@ std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, RecordingKi
   // A frame is 1.8 MB: a pipe of 1 MB (the usual most, where the system
   // allows it) moves it in two writes rather than some thirty of 64 KB.
   fcntl(pipeFds[1], F_SETPIPE_SZ, kPipeBytes);
-  std::vector<std::string> args = VideoEncoderArguments(kind, kWidth, kHeight, rate);
+  std::vector<std::string> args = VideoEncoderArguments(format, kWidth, kHeight, rate);
   pid_t pid = StartEncoder(encoder, args, pipeFds[0], file->Descriptor(), log->WriteEnd(), error);
   close(pipeFds[0]);
   log->CloseWriteEnd();

@@ -18,20 +18,30 @@
 #include <vector>
 
 #include "platform/record/recorder.h"
-#include "platform/record/recording_kind.h"
 
 namespace vimba {
+
+// A kind of video: the codec ffmpeg encodes it with and the container
+// (ffmpeg's name of the muxer) that holds it.
+enum class VideoCodec { H264, Vp9 };
+struct VideoFormat {
+  VideoCodec codec = VideoCodec::H264;
+  const char* container = "mp4";
+};
 
 // True when an executable `ffmpeg` is on the PATH.
 bool VideoEncoderInstalled();
 
-// The encoder's arguments for a video of `kind` at `rate` frames per second,
-// written to its descriptor 3. Frames of `width` x `height` pixels arrive
-// doubled, as YUV 4:2:0 (video_frame.h): the encoder only encodes them.
-std::vector<std::string> VideoEncoderArguments(RecordingKind kind, int width, int height, int rate);
+// The video frame rate for a run at `fps`: the run's rate, 60 when unpaced.
+int VideoRateFor(int fps);
+
+// The encoder's arguments for a video in `format` at `rate` frames per
+// second, written to its descriptor 3. Frames of `width` x `height` pixels
+// arrive doubled, as YUV 4:2:0 (video_frame.h): the encoder only encodes them.
+std::vector<std::string> VideoEncoderArguments(const VideoFormat& format, int width, int height, int rate);
 
 // `paced`: a display keeps `rate`, so a full queue is worth a word.
-std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, RecordingKind kind, int rate, bool paced,
-                                            std::string& error);
+std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, const VideoFormat& format, int rate,
+                                            bool paced, std::string& error);
 
 }  // namespace vimba

@@ -262,8 +262,8 @@ int InstallScreensaver(const ScreensaverInstall& install) {
     files.systemPath = systemPath;
     const HackAdded added = AddHack(files, hack.command, kHackName, !hack.plainName);
     if (added.listed) {
-      std::printf("vimba: %s already lists %s (\"%s\")%s; nothing changed\n", path.c_str(), kHackName,
-                  added.listed->command.c_str(),
+      std::printf("vimba: %s already lists %s (%s)%s; nothing changed\n", Quoted(path).c_str(),
+                  kHackName, Quoted(added.listed->command).c_str(),
                   added.listed->enabled ? "" : ", switched off: tick it in xscreensaver-settings");
       return 0;
     }
@@ -281,14 +281,15 @@ int InstallScreensaver(const ScreensaverInstall& install) {
     }
   }
   if (user.text) {
-    std::printf("vimba: added \"%s\" to the screensavers in %s\n", hack.command.c_str(), path.c_str());
+    std::printf("vimba: added %s to the screensavers in %s\n", Quoted(hack.command).c_str(),
+                Quoted(path).c_str());
   } else if (!system) {
-    std::printf("vimba: made %s with \"%s\" as its screensaver (no system defaults found: "
+    std::printf("vimba: made %s with %s as its screensaver (no system defaults found: "
                 "XScreenSaver adds its own after it)\n",
-                path.c_str(), hack.command.c_str());
+                Quoted(path).c_str(), Quoted(hack.command).c_str());
   } else {
-    std::printf("vimba: made %s from %s, with \"%s\" at the end of its screensavers\n", path.c_str(),
-                systemPath.c_str(), hack.command.c_str());
+    std::printf("vimba: made %s from %s, with %s at the end of its screensavers\n", Quoted(path).c_str(),
+                Quoted(systemPath).c_str(), Quoted(hack.command).c_str());
   }
   std::printf("Pick \"%s\" in xscreensaver-settings; a running XScreenSaver reads the file again "
               "by itself.\n",

@@ -229,13 +229,15 @@ bool TerminalDisplay::PumpKeys(bool wait) {
 
 }  // namespace
 
+bool TerminalInThisBuild() { return true; }
+
 bool TerminalUsable() {
   const char* term = std::getenv("TERM");
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && term && *term &&
          std::string_view(term) != "dumb";
 }
 
-std::unique_ptr<Display> MakeTerminalDisplay(int fps, TerminalGraphics graphics) {
+std::unique_ptr<Display> MakeTerminalDisplay(int fps, TerminalGraphics graphics, std::string&) {
   return std::make_unique<TerminalDisplay>(fps, graphics);
 }
 

@@ -9,12 +9,17 @@
 
 namespace vimba {
 
+// True in a build that has the terminal display (a native one;
+// terminal/no_terminal.cpp stands in for it in a web page).
+bool TerminalInThisBuild();
+
 // True when standard input and output are a terminal that takes escape
 // sequences (TERM is set and not "dumb").
 bool TerminalUsable();
 
 // A terminal display paced at `fps` frames per second (0: unpaced), not yet
-// open, showing the picture in `graphics` (Auto: the best the terminal has).
-std::unique_ptr<Display> MakeTerminalDisplay(int fps, TerminalGraphics graphics = TerminalGraphics::Auto);
+// open, showing the picture in `graphics` (Auto: the best the terminal has);
+// null with a reason in a build without one.
+std::unique_ptr<Display> MakeTerminalDisplay(int fps, TerminalGraphics graphics, std::string& reason);
 
 }  // namespace vimba

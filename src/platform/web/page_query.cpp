@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/process/quoted.h"
+
 namespace vimba {
 
 namespace {
@@ -40,13 +42,10 @@ bool IsProgramOption(std::string_view name) {
   return false;
 }
 
-// A name from outside as it appears in a message: quoted, and short.
+// A name from outside as it appears in a message: quoted as every message
+// quotes, and short.
 std::string QuotedName(std::string_view name) {
-  std::string out;
-  for (char c : name.substr(0, 40)) {
-    out += (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F) ? c : '?';
-  }
-  return "'" + out + (name.size() > 40 ? "..." : "") + "'";
+  return Quoted(std::string(name.substr(0, 40)) + (name.size() > 40 ? "..." : ""));
 }
 
 }  // namespace

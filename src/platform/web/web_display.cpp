@@ -76,7 +76,11 @@ bool TakePageKeys() {
 
 }  // namespace
 
+bool PageInThisBuild() { return true; }
+
 bool PageScreenAvailable() { return PageHasScreen() != 0; }
+
+std::unique_ptr<Display> MakePageDisplay(int fps, std::string&) { return std::make_unique<WebDisplay>(fps); }
 
 WebDisplay::WebDisplay(int fps) : schedule_(fps) {}
 

@@ -36,7 +36,14 @@ class WebDisplay final : public Display {
   std::vector<std::uint8_t> rgba_;
 };
 
+// True in a build for a web page (web/no_page.cpp stands in elsewhere).
+bool PageInThisBuild();
+
 // True when the program runs in a page that has a screen to draw on.
 bool PageScreenAvailable();
+
+// The page's display at `fps` frames per second, not yet open; null with a
+// reason in a build without a page.
+std::unique_ptr<Display> MakePageDisplay(int fps, std::string& reason);
 
 }  // namespace vimba

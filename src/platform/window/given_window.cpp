@@ -278,6 +278,8 @@ void GivenWindow::Close() {
 
 }  // namespace
 
+bool GivenWindowInThisBuild() { return true; }
+
 std::unique_ptr<Display> MakeGivenWindow(std::uint64_t window, int fps, Scaling scaling, std::string&) {
   return std::make_unique<GivenWindow>(window, fps, scaling);
 }

@@ -21,6 +21,10 @@
 
 namespace vimba {
 
+// True in a build that can draw into an X window (one with SDL2 and Xlib;
+// window/no_window.cpp stands in for it elsewhere).
+bool GivenWindowInThisBuild();
+
 // `window`: the X11 window id; 0 means the root window. The picture fills a
 // screen there, so Scaling::Auto scales it sharp where whole numbers leave
 // much of the window empty. The display is not yet open; null with a reason

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/process/quoted.h"
 #include "platform/window/x_connection.h"
 
 // SDL's window-system header last: it brings Xlib and its macros.
@@ -45,7 +46,7 @@ bool StartVideo(std::string& reason) {
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   if (chosen && *chosen) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return started = true;
-    reason = std::string("SDL video driver '") + chosen + "' failed: " + SDL_GetError();
+    reason = "SDL video driver " + Quoted(chosen) + " failed: " + SDL_GetError();
     return false;
   }
   std::string failures;
@@ -55,7 +56,7 @@ bool StartVideo(std::string& reason) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return started = true;
     const char* server = std::getenv(std::string_view(driver) == "x11" ? "DISPLAY" : "WAYLAND_DISPLAY");
     failures += std::string(failures.empty() ? "" : "; ") + driver +
-                (server && *server ? std::string(" ") + server : std::string()) + ": " + SDL_GetError();
+                (server && *server ? " " + Quoted(server) : std::string()) + ": " + SDL_GetError();
   }
   reason = failures.empty() ? "no desktop display found (neither DISPLAY nor WAYLAND_DISPLAY is set)"
                             : "no desktop display found (" + failures + ")";

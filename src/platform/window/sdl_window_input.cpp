@@ -7,6 +7,7 @@
 #include "platform/present/window_title.h"
 #include "platform/process/clock.h"
 #include "platform/process/interrupts.h"
+#include "platform/process/quoted.h"
 #include "platform/record/run_recording.h"
 #include "platform/services/key_buffer.h"
 #include "platform/services/random.h"
@@ -171,10 +172,11 @@ void SdlWindow::SaveScreenshotNow() {
     Notify("screenshot not saved");
   } else if (saved.failures.empty()) {
     // In the current directory: the title names the file, the line its full path.
-    std::fprintf(stderr, "vimba: screenshot saved as %s\n", saved.path.c_str());
+    std::fprintf(stderr, "vimba: screenshot saved as %s\n", Quoted(saved.path).c_str());
     Notify("saved " + saved.path.substr(saved.path.rfind('/') + 1));
   } else {
-    std::fprintf(stderr, "vimba: screenshot saved as %s (%s)\n", saved.path.c_str(), saved.failures.c_str());
+    std::fprintf(stderr, "vimba: screenshot saved as %s (%s)\n", Quoted(saved.path).c_str(),
+                 saved.failures.c_str());
     Notify("saved " + saved.path);
   }
 }

@@ -6,6 +6,8 @@
 
 namespace vimba {
 
+bool WindowInThisBuild() { return true; }
+
 bool DesktopReachable() {
   std::string ignored;
   return StartVideo(ignored);

@@ -17,6 +17,10 @@ struct WindowOptions {
   Scaling scaling = Scaling::Auto;  // --scaling
 };
 
+// True in a build that has the window (one with SDL2; window/no_window.cpp
+// stands in for it elsewhere).
+bool WindowInThisBuild();
+
 // True when a desktop display (X11 or Wayland) can be reached.
 bool DesktopReachable();
 

@@ -13,6 +13,7 @@
 #include "platform/graph/graph.h"
 #include "platform/process/clock.h"
 #include "platform/process/interrupts.h"
+#include "platform/process/quoted.h"
 #include "platform/process/termination.h"
 #include "platform/process/worker_thread.h"
 
@@ -70,11 +71,13 @@ bool ReturnsOnLoss(::Display* connection) {
 
 extern "C" int OnXIoError(::Display* connection) {
   if (!lost.exchange(true)) {
+    const char* name = DisplayString(connection);
+    const std::string shown = Quoted(name ? name : "");
     if (cut) {
       std::fprintf(stderr, "vimba: the X display %s stopped answering; its connection was closed\n",
-                   DisplayString(connection));
+                   shown.c_str());
     } else {
-      std::fprintf(stderr, "vimba: the X display %s went away\n", DisplayString(connection));
+      std::fprintf(stderr, "vimba: the X display %s went away\n", shown.c_str());
     }
   }
   if (!ReturnsOnLoss(connection)) EndWithoutTheServer();

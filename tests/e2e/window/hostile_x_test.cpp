@@ -64,10 +64,10 @@ struct HostileRow {
   bool recorded;                   // a new recording and screenshot; else the old file stays
 };
 
-const char kWentAway[] = "vimba: the X display :[0-9]+ went away\n";
-const char kStalled[] = "vimba: the X display :[0-9]+ stopped answering; its connection was closed\n";
+const char kWentAway[] = "vimba: the X display ':[0-9]+' went away\n";
+const char kStalled[] = "vimba: the X display ':[0-9]+' stopped answering; its connection was closed\n";
 // The last line of a run that recorded.
-const char kRecorded[] = "vimba: recorded [0-9]+ frames? to rec\\.(gif|mp4) \\([^)]*\\)\n";
+const char kRecorded[] = "vimba: recorded [0-9]+ frames? to 'rec\\.(gif|mp4)' \\([^)]*\\)\n";
 const char kNoWindowId[] = "vimba: XSCREENSAVER_WINDOW needs an X window id, decimal or 0x hexadecimal, not '";
 
 const HostileRow kRows[] = {

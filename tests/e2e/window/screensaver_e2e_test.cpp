@@ -352,7 +352,7 @@ TEST(ScreensaverDaemonE2E, InstalledHackIsListedAndTheDaemonRunsIt) {
   EXPECT_EQ(hacks.back().command, packageInstalled ? dir + "/vimba --root" : "vimba --root");
   const std::string systemDefaults = test::ReadWholeFile("/etc/X11/app-defaults/XScreenSaver");
   if (!systemDefaults.empty()) {
-    EXPECT_NE(first.out.find("from /etc/X11/app-defaults/XScreenSaver"), std::string::npos)
+    EXPECT_NE(first.out.find("from '/etc/X11/app-defaults/XScreenSaver'"), std::string::npos)
         << first.out;
     std::vector<ScreenHack> system;
     for (const PrefsEntry& entry : ReadPrefsEntries(systemDefaults)) {

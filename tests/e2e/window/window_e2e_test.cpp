@@ -37,10 +37,6 @@ using test::PrivateDesktop;
 const char kCreditsStart[] = "VIMBA was made by Quelm Wendrak,";
 const char kSignOff[] = "---------- Vimba says: Koppiekrauw! -----------\n";
 
-bool EndsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // The program in the background in its own directory (with the driver file).
 using Demo = test::BackgroundRun;
 
@@ -59,7 +55,7 @@ void HoldAndSaveIn(const std::string& dir, Demo& demo, unsigned long window, Cap
   ASSERT_TRUE(test::WaitFor([&] {
     for (const auto& e : fs::directory_iterator(dir)) {
       std::string name = e.path().filename();
-      if (name.rfind("vimba-", 0) == 0 && EndsWith(name, ".png")) shot = e.path();
+      if (name.rfind("vimba-", 0) == 0 && name.ends_with(".png")) shot = e.path();
     }
     return !shot.empty();
   })) << demo.Err();
@@ -99,12 +95,12 @@ void ExpectCreditsAndStatus0(Demo& demo, unsigned long window, const std::string
   EXPECT_EQ(demo.Wait(), 0) << what << ": " << demo.Err();
   std::string out = demo.Out();
   EXPECT_EQ(out.rfind(kCreditsStart, 0), 0u) << what << ": " << out;
-  EXPECT_TRUE(EndsWith(out, kSignOff)) << what;
+  EXPECT_TRUE(out.ends_with(kSignOff)) << what;
 }
 
 // Waits until the run's standard output ends with the credits.
 bool CreditsWritten(Demo& demo) {
-  return test::WaitFor([&] { return EndsWith(demo.Out(), kSignOff); }, std::chrono::seconds(20));
+  return test::WaitFor([&] { return demo.Out().ends_with(kSignOff); }, std::chrono::seconds(20));
 }
 
 // The console's cells after the credits, as the program's own credits and
@@ -205,7 +201,7 @@ TEST_F(WindowE2E, TheTextScreenEndsByClickCloseOrTimeAndKeepsTheOtherEndings) {
     EXPECT_GE(tookMs, c.minMs);
     EXPECT_LE(tookMs, c.maxMs);
     const std::string out = demo.Out();
-    EXPECT_TRUE(EndsWith(out, std::string(kSignOff) + c.after)) << out;
+    EXPECT_TRUE(out.ends_with(std::string(kSignOff) + c.after)) << out;
   }
 }
 
@@ -235,9 +231,9 @@ TEST_F(WindowE2E, TheTitleSaysWhatHappened) {
   EXPECT_TRUE(titled("vimba - seed 42")) << "the text screen's title";
   ExpectCreditsAndStatus0(demo, window, "q");
   const std::string err = demo.Err();
-  EXPECT_TRUE(std::regex_match(err, std::regex("vimba: screenshot saved as " + dir +
-                                               "/vimba-[0-9]{8}-[0-9]{6}-frame[0-9]+\\.png\n"
-                                               "vimba: recorded [0-9]+ frames to run\\.gif \\([0-9.]+ [KM]B\\)\n")))
+  EXPECT_TRUE(std::regex_match(err, std::regex("vimba: screenshot saved as '" + dir +
+                                               "/vimba-[0-9]{8}-[0-9]{6}-frame[0-9]+\\.png'\n"
+                                               "vimba: recorded [0-9]+ frames to 'run\\.gif' \\([0-9.]+ [KM]B\\)\n")))
       << err;
   EXPECT_NE(err.find(dir + "/" + name), std::string::npos) << err;
 }
@@ -269,7 +265,7 @@ TEST_F(WindowE2E, AScreenshotGoesToThePicturesFolderWhereTheDirectoryIsClosed) {
       << test::WindowTitle(window);
   ASSERT_TRUE(test::SendKeys(window, {"q"}));
   ExpectCreditsAndStatus0(demo, window, "q");
-  EXPECT_EQ(demo.Err().rfind("vimba: screenshot saved as " + saved + " (/sys: ", 0), 0u) << demo.Err();
+  EXPECT_EQ(demo.Err().rfind("vimba: screenshot saved as '" + saved + "' ('/sys': ", 0), 0u) << demo.Err();
   EXPECT_EQ(test::ReadPngFile(saved).width, 640);
 }
 
@@ -367,7 +363,7 @@ TEST_F(WindowE2E, SigtermWhilePausedIsNoStalledServer) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   demo.Signal(SIGTERM);
   EXPECT_EQ(demo.Wait(), 0) << demo.Err();
-  EXPECT_TRUE(EndsWith(demo.Out(), kSignOff)) << demo.Out();
+  EXPECT_TRUE(demo.Out().ends_with(kSignOff)) << demo.Out();
   EXPECT_EQ(demo.Err(), "");
 }
 

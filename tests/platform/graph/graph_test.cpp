@@ -139,13 +139,13 @@ TEST_F(GraphTest, TheEmptyPathSearchesTheCurrentDirectoryThenTheDriverFolders) {
   const Case cases[] = {
       {"the current directory wins", Good, Bad, Bad, 0, ""},
       {"a bad file here is used", Bad, Good, Good, kGrInvalidDriver,
-       "vimba: SVGA256.BGI: not a valid driver file (checksum mismatch)\n"},
+       "vimba: 'SVGA256.BGI': not a valid driver file (checksum mismatch)\n"},
       {"the data folder next", None, Good, Bad, 0, ""},
       {"beside the program last", None, None, Good, 0, ""},
       {"a bad file in the data folder is used", None, Bad, Good, kGrInvalidDriver,
-       "vimba: <data>/SVGA256.BGI: not a valid driver file (checksum mismatch)\n"},
+       "vimba: '<data>/SVGA256.BGI': not a valid driver file (checksum mismatch)\n"},
       {"nowhere", None, None, None, kGrFileNotFound,
-       "vimba: SVGA256.BGI: not found in the current directory, <data> or <bin>\n"},
+       "vimba: 'SVGA256.BGI': not found in the current directory, '<data>' or '<bin>'\n"},
   };
   std::vector<std::uint8_t> good = BuildDriverFile(Svga256Description());
   std::vector<std::uint8_t> bad = good;

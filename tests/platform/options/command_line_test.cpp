@@ -1,7 +1,10 @@
 #include "platform/options/command_line.h"
+#include "platform/options/display_table.h"
 #include "platform/process/quoted.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace vimba {
 namespace {
@@ -63,20 +66,19 @@ TEST(CommandLine, WindowSizeByScaleOrGeometry) {
   EXPECT_EQ(s.width, 0);
 }
 
-// Each word of each word option, separate and joined, stands for its own kind.
+// Each word of each word option, separate and joined, stands for its own kind
+// (a display's word for the kind of its row in the display table).
 TEST(CommandLine, EveryWordOfTheWordOptions) {
-  const std::pair<const char*, DisplayKind> displays[] = {{"auto", DisplayKind::Auto},
-                                                          {"window", DisplayKind::Window},
-                                                          {"terminal", DisplayKind::Terminal},
-                                                          {"none", DisplayKind::None}};
-  for (const auto& [word, kind] : displays) {
+  for (const DisplayRow& row : DisplayTable()) {
+    if (row.word.empty()) continue;
+    const std::string word(row.word);
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--display", word}, {std::string("--display=") + word}}) {
+         {std::vector<std::string>{"--display", word}, {"--display=" + word}}) {
       Options s{.display = DisplayKind::GivenWindow};
       std::string error;
-      ASSERT_EQ(Parse({"--display=window", args[0], args.back()}, s, error), ParseOutcome::Run)
+      ASSERT_EQ(Parse({"--display=none", args[0], args.back()}, s, error), ParseOutcome::Run)
           << error;
-      EXPECT_EQ(s.display, kind) << word;
+      EXPECT_EQ(s.display, row.kind) << word;
     }
   }
   const std::pair<const char*, TerminalGraphics> graphics[] = {
@@ -196,8 +198,21 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAMessage) {
 TEST(CommandLine, EachRefusalSaysWhy) {
   struct Case {
     std::vector<std::string> args;
-    const char* error;
+    std::string error;
   };
+  // "auto, window, terminal or none": the display table's words, each once.
+  std::vector<std::string> words;
+  for (const DisplayRow& row : DisplayTable()) {
+    const std::string word(row.word);
+    if (!word.empty() && std::find(words.begin(), words.end(), word) == words.end()) {
+      words.push_back(word);
+    }
+  }
+  std::string displays;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    displays += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+  }
+  ASSERT_EQ(displays.rfind("auto, window, ", 0), 0u) << displays;
   const Case cases[] = {
       {{"--bogus"}, "unrecognized option '--bogus'"},
       {{"--bogus=1"}, "unrecognized option '--bogus=1'"},
@@ -207,9 +222,9 @@ TEST(CommandLine, EachRefusalSaysWhy) {
       {{"-h=1"}, "unexpected argument '-h=1'"},
       {{"file"}, "unexpected argument 'file'"},
       {{"--"}, "unexpected argument '--'"},
-      {{"--display", "vga"}, "unknown display 'vga' (choose auto, window, terminal or none)"},
-      {{"--display="}, "unknown display '' (choose auto, window, terminal or none)"},
-      {{"--display", "Window"}, "unknown display 'Window' (choose auto, window, terminal or none)"},
+      {{"--display", "vga"}, "unknown display 'vga' (choose " + displays + ")"},
+      {{"--display="}, "unknown display '' (choose " + displays + ")"},
+      {{"--display", "Window"}, "unknown display 'Window' (choose " + displays + ")"},
       {{"--terminal-graphics", "iterm"},
        "unknown terminal graphics 'iterm' (choose auto, kitty, sixel or blocks)"},
       {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295, not '-1'"},

@@ -1,12 +1,14 @@
 // The option table against what tells the user about the options: the help
 // text, the manual page's option list and the bash and zsh completions in
-// dist/. Each must name every option (a word option with every word) and
-// nothing the table doesn't have.
+// dist/. Each must name every option (a word option with every word, the
+// display table's for --display; --record the recording formats' endings)
+// and nothing the tables don't have.
 #include "platform/options/option_table.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <regex>
 #include <set>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/options/command_line.h"
+#include "platform/record/recording_formats.h"
 #include "support/run_program.h"
 
 namespace vimba {
@@ -231,6 +234,54 @@ TEST(OptionTable, TheZshCompletionDescribesEveryOptionAndWord) {
     for (const std::string& s : SplitWords(spellings)) described[s] = what;
   }
   ExpectAgrees("dist/completion/_vimba", described, LongNames(), false);
+}
+
+// --record's file names: the help, the manual page and both completions
+// name the endings of the recording formats' table, each, and no other.
+TEST(OptionTable, RecordNamesTheEndingsOfTheRecordingFormats) {
+  Words endings;
+  for (const RecordingFormat& format : RecordingFormats()) endings.insert(std::string(format.extension));
+  auto found = [](const std::string& text, const std::regex& pattern) {
+    Words all;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator();
+         ++it) {
+      all.insert((*it)[1]);
+    }
+    return all;
+  };
+  const OptionRow* record = RowSpelled("--record");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(found(std::string(record->help), std::regex(R"((?:^|[\s(])(\.[a-z0-9]+)\b)")), endings)
+      << "the help of --record";
+
+  const std::string manual = Dist("vimba.6.scd");
+  const std::size_t entry = manual.find("\n*--record* ");
+  ASSERT_NE(entry, std::string::npos);
+  const std::string paragraph = manual.substr(entry + 1, manual.find("\n\n", entry + 1) - entry - 1);
+  EXPECT_EQ(found(paragraph, std::regex(R"(\*(\.[a-z0-9]+)\*)")), endings) << "dist/vimba.6.scd";
+
+  std::smatch m;
+  const std::string bash = Dist("completion/vimba.bash");
+  ASSERT_TRUE(std::regex_search(bash, m, std::regex(R"(--record\)\s*_filedir '([^']*)')")));
+  Words bashEndings;
+  for (const std::string& e : SplitWords(std::regex_replace(m[1].str(), std::regex("\\|"), " "))) {
+    bashEndings.insert("." + e);
+  }
+  EXPECT_EQ(bashEndings, endings) << "dist/completion/vimba.bash";
+
+  // zsh matches case-sensitively: each ending in lower and in upper case.
+  const std::string zsh = Dist("completion/_vimba");
+  ASSERT_TRUE(std::regex_search(zsh, m, std::regex(R"('--record=[^']*\*\.\(([^)]*)\))")));
+  Words zshEndings, expected;
+  for (const std::string& e : SplitWords(std::regex_replace(m[1].str(), std::regex("\\|"), " "))) {
+    zshEndings.insert("." + e);
+  }
+  for (std::string e : endings) {
+    expected.insert(e);
+    std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return std::toupper(c); });
+    expected.insert(e);
+  }
+  EXPECT_EQ(zshEndings, expected) << "dist/completion/_vimba";
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(WindowScreenshot, TheFirstFolderThatTakesTheFileHasIt) {
   std::filesystem::create_directory(dir + "/second");
   SavedScreenshot saved = SaveScreenshotInFirstFolder({dir + "/gone", dir + "/second"}, "shot", Pic(), 5, 9);
   EXPECT_EQ(saved.path, dir + "/second/shot.png");
-  EXPECT_EQ(saved.failures, dir + "/gone: No such file or directory");
+  EXPECT_EQ(saved.failures, "'" + dir + "/gone': No such file or directory");
   saved = SaveScreenshotInFirstFolder({dir + "/gone"}, "shot", Pic(), 5, 9);
   EXPECT_EQ(saved.path, "");
   EXPECT_NE(saved.failures, "");

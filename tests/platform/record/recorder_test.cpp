@@ -13,21 +13,23 @@
 #include "platform/record/screenshot.h"
 #include "support/gif_reader.h"
 #include "support/run_program.h"
-#include "platform/record/recording_kind.h"
-#include "platform/record/open_recorder.h"
+#include "platform/record/gif_recorder.h"
+#include "platform/record/recording_formats.h"
 
 namespace vimba {
 namespace {
 
-TEST(Recorder, KindFollowsTheExtensionInAnyCase) {
-  const std::pair<const char*, RecordingKind> cases[] = {
-      {"a.gif", RecordingKind::Gif},        {"dir/A.GIF", RecordingKind::Gif},
-      {"a.mp4", RecordingKind::Mp4},        {"a.Mp4", RecordingKind::Mp4},
-      {"a.mkv", RecordingKind::Matroska},   {"a.MKV", RecordingKind::Matroska},
-      {"a.webm", RecordingKind::WebM},      {"x.WEBM", RecordingKind::WebM},
-      {"a.avi", RecordingKind::Unknown},    {"gif", RecordingKind::Unknown},
-      {".gif.png", RecordingKind::Unknown}, {"webm", RecordingKind::Unknown}};
-  for (auto [name, kind] : cases) EXPECT_EQ(RecordingKindFor(name), kind) << name;
+TEST(Recorder, FormatFollowsTheExtensionInAnyCase) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a.gif", ".gif"},  {"dir/A.GIF", ".gif"}, {"a.mp4", ".mp4"}, {"a.Mp4", ".mp4"},
+      {"a.mkv", ".mkv"},  {"a.MKV", ".mkv"},     {"a.webm", ".webm"}, {"x.WEBM", ".webm"},
+      {"a.avi", nullptr}, {"gif", nullptr},      {".gif.png", nullptr}, {"webm", nullptr}};
+  for (auto [name, extension] : cases) {
+    const RecordingFormat* format = RecordingFormatFor(name);
+    EXPECT_EQ(format ? format->extension : "none", extension ? extension : "none") << name;
+  }
+  EXPECT_TRUE(IsPngName("x.PNG"));
+  EXPECT_FALSE(IsPngName("png"));
 }
 
 TEST(Recorder, GifDelayIsTheNearestOfAtLeastTwoHundredths) {
@@ -165,7 +167,7 @@ TEST(Recorder, GifFramesDecodeToTheColoursShown) {
 TEST(Recorder, UnknownKindsAndUncreatableFilesAreRefused) {
   std::string error;
   EXPECT_FALSE(OpenRecorder("/tmp/x.avi", 60, false, error));
-  EXPECT_NE(error.find(".gif"), std::string::npos);
+  EXPECT_EQ(error, "unknown recording kind (use a name ending in .gif, .mp4, .mkv or .webm)");
   EXPECT_FALSE(OpenRecorder("/nonexistent/dir/x.gif", 60, false, error));
   EXPECT_FALSE(error.empty());
 }

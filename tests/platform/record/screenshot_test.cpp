@@ -33,7 +33,7 @@ TEST(Screenshot, IndexedPngHoldsIndicesPaletteAndTexts) {
   EXPECT_EQ(r.palette[1].red, 12);     // 6-bit DAC value 3
   EXPECT_EQ(r.palette[255].blue, 255);  // 6-bit DAC value 63
   EXPECT_TRUE(r.squarePixels);
-  EXPECT_EQ(r.texts["Software"], "vimba 1.0.0");
+  EXPECT_EQ(r.texts["Software"], "vimba " VIMBA_VERSION);
   EXPECT_EQ(r.texts["Seed"], "12345");
   EXPECT_EQ(r.texts["Frame"], "300");
   // Only the image is left: no temporary file beside it.

@@ -84,7 +84,7 @@ class VideoQueue : public testing::Test {
 TEST_F(VideoQueue, FramesWaitForASlowEncoderWithoutHoldingTheProgram) {
   WaitingEncoder();
   std::string error;
-  auto recorder = OpenVideoRecorder(dir_ + "/v.mp4", RecordingKind::Mp4, 1, true, error);
+  auto recorder = OpenVideoRecorder(dir_ + "/v.mp4", VideoFormat{VideoCodec::H264, "mp4"}, 1, true, error);
   ASSERT_TRUE(recorder) << error;
   std::vector<std::uint8_t> indices, registers;
   testing::internal::CaptureStderr();
@@ -106,7 +106,7 @@ TEST_F(VideoQueue, AFullQueueWaitsAndAPacedDisplaySaysSoOnce) {
     WaitingEncoder();
     std::string error;
     const std::string file = dir_ + (paced ? "/p.mp4" : "/h.mp4");
-    auto recorder = OpenVideoRecorder(file, RecordingKind::Mp4, 1, paced, error);
+    auto recorder = OpenVideoRecorder(file, VideoFormat{VideoCodec::H264, "mp4"}, 1, paced, error);
     ASSERT_TRUE(recorder) << error;
     std::thread release([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -128,7 +128,7 @@ TEST_F(VideoQueue, AFullQueueWaitsAndAPacedDisplaySaysSoOnce) {
 TEST_F(VideoQueue, AnEncoderThatIsGoneFailsTheRecording) {
   Encoder("exit 0");
   std::string error;
-  auto recorder = OpenVideoRecorder(dir_ + "/g.mp4", RecordingKind::Mp4, 1, false, error);
+  auto recorder = OpenVideoRecorder(dir_ + "/g.mp4", VideoFormat{VideoCodec::H264, "mp4"}, 1, false, error);
   ASSERT_TRUE(recorder) << error;
   std::vector<std::uint8_t> indices, registers;
   bool failed = false;

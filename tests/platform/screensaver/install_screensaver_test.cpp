@@ -71,7 +71,7 @@ TEST(InstallScreensaver, AFileChangedMeanwhileIsReadAgainAndKeepsTheChange) {
       std::string want = "programs:\t\t\t\t\t\t\t\t      \\\n\t\t\t\tmaze --root\t\t\t\t    \\n\\\n" + line +
                          "\nlock:\t\tTrue\n# round " + std::to_string(changes) + "\n";
       EXPECT_EQ(o.file, want);
-      EXPECT_EQ(o.out.rfind("vimba: added \"/opt/vimba/vimba --root\" to the screensavers in ", 0), 0u) << o.out;
+      EXPECT_EQ(o.out.rfind("vimba: added '/opt/vimba/vimba --root' to the screensavers in ", 0), 0u) << o.out;
     }
   }
 }

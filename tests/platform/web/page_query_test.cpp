@@ -49,7 +49,7 @@ TEST(PageQuery, UnknownParametersAreRefused) {
       {"?screenshot=x.png", "'screenshot'"},
       {"?Seed=1", "'Seed'"},               // names are exact
       {"?=5", "''"},
-      {"?s%0Aeed=1", "'s?eed'"},           // a decoded control character stays on one line
+      {"?s%0Aeed=1", "'s\\need'"},         // a decoded control character stays on one line
   };
   for (const Case& c : cases) {
     PageQuery query = ReadPageQuery(c.query);
