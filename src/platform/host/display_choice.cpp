@@ -15,14 +15,15 @@ namespace vimba {
 
 namespace {
 
+// The window, the terminal and headless runs write the seed when the program
+// ends (the window's title goes with it).
 std::unique_ptr<Display> Window(const Options& options, std::string& reason) {
+  NoteSeedAtExit();
   return MakeWindowDisplay(
       {options.fps, options.fullscreen, {options.scale, options.width, options.height}, options.scaling},
       reason);
 }
 
-// The terminal and headless runs write the seed when the program ends; the
-// window has it in its title.
 std::unique_ptr<Display> Terminal(const Options& options) {
   NoteSeedAtExit();
   return MakeTerminalDisplay(options.fps, options.terminalGraphics);

@@ -302,7 +302,10 @@ TEST_P(HostileX, EndsCleanlyAndKeepsTheRecording) {
   if (row.peer == Peer::Nothing) {
     EXPECT_EQ(err, kNoWindowId + std::string(row.screensaverWindow) + "'\n");
   } else {
-    EXPECT_TRUE(std::regex_match(err, std::regex(row.err + std::string(row.recorded ? kRecorded : ""))))
+    // The desktop window names the seed as it ends; a screensaver writes
+    // nothing the daemon's log does not need.
+    const std::string seed = row.where == Where::Window ? "vimba: seed [0-9]+\n" : "";
+    EXPECT_TRUE(std::regex_match(err, std::regex(row.err + seed + std::string(row.recorded ? kRecorded : ""))))
         << err;
   }
 

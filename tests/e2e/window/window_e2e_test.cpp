@@ -162,7 +162,7 @@ TEST_F(WindowE2E, TheCreditsFollowInTheWindowInTextMode) {
   EXPECT_LT(std::chrono::steady_clock::now() - keyAt, std::chrono::seconds(3));
   test::RunResult headless = test::RunVimba({.args = {"--display", "none", "--seed", "40", "--frames", "1"}});
   EXPECT_EQ(demo.Out(), headless.out);
-  EXPECT_EQ(demo.Err(), "");
+  EXPECT_EQ(demo.Err(), "vimba: seed 40\n") << "the seed, which went with the title";
 }
 
 // What else ends the text screen: a click, the close button, or 10 seconds
@@ -243,6 +243,7 @@ TEST_F(WindowE2E, TheTitleSaysWhatHappened) {
   const std::string err = demo.Err();
   EXPECT_TRUE(std::regex_match(err, std::regex("vimba: screenshot saved as " + dir +
                                                "/vimba-[0-9]{8}-[0-9]{6}-frame[0-9]+\\.png\n"
+                                               "vimba: seed 42\n"
                                                "vimba: recorded [0-9]+ frames to run\\.gif \\([0-9.]+ [KM]B\\)\n")))
       << err;
   EXPECT_NE(err.find(dir + "/" + name), std::string::npos) << err;
@@ -363,7 +364,7 @@ TEST_F(WindowE2E, SigtermWhilePausedIsNoStalledServer) {
   demo.Signal(SIGTERM);
   EXPECT_EQ(demo.Wait(), 0) << demo.Err();
   EXPECT_TRUE(EndsWith(demo.Out(), kSignOff)) << demo.Out();
-  EXPECT_EQ(demo.Err(), "");
+  EXPECT_EQ(demo.Err(), "vimba: seed 27\n");
 }
 
 // Pause holds the animation on one frame; F12 saves that frame; the window's
