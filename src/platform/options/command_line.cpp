@@ -252,7 +252,9 @@ Keys:
   F11, Alt+Enter         the window: fullscreen on and off
   F12                    the window: save the screen as an indexed PNG in the
                          current directory (else in the pictures folder or
-                         the home folder), named by date, time and frame
+                         the home folder; started from a menu, in the
+                         pictures folder first), named by date, time and
+                         frame
 Closing the window, SIGTERM and SIGHUP end the animation as Esc does. Before
 and after the animation SIGTERM and SIGHUP end the program at once, as does
 a second one; a screensaver (--root, --window-id) then ends with status 0.

@@ -163,20 +163,23 @@ void SdlWindow::SaveScreenshotNow() {
   std::tm local{};
   localtime_r(&now, &local);
   std::uint64_t frame = FramesShown();
-  const std::vector<std::string> folders = ScreenshotFolders();
+  const ScreenshotStart start = ThisRunsScreenshotStart();
   SavedScreenshot saved =
-      SaveScreenshotInFirstFolder(folders, ScreenshotStem(local, frame), shown_, RunSeed(), frame);
+      SaveScreenshotInFirstFolder(ScreenshotFolders(start), ScreenshotStem(local, frame), shown_, RunSeed(), frame);
   if (saved.path.empty()) {
     std::fprintf(stderr, "vimba: the screenshot could not be saved: %s\n", saved.failures.c_str());
     Notify("screenshot not saved");
-  } else if (saved.failures.empty()) {
-    // In the current directory: the title names the file, the line its full path.
+    return;
+  }
+  if (saved.failures.empty()) {
     std::fprintf(stderr, "vimba: screenshot saved as %s\n", saved.path.c_str());
-    Notify("saved " + saved.path.substr(saved.path.rfind('/') + 1));
   } else {
     std::fprintf(stderr, "vimba: screenshot saved as %s (%s)\n", saved.path.c_str(), saved.failures.c_str());
-    Notify("saved " + saved.path);
   }
+  // In the current directory the title names the file; elsewhere it says where.
+  const std::size_t slash = saved.path.rfind('/');
+  const bool here = slash != std::string::npos && saved.path.substr(0, slash) == start.current;
+  Notify("saved " + (here ? saved.path.substr(slash + 1) : saved.path));
 }
 
 // Hands the keys the window has seen to the keyboard buffer. Waiting, it

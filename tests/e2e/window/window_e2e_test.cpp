@@ -280,6 +280,36 @@ TEST_F(WindowE2E, AScreenshotGoesToThePicturesFolderWhereTheDirectoryIsClosed) {
   EXPECT_EQ(test::ReadPngFile(saved).width, 640);
 }
 
+// Started from a menu (no terminal, the home folder its current directory),
+// F12 saves in the pictures folder, not among the home folder's files, and
+// the title says where.
+TEST_F(WindowE2E, FromAMenuAScreenshotGoesToThePicturesFolder) {
+  const std::string home = dir + "/home";
+  fs::create_directories(home + "/Pictures");
+  const char* homeNow = std::getenv("HOME");
+  const std::string oldHome = homeNow ? homeNow : "";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_PICTURES_DIR");
+  unsetenv("XDG_CONFIG_HOME");
+  Demo demo(dir, {"--display", "window", "--seed", "46"}, VIMBA_BINARY, home);  // no terminal: files and /dev/null
+  setenv("HOME", oldHome.c_str(), 1);
+  unsigned long window = StartWindow(demo, "46");
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(test::SendKeys(window, {"F12"}));
+  std::string saved;
+  EXPECT_TRUE(test::WaitFor([&] {
+    for (const auto& e : fs::directory_iterator(home + "/Pictures")) saved = e.path();
+    return !saved.empty();
+  })) << demo.Err();
+  EXPECT_TRUE(test::WaitFor([&] { return test::WindowTitle(window) == "vimba - seed 46 - saved " + saved; }))
+      << test::WindowTitle(window);
+  ASSERT_TRUE(test::SendKeys(window, {"q"}));
+  ExpectCreditsAndStatus0(demo, window, "q");
+  EXPECT_EQ(demo.Err(), "vimba: screenshot saved as " + saved + "\nvimba: seed 46\n");
+  for (const auto& e : fs::directory_iterator(home)) EXPECT_NE(e.path().extension(), ".png") << e.path();
+  EXPECT_EQ(test::ReadPngFile(saved).width, 640);
+}
+
 // Keys the program reads and ignores, and the window's own keys (fullscreen
 // toggled twice), leave the animation running until q.
 TEST_F(WindowE2E, OtherKeysAndWindowKeysDoNotEndIt) {
