@@ -148,7 +148,7 @@ void GivenWindow::FollowSize(int areaW, int areaH) {
   // in a window that is larger.
   const PicturePlace placed = PlacePicture(std::min({areaW, screenW_, kLargestSide}),
                                            std::min({areaH, screenH_, kLargestSide}), width_, height_,
-                                           scaling_, true);
+                                           scaling_);
   place_ = {(areaW - placed.rect.w) / 2, (areaH - placed.rect.h) / 2, placed.rect.w, placed.rect.h};
   sharp_ = placed.sharp;
   if (sharp_) {

@@ -53,7 +53,7 @@ class SdlWindow final : public Display {
   PicturePlace Place() const;
   bool SharpTarget(const ScreenRect& place);
   void Draw();
-  void ToggleFullscreen();
+  bool Fullscreen() const;
   bool PresentDue();
 
   // Input (sdl_window_input.cpp).
@@ -76,7 +76,7 @@ class SdlWindow final : public Display {
   SDL_Texture* target_ = nullptr;  // sharp scaling: the picture at a whole multiple
   int targetScale_ = 0;
   int width_ = 0, height_ = 0;
-  bool fullscreen_;
+  bool startFullscreen_;  // --fullscreen
   WindowSizeChoice size_;
   Scaling scaling_;
   Pacer pacer_;

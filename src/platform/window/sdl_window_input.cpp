@@ -11,6 +11,7 @@
 #include "platform/services/key_buffer.h"
 #include "platform/services/random.h"
 #include "platform/window/sdl_window.h"
+#include "platform/window/window_changes.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/x_connection.h"
 
@@ -78,8 +79,8 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         RequestQuit();
-      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      } else if (ChangesWhatIsShown(event.window.event)) {
+        // Drawn again at once, so that a held picture follows too.
         Draw();
         SDL_RenderPresent(renderer_);
       }
@@ -124,7 +125,7 @@ void SdlWindow::HandleKey(const SDL_KeyboardEvent& key) {
       if (!paused_) HoldForPause();
       return;
     case WindowKeyKind::ToggleFullscreen:
-      ToggleFullscreen();
+      ToggleDesktopFullscreen(window_);
       return;
     case WindowKeyKind::Screenshot:
       SaveScreenshotNow();

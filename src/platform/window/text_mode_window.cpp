@@ -8,6 +8,7 @@
 #include "platform/process/exit_hooks.h"
 #include "platform/process/interrupts.h"
 #include "platform/window/sdl_video.h"
+#include "platform/window/window_changes.h"
 #include "platform/window/window_keys.h"
 
 namespace vimba {
@@ -26,7 +27,6 @@ struct Held {
   SDL_Texture* texture = nullptr;
   int textureW = 0, textureH = 0;
   Scaling scaling = Scaling::Auto;
-  bool fullscreen = false;
   std::vector<std::uint32_t> dots;  // the text screen, 720 x 400
   SharpScaler scaler;
 };
@@ -39,7 +39,7 @@ void Draw(Uint32 elapsedMs) {
   SDL_GetRendererOutputSize(held.renderer, &outW, &outH);
   SDL_SetRenderDrawColor(held.renderer, 0, 0, 0, 255);
   SDL_RenderClear(held.renderer);
-  const ScreenRect place = PlacePicture(outW, outH, 640, 480, held.scaling, held.fullscreen).rect;
+  const ScreenRect place = PlacePicture(outW, outH, 640, 480, held.scaling).rect;
   if (place.w > 0) {
     if (!held.texture || held.textureW < place.w || held.textureH < place.h) {
       if (held.texture) SDL_DestroyTexture(held.texture);
@@ -82,10 +82,7 @@ bool Ends(const SDL_Event& event, Uint32 elapsedMs) {
     }
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return true;
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        Draw(elapsedMs);
-      }
+      if (ChangesWhatIsShown(event.window.event)) Draw(elapsedMs);
       return false;
     case SDL_RENDER_DEVICE_RESET:
       // The texture went with the device: Draw makes a new one.
@@ -134,7 +131,7 @@ void HoldTextScreen() {
 
 }  // namespace
 
-void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Scaling scaling, bool fullscreen) {
+void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Scaling scaling) {
   LeaveTextMode();
   static bool registered = false;
   if (!registered) {
@@ -146,7 +143,6 @@ void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Sca
   held.renderer = renderer;
   held.x = x;
   held.scaling = scaling;
-  held.fullscreen = fullscreen;
   // Keys and clicks made during the animation are not the user's answer to
   // the text screen.
   SDL_PumpEvents();

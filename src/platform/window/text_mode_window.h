@@ -20,9 +20,9 @@ namespace vimba {
 
 // Takes over `window` and `renderer` (the closing graphics window's, its
 // textures already gone) and the watch on SDL's X connection `x` (null off
-// X11; x_connection.h); `scaling` and `fullscreen` place the text screen
-// where the picture was.
-void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Scaling scaling, bool fullscreen);
+// X11; x_connection.h); `scaling` places the text screen where the picture
+// was.
+void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Scaling scaling);
 
 // Destroys the window the text mode holds, if any, and stops SDL's video;
 // after a lost X connection, makes no call on it.

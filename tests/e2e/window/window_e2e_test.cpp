@@ -400,8 +400,9 @@ TEST_F(WindowE2E, SigtermWhilePausedIsNoStalledServer) {
 // Pause holds the animation on one frame; F12 saves that frame; the window's
 // pixels are exactly that screenshot, each VGA pixel a 2 x 2 block (the
 // largest whole scale on the 1280 x 1024 screen), or 1 x 1 in the middle of
-// a 1000 x 700 window; and a headless run to that frame computes the same
-// screenshot. Paced and unpaced (where only one frame per refresh is shown).
+// a 1000 x 560 window (which whole numbers fill to 86 % of its height); and a
+// headless run to that frame computes the same screenshot. Paced and unpaced
+// (where only one frame per refresh is shown).
 class HeldFrame : public WindowE2E {
  protected:
   void Check(const std::string& fps, const std::string& seed) {
@@ -412,7 +413,7 @@ class HeldFrame : public WindowE2E {
     std::string shot;
     ASSERT_NO_FATAL_FAILURE(HoldAndSave(demo, window, capture, shot));
     // Resized while held: whole scale 1, centred, black borders.
-    ASSERT_EQ(test::RunTool({"xdotool", "windowsize", std::to_string(window), "1000", "700"}).status, 0);
+    ASSERT_EQ(test::RunTool({"xdotool", "windowsize", std::to_string(window), "1000", "560"}).status, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Capture resized = test::CaptureWindow(window);
     ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));  // x ends the hold and is swallowed
@@ -449,8 +450,8 @@ class HeldFrame : public WindowE2E {
     ASSERT_EQ(capture.height, 960);
     EXPECT_EQ(countWrong(capture, 2, 0, 0), 0);
     ASSERT_EQ(resized.width, 1000);
-    ASSERT_EQ(resized.height, 700);
-    EXPECT_EQ(countWrong(resized, 1, 180, 110), 0);
+    ASSERT_EQ(resized.height, 560);
+    EXPECT_EQ(countWrong(resized, 1, 180, 40), 0);
 
     std::string ref = dir + "/ref.png";
     auto headless = test::RunVimba({.args = {"--display", "none", "--seed", seed, "--frames", frame,
