@@ -244,7 +244,8 @@ Options:
 Keys:
   q, Esc, Alt+F10        leave the animation; the credits follow (the window
                          shows them in text mode until a key, a click, the
-                         close button or 10 s)
+                         close button or 10 s; F11 and Alt+Enter still
+                         toggle fullscreen there)
   Ctrl-C, Ctrl+Pause     the break key: end at once, without the credits
   Pause                  hold the animation until the next key, which is
                          swallowed (p in the terminal, where terminals send

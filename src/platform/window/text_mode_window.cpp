@@ -72,14 +72,20 @@ bool Ends(const SDL_Event& event, Uint32 elapsedMs) {
     case SDL_QUIT:
     case SDL_MOUSEBUTTONDOWN:
       return true;
-    case SDL_KEYDOWN: {
-      const WindowKey key = ClassifyWindowKey(event.key.keysym, event.key.repeat != 0);
-      if (key.kind == WindowKeyKind::Break) {
-        RaiseBreak();  // acted on by the hold: the break key's own ending
-        return false;
+    case SDL_KEYDOWN:
+      switch (ClassifyTextScreenKey(event.key.keysym, event.key.repeat != 0)) {
+        case TextScreenKey::Ends:
+          return true;
+        case TextScreenKey::Break:
+          RaiseBreak();  // acted on by the hold: the break key's own ending
+          return false;
+        case TextScreenKey::ToggleFullscreen:
+          ToggleDesktopFullscreen(held.window);  // drawn again as its size changes
+          return false;
+        case TextScreenKey::Nothing:
+          return false;
       }
-      return key.kind != WindowKeyKind::Ignore && event.key.repeat == 0;
-    }
+      return false;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return true;
       if (ChangesWhatIsShown(event.window.event)) Draw(elapsedMs);

@@ -6,9 +6,12 @@
 //
 // The graphics window hands its SDL window over when it closes. On a normal
 // end of the program the text screen stays in view until a key, a click,
-// the close button or 10 seconds, whichever comes first; the break key and
-// the termination signals keep their own endings, and an animation that a
-// termination signal ended does not wait. Every way out destroys the window.
+// the close button or 10 seconds, whichever comes first; F11 and Alt+Enter
+// still turn fullscreen on and off there, and the desktop's own keys (a
+// modifier alone, Alt+Tab, Super with a key) are no answer
+// (window/window_keys.h). The break key and the termination signals keep
+// their own endings, and an animation that a termination signal ended does
+// not wait. Every way out destroys the window.
 #pragma once
 
 #include <SDL.h>
