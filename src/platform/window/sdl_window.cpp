@@ -161,6 +161,15 @@ PicturePlace SdlWindow::Place() const {
   return PlacePicture(outW, outH, width_, height_, scaling_);
 }
 
+// In fullscreen, the words the title would show (present/status_overlay.h),
+// where the picture leaves room; in a window, none. True when the screen
+// should be drawn again.
+bool SdlWindow::UpdateOverlay() {
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  return overlay_.Update(Fullscreen() ? CurrentStatus() : WindowStatus{}, outW, outH, Place().rect, NowNs());
+}
+
 // The render target for sharp scaling: the picture at the whole multiple
 // that covers `place`, drawn down to it with linear filtering. False when
 // the renderer has none to give; the picture is then drawn nearest-neighbour.
@@ -200,11 +209,13 @@ void SdlWindow::Upload(const Picture& picture) {
   uploadedH_ = h;
 }
 
-// Black borders around the picture at its letterboxed place. After a change
-// of size that asks for another reduction, the picture is uploaded again.
-// Scaled sharp, the picture goes nearest-neighbour into the render target
-// first, and from there to its place with linear filtering.
+// Black borders around the picture at its letterboxed place, and the words
+// the overlay shows. After a change of size that asks for another
+// reduction, the picture is uploaded again. Scaled sharp, the picture goes
+// nearest-neighbour into the render target first, and from there to its
+// place with linear filtering.
 void SdlWindow::Draw() {
+  UpdateOverlay();
   const PicturePlace placed = Place();
   const ScreenRect& place = placed.rect;
   const bool drawn = shown_.indices && place.w > 0;
@@ -220,10 +231,35 @@ void SdlWindow::Draw() {
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (!drawn) return;
-  SDL_Rect source{0, 0, uploadedW_, uploadedH_};
-  SDL_Rect target{place.x, place.y, place.w, place.h};
-  SDL_RenderCopy(renderer_, sharp ? target_ : texture_, sharp ? nullptr : &source, &target);
+  if (drawn) {
+    SDL_Rect source{0, 0, uploadedW_, uploadedH_};
+    SDL_Rect target{place.x, place.y, place.w, place.h};
+    SDL_RenderCopy(renderer_, sharp ? target_ : texture_, sharp ? nullptr : &source, &target);
+  }
+  DrawStatus();
+}
+
+// The overlay's words, from a texture of their own, made again when they
+// change.
+void SdlWindow::DrawStatus() {
+  const StatusImage& image = overlay_.image();
+  if (image.rect.w == 0) return;
+  if (!statusTexture_ || statusUploaded_ != overlay_.generation()) {
+    int w = 0, h = 0;
+    if (statusTexture_) SDL_QueryTexture(statusTexture_, nullptr, nullptr, &w, &h);
+    if (w != image.rect.w || h != image.rect.h) {
+      if (statusTexture_) SDL_DestroyTexture(statusTexture_);
+      statusTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                         image.rect.w, image.rect.h);
+      statusUploaded_ = 0;
+      if (!statusTexture_) return;
+      SDL_SetTextureBlendMode(statusTexture_, SDL_BLENDMODE_NONE);
+    }
+    if (SDL_UpdateTexture(statusTexture_, nullptr, image.pixels.data(), image.rect.w * 4) != 0) return;
+    statusUploaded_ = overlay_.generation();
+  }
+  SDL_Rect target{image.rect.x, image.rect.y, image.rect.w, image.rect.h};
+  SDL_RenderCopy(renderer_, statusTexture_, nullptr, &target);
 }
 
 // As the window system has it: the window manager may change it too.
@@ -260,8 +296,11 @@ void SdlWindow::Show(const Picture& picture) {
 void SdlWindow::DestroyTextures() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (target_) SDL_DestroyTexture(target_);
+  if (statusTexture_) SDL_DestroyTexture(statusTexture_);
   texture_ = nullptr;
   target_ = nullptr;
+  statusTexture_ = nullptr;
+  statusUploaded_ = 0;
   targetScale_ = 0;
   shown_ = {};
   uploadedW_ = uploadedH_ = 0;
@@ -288,7 +327,7 @@ void SdlWindow::Close() {
     // would use it. What SDL holds goes with the process.
     if (x_) ForgetXConnection(x_);
     x_ = nullptr;
-    texture_ = target_ = nullptr;
+    texture_ = target_ = statusTexture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
     shown_ = {};

@@ -46,26 +46,39 @@ void SdlWindow::DrainEvents() {
   XServerCall call;
   SDL_Event event;
   while (window_ && SDL_PollEvent(&event)) HandleEvent(event);
-  UpdateTitle();
+  RefreshStatus();
+}
+
+WindowStatus SdlWindow::CurrentStatus() const {
+  const bool notice = noticeUntilNs_ != 0 && NowNs() < noticeUntilNs_;
+  return {RecordingInProgress(), paused_, notice ? notice_ : ""};
 }
 
 void SdlWindow::UpdateTitle() {
   if (!window_) return;
-  const bool recording = RecordingInProgress();
-  const bool notice = noticeUntilNs_ != 0 && NowNs() < noticeUntilNs_;
-  if (!titleStale_ && recording == titleRecording_ && paused_ == titlePaused_ && notice == titleNotice_) return;
+  const WindowStatus status = CurrentStatus();
+  if (!titleStale_ && status == titleStatus_) return;
   titleStale_ = false;
-  titleRecording_ = recording;
-  titlePaused_ = paused_;
-  titleNotice_ = notice;
-  SDL_SetWindowTitle(window_, WindowTitle(RunSeed(), recording, paused_, notice ? notice_ : "").c_str());
+  titleStatus_ = status;
+  SDL_SetWindowTitle(window_, WindowTitle(RunSeed(), status.recording, status.paused, status.notice).c_str());
+}
+
+// The title, and the words on the screen drawn again where they changed
+// (the picture shown stays as it is).
+void SdlWindow::RefreshStatus() {
+  if (!window_) return;
+  UpdateTitle();
+  if (UpdateOverlay()) {
+    Draw();
+    SDL_RenderPresent(renderer_);
+  }
 }
 
 void SdlWindow::Notify(std::string notice) {
   notice_ = std::move(notice);
   noticeUntilNs_ = NowNs() + kNoticeNs;
   titleStale_ = true;
-  UpdateTitle();
+  RefreshStatus();
 }
 
 void SdlWindow::HandleEvent(const SDL_Event& event) {
@@ -93,6 +106,8 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
       if (target_) SDL_DestroyTexture(target_);
       target_ = nullptr;
       targetScale_ = 0;
+      if (statusTexture_) SDL_DestroyTexture(statusTexture_);
+      statusTexture_ = nullptr;  // DrawStatus makes it again
       if (std::string ignored; CreateTexture(ignored) && shown_.indices) Upload(shown_);
       [[fallthrough]];
     case SDL_RENDER_TARGETS_RESET:
@@ -126,6 +141,7 @@ void SdlWindow::HandleKey(const SDL_KeyboardEvent& key) {
       return;
     case WindowKeyKind::ToggleFullscreen:
       ToggleDesktopFullscreen(window_);
+      RefreshStatus();
       return;
     case WindowKeyKind::Screenshot:
       SaveScreenshotNow();
@@ -151,11 +167,11 @@ void SdlWindow::HoldForPause() {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
     if (InterruptPending()) paused_ = false;
-    UpdateTitle();
+    RefreshStatus();
     call.CameBack();
   }
   paused_ = false;
-  UpdateTitle();
+  RefreshStatus();
 }
 
 void SdlWindow::SaveScreenshotNow() {
@@ -193,6 +209,7 @@ bool SdlWindow::PumpKeys(bool wait) {
     XServerCall call;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
+    RefreshStatus();
   }
   for (const PcKeyEvent& key : pending_) PushKey(key.character, key.scan);
   pending_.clear();
