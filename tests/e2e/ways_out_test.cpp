@@ -330,13 +330,13 @@ TEST_P(WaysOut, EndsAsTheUserExpects) {
     o.err.erase(0, o.err.find('\n') + 1);
   }
   if (w.driver == Driver::Good) {
-    // The terminal and headless runs name the seed at the end, however the
-    // animation ended; the window has it in its title. Every display then
-    // says what it recorded.
+    // Every display names the seed at the end, however the animation ended
+    // (the window's title goes with the window), and then says what it
+    // recorded.
     const std::string frames = w.recorded == 1 ? "1 frame" : w.recorded ? std::to_string(w.recorded) + " frames"
                                                                           : "[0-9]+ frames?";
-    const std::string said = std::string(display == DisplayKind::Window ? "" : "vimba: seed 11\n") + "vimba: recorded " +
-                             frames + " to '" + RegexQuoted(recording) + "' \\([0-9.]+ [KM]B\\)\n";
+    const std::string said =
+        "vimba: seed 11\nvimba: recorded " + frames + " to '" + RegexQuoted(recording) + "' \\([0-9.]+ [KM]B\\)\n";
     EXPECT_TRUE(std::regex_match(o.err, std::regex(said))) << o.err;
   } else {
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;

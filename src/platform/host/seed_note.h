@@ -1,8 +1,9 @@
-// The seed of the run on standard error, for the displays that do not show
-// it while they run (the terminal and headless; a window has it in its
-// title, the web page beside its screen): "vimba: seed N" when the program
-// ends after the animation ran, however it ends, so that a run worth seeing
-// again can be repeated with --seed N.
+// The seed of the run on standard error, for the displays whose own words
+// do not outlast the run (the terminal, headless, and the window, whose
+// title goes with it; not the web page, which shows it beside its screen,
+// nor a screensaver, whose standard error is the daemon's log): "vimba: seed
+// N" when the program ends after the animation ran, however it ends, so that
+// a run worth seeing again can be repeated with --seed N.
 #pragma once
 
 #include <cstdint>

@@ -48,8 +48,10 @@ constexpr DisplayRow kDisplays[] = {
      .word = "auto",
      .help = "a window on a desktop, else the terminal\n"
              "(the default)"},
-    // The window shows the seed in its title.
+    // The window shows the seed in its title, and the line keeps it once the
+    // window has gone.
     {.kind = DisplayKind::Window,
+     .seedLineAtEnd = true,
      .word = "window",
      .help = "a desktop window",
      .open = OpenWindow,

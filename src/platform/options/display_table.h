@@ -32,8 +32,9 @@ enum class DisplayKind {
 
 struct DisplayRow {
   DisplayKind kind = DisplayKind::Auto;
-  // The display does not show the seed while it runs, so the program writes
-  // "vimba: seed N" when it ends (host/seed_note.h).
+  // The program writes "vimba: seed N" when it ends (host/seed_note.h), so
+  // the seed outlives the display; not where standard error is another
+  // program's log (a screensaver's) or the page shows the seed itself.
   bool seedLineAtEnd = false;
   // The word of --display that picks it; empty where an option of its own
   // picks it (the screensaver's window).

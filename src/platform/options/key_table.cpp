@@ -11,7 +11,8 @@ constexpr KeyRow kKeys[] = {
     {"q, Esc, Alt+F10",
      "leave the animation; the credits follow (the window\n"
      "shows them in text mode until a key, a click, the\n"
-     "close button or 10 s)"},
+     "close button or 10 s; F11 and Alt+Enter still\n"
+     "toggle fullscreen there)"},
     {"Ctrl-C, Ctrl+Pause", "the break key: end at once, without the credits"},
     {"Pause",
      "hold the animation until the next key, which is\n"
@@ -21,7 +22,9 @@ constexpr KeyRow kKeys[] = {
     {"F12",
      "the window: save the screen as an indexed PNG in the\n"
      "current directory (else in the pictures folder or\n"
-     "the home folder), named by date, time and frame"},
+     "the home folder; started from a menu, in the\n"
+     "pictures folder first), named by date, time and\n"
+     "frame"},
 };
 
 }  // namespace

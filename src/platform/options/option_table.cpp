@@ -36,7 +36,8 @@ constexpr OptionWord kScalings[] = {
     Word("sharp", Scaling::Sharp,
          "to the largest 4:3 area: nearest-\n"
          "neighbour to the next whole multiple,\n"
-         "then down with linear filtering"),
+         "then down with linear filtering (the\n"
+         "window opens at the largest 4:3 size)"),
 };
 
 // --display's words: each word of the display table once, in the table's
@@ -116,9 +117,9 @@ std::span<const OptionRow> Rows() {
        .valueName = "KIND",
        .words = kScalings,
        .help = "how the window and the screensaver scale the picture\n"
-               "up (by default sharp in fullscreen and as a\n"
-               "screensaver where whole numbers fill less than 80 %\n"
-               "of the height, integer elsewhere):",
+               "up (by default sharp where whole numbers fill less\n"
+               "than 80 % of the height: fullscreen, a maximised or\n"
+               "resized window, a screensaver; integer elsewhere):",
        .store = [](Options& o,
                    const OptionValue& v) { o.scaling = static_cast<Scaling>(v.number); }},
       {.name = "seed",

@@ -25,12 +25,11 @@ ScreenRect Letterbox(int areaW, int areaH, int pictureW, int pictureH) {
   return {(areaW - w) / 2, (areaH - h) / 2, w, h};
 }
 
-PicturePlace PlacePicture(int areaW, int areaH, int pictureW, int pictureH, Scaling scaling,
-                          bool fillsScreen) {
+PicturePlace PlacePicture(int areaW, int areaH, int pictureW, int pictureH, Scaling scaling) {
   const ScreenRect whole = Letterbox(areaW, areaH, pictureW, pictureH);
   if (whole.w < pictureW) return {whole, false};
   const bool wanted = scaling == Scaling::Sharp ||
-                      (scaling == Scaling::Auto && fillsScreen && whole.h * 5 < areaH * 4);
+                      (scaling == Scaling::Auto && whole.h * 5 < areaH * 4);
   if (!wanted) return {whole, false};
   const ScreenRect filled = FilledPlace(areaW, areaH, pictureW, pictureH);
   if (filled.w == whole.w) return {whole, false};  // whole numbers fill the area already

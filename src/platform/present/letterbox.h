@@ -36,9 +36,9 @@ struct PicturePlace {
 // Where the picture goes and whether it is scaled sharp. Sharp only where at
 // least scale 1 fits (a smaller area shows the picture reduced, as
 // Letterbox) and it gives a larger picture than whole numbers: always with
-// Scaling::Sharp; by default when the picture fills a screen (fullscreen, a
-// screensaver) and whole numbers cover less than 80 % of the area's height.
-PicturePlace PlacePicture(int areaW, int areaH, int pictureW, int pictureH, Scaling scaling,
-                          bool fillsScreen);
+// Scaling::Sharp; by default where whole numbers cover less than 80 % of the
+// area's height (a window maximised, resized or fullscreen, a screensaver;
+// never a window at the whole-number size it opens at).
+PicturePlace PlacePicture(int areaW, int areaH, int pictureW, int pictureH, Scaling scaling);
 
 }  // namespace vimba

@@ -126,18 +126,38 @@ std::string PicturesFolderIn(std::string_view userDirs, const std::string& home)
   return found;
 }
 
-std::vector<std::string> ScreenshotFolders() {
-  std::vector<std::string> folders;
+ScreenshotStart ThisRunsScreenshotStart() {
+  ScreenshotStart start;
   char cwd[4096];
-  folders.emplace_back(getcwd(cwd, sizeof cwd) ? cwd : ".");
-  const std::string home = Environment("HOME");
-  for (std::string candidate : {PicturesFolder(home), home}) {
-    candidate = Trimmed(candidate);
-    if (!IsFolder(candidate)) continue;
-    bool seen = false;
-    for (const std::string& f : folders) seen = seen || Trimmed(f) == candidate;
-    if (!seen) folders.push_back(candidate);
-  }
+  start.current = getcwd(cwd, sizeof cwd) ? cwd : ".";
+  start.home = Environment("HOME");
+  start.pictures = PicturesFolder(start.home);
+  start.fromMenu = StartedFromMenu(isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0, start.current, start.home);
+  return start;
+}
+
+bool StartedFromMenu(bool inputIsTerminal, bool outputIsTerminal, const std::string& current,
+                     const std::string& home) {
+  if (inputIsTerminal || outputIsTerminal || current.empty() || home.empty()) return false;
+  struct stat here {}, there {};
+  return stat(current.c_str(), &here) == 0 && stat(home.c_str(), &there) == 0 && here.st_dev == there.st_dev &&
+         here.st_ino == there.st_ino;
+}
+
+std::vector<std::string> ScreenshotFolders(const ScreenshotStart& start) {
+  std::vector<std::string> folders;
+  auto add = [&folders](const std::string& folder, bool mustExist) {
+    const std::string candidate = Trimmed(folder);
+    if (candidate.empty() || (mustExist && !IsFolder(candidate))) return;
+    for (const std::string& f : folders) {
+      if (Trimmed(f) == candidate) return;
+    }
+    folders.push_back(mustExist ? candidate : folder);
+  };
+  if (start.fromMenu) add(start.pictures, true);
+  add(start.current, false);
+  add(start.pictures, true);
+  add(start.home, true);
   return folders;
 }
 

@@ -7,7 +7,7 @@
 namespace vimba {
 
 WindowSize FirstWindowSize(const WindowSizeChoice& choice, int usableW, int usableH,
-                           const Decoration& decoration, int pictureW, int pictureH) {
+                           const Decoration& decoration, int pictureW, int pictureH, Scaling scaling) {
   const bool known = usableW > 0 && usableH > 0;
   WindowSize asked{};
   if (choice.width > 0 && choice.height > 0) asked = {choice.width, choice.height};
@@ -16,7 +16,8 @@ WindowSize FirstWindowSize(const WindowSizeChoice& choice, int usableW, int usab
   if (!known) return {pictureW, pictureH};
   const int areaW = usableW - decoration.left - decoration.right;
   const int areaH = usableH - decoration.top - decoration.bottom;
-  const ScreenRect fit = Letterbox(areaW, areaH, pictureW, pictureH);
+  const ScreenRect fit = scaling == Scaling::Sharp ? FilledPlace(areaW, areaH, pictureW, pictureH)
+                                                   : Letterbox(areaW, areaH, pictureW, pictureH);
   return {std::max(fit.w, pictureW / 4), std::max(fit.h, pictureH / 4)};
 }
 

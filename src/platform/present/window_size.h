@@ -1,6 +1,8 @@
 // The window's first size on the desktop.
 #pragma once
 
+#include "platform/present/scaling.h"
+
 namespace vimba {
 
 // What the command line asked of the window's size; zeros: nothing.
@@ -23,12 +25,13 @@ struct WindowSize {
 // up to the usable area (the desktop less its panels): a window larger than
 // the desktop shows nothing more and costs memory and time for every pixel.
 // Otherwise the largest whole-number multiple of the picture that fits the
-// usable area together with the decoration; when not even the picture itself
+// usable area together with the decoration (with Scaling::Sharp the largest
+// 4:3 size, which the picture fills sharp); when not even the picture itself
 // fits, the largest 4:3 size that does (the picture is then shown reduced),
 // and never less than a quarter of the picture each way, the window's
 // minimum size. A usable area of 0 x 0 is unknown: the size asked for, or
 // the picture's.
 WindowSize FirstWindowSize(const WindowSizeChoice& choice, int usableW, int usableH,
-                           const Decoration& decoration, int pictureW, int pictureH);
+                           const Decoration& decoration, int pictureW, int pictureH, Scaling scaling);
 
 }  // namespace vimba

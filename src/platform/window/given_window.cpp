@@ -11,7 +11,10 @@
 #include "platform/present/frame_convert.h"
 #include "platform/present/letterbox.h"
 #include "platform/present/sharp_scale.h"
+#include "platform/present/status_overlay.h"
+#include "platform/process/clock.h"
 #include "platform/process/interrupts.h"
+#include "platform/record/run_recording.h"
 #include "platform/services/key_buffer.h"
 #include "platform/window/x_connection.h"
 
@@ -62,6 +65,8 @@ class GivenWindow final : public Display {
   void FollowSize(int areaW, int areaH);
   void PaintBorders();
   void PutPicture();
+  void UpdateStatus();
+  void PutStatus();
   void DrainEvents();
 
   std::uint64_t requested_;
@@ -80,6 +85,7 @@ class GivenWindow final : public Display {
   std::vector<std::uint8_t> reduced_;  // a small place's indices, the brightest of each block
   std::vector<std::uint32_t> rgb_;     // sharp: the picture in colour, before scaling
   SharpScaler sharpScaler_;
+  StatusOverlay status_;               // REC while the run records
   XImage* image_ = nullptr;            // over pixels_
   ColourTable colours_{};
   int width_ = 0, height_ = 0;
@@ -148,7 +154,7 @@ void GivenWindow::FollowSize(int areaW, int areaH) {
   // in a window that is larger.
   const PicturePlace placed = PlacePicture(std::min({areaW, screenW_, kLargestSide}),
                                            std::min({areaH, screenH_, kLargestSide}), width_, height_,
-                                           scaling_, true);
+                                           scaling_);
   place_ = {(areaW - placed.rect.w) / 2, (areaH - placed.rect.h) / 2, placed.rect.w, placed.rect.h};
   sharp_ = placed.sharp;
   if (sharp_) {
@@ -166,12 +172,44 @@ void GivenWindow::FollowSize(int areaW, int areaH) {
                           reinterpret_cast<char*>(pixels_.data()), static_cast<unsigned>(place_.w),
                           static_cast<unsigned>(place_.h), 32, place_.w * 4);
   }
+  UpdateStatus();
   PaintBorders();
 }
 
 void GivenWindow::PaintBorders() {
   XFillRectangle(x_, window_, gc_, 0, 0, static_cast<unsigned>(areaW_), static_cast<unsigned>(areaH_));
   if (drawn_) PutPicture();
+  PutStatus();
+}
+
+// No title shows here: while the run records, the window says so
+// (present/status_overlay.h), beside the picture or for a while in its
+// corner. Words that leave a bar leave it black.
+void GivenWindow::UpdateStatus() {
+  const StatusImage before = status_.image();
+  WindowStatus status;
+  status.recording = RecordingInProgress();
+  if (!status_.Update(status, areaW_, areaH_, place_, NowNs())) return;
+  if (before.rect.w > 0 && !before.overPicture) {
+    XFillRectangle(x_, window_, gc_, before.rect.x, before.rect.y, static_cast<unsigned>(before.rect.w),
+                   static_cast<unsigned>(before.rect.h));
+  }
+}
+
+void GivenWindow::PutStatus() {
+  const StatusImage& status = status_.image();
+  if (status.rect.w == 0) return;
+  // Xlib only reads the pixels; the image is the client's alone, no server
+  // resource.
+  XImage* image = XCreateImage(x_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                               const_cast<char*>(reinterpret_cast<const char*>(status.pixels.data())),
+                               static_cast<unsigned>(status.rect.w), static_cast<unsigned>(status.rect.h), 32,
+                               status.rect.w * 4);
+  if (!image) return;
+  XPutImage(x_, window_, gc_, image, 0, 0, status.rect.x, status.rect.y, static_cast<unsigned>(status.rect.w),
+            static_cast<unsigned>(status.rect.h));
+  image->data = nullptr;  // the pixels belong to the overlay
+  XDestroyImage(image);
 }
 
 void GivenWindow::PutPicture() {
@@ -203,7 +241,9 @@ void GivenWindow::Show(const Picture& picture) {
   }
   pacer_.WaitForNextFrame();
   XServerCall call;
+  UpdateStatus();
   PutPicture();
+  PutStatus();
   // One round trip a frame: the server keeps up (no queue of pictures builds
   // up) and an error about the window is known before the next frame.
   XSync(x_, False);

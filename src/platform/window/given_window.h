@@ -5,11 +5,13 @@
 // Plain Xlib: the window is only drawn on (XPutImage of the letterboxed
 // picture, scaled nearest-neighbour or sharp (present/letterbox.h, on the CPU
 // with present/sharp_scale.h), or reduced keeping the brightest pixel of each
-// block where the window is smaller), never configured, and no input is
-// selected on it but its size, its exposure and its destruction, so every
-// key and click stays with the program that owns it. A window that goes away
-// (destroyed, or an X error naming it) ends the animation as a close request
-// does, and so does a server that goes away or stalls (x_connection.h).
+// block where the window is smaller; while the run records, "REC" beside it
+// or for a while in its corner, present/status_overlay.h), never configured,
+// and no input is selected on it but its size, its exposure and its
+// destruction, so every key and click stays with the program that owns it.
+// A window that goes away (destroyed, or an X error naming it) ends the
+// animation as a close request does, and so does a server that goes away or
+// stalls (x_connection.h).
 #pragma once
 
 #include <cstdint>

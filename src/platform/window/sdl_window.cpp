@@ -9,6 +9,7 @@
 #include "platform/services/random.h"
 #include "platform/window/sdl_video.h"
 #include "platform/window/text_mode_window.h"
+#include "platform/window/window_changes.h"
 #include "platform/window/window_icon.h"
 #include "platform/window/x_connection.h"
 
@@ -57,7 +58,7 @@ void ShowIcon(SDL_Window* window) {
 }  // namespace
 
 SdlWindow::SdlWindow(int fps, bool fullscreen, WindowSizeChoice size, Scaling scaling)
-    : fullscreen_(fullscreen), size_(size), scaling_(scaling), pacer_(fps) {}
+    : startFullscreen_(fullscreen), size_(size), scaling_(scaling), pacer_(fps) {}
 
 SdlWindow::~SdlWindow() { Close(); }
 
@@ -89,10 +90,7 @@ bool SdlWindow::Open(int width, int height, std::string& reason) {
   }
   SDL_SetWindowMinimumSize(window_, width / 4, height / 4);
   SizeForDesktop();
-  if (fullscreen_) {
-    fullscreen_ = false;
-    ToggleFullscreen();
-  }
+  if (startFullscreen_) SetDesktopFullscreen(window_, true);
   SDL_StopTextInput();  // keys are read as physical keys, no input method
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
@@ -120,12 +118,15 @@ bool SdlWindow::CreateTexture(std::string& reason) {
 // The first size (FirstWindowSize): as --scale or --geometry ask, or what
 // fits, bounded by the usable area (the desktop less its panels) of the
 // monitor the window opens on, with the window's frame where its size is
-// known yet.
+// known yet. A window the window manager has maximised already keeps the
+// size it was given.
 void SdlWindow::SizeForDesktop() {
+  if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) != 0) return;
   SDL_Rect usable{};
   int display = SDL_GetWindowDisplayIndex(window_);
   if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {};
-  WindowSize size = FirstWindowSize(size_, usable.w, usable.h, DecorationOf(window_), width_, height_);
+  WindowSize size =
+      FirstWindowSize(size_, usable.w, usable.h, DecorationOf(window_), width_, height_, scaling_);
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   if (w == size.w && h == size.h) return;
@@ -141,7 +142,7 @@ void SdlWindow::SizeForDesktop() {
 // fits is chosen again and the window shrinks if it must: the whole window
 // stays on the desktop. A size the command line chose is kept.
 void SdlWindow::AllowForDecoration() {
-  if (fullscreen_ || size_.scale > 0 || size_.width > 0) return;
+  if (Fullscreen() || size_.scale > 0 || size_.width > 0) return;
   const Uint32 start = SDL_GetTicks();
   while (!Known(DecorationOf(window_)) && SDL_GetTicks() - start < kDecorationWaitMs) {
     SDL_PumpEvents();  // the frame's size arrives as a window property; events stay queued
@@ -151,11 +152,22 @@ void SdlWindow::AllowForDecoration() {
 }
 
 // The picture's place, in the renderer's own pixels (more than the window's
-// points on a high-DPI screen), and whether it is scaled sharp there.
+// points on a high-DPI screen), and whether it is scaled sharp there. Asked
+// at every draw, it follows every change of size: maximised, resized,
+// fullscreen.
 PicturePlace SdlWindow::Place() const {
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  return PlacePicture(outW, outH, width_, height_, scaling_, fullscreen_);
+  return PlacePicture(outW, outH, width_, height_, scaling_);
+}
+
+// In fullscreen, the words the title would show (present/status_overlay.h),
+// where the picture leaves room; in a window, none. True when the screen
+// should be drawn again.
+bool SdlWindow::UpdateOverlay() {
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  return overlay_.Update(Fullscreen() ? CurrentStatus() : WindowStatus{}, outW, outH, Place().rect, NowNs());
 }
 
 // The render target for sharp scaling: the picture at the whole multiple
@@ -197,11 +209,13 @@ void SdlWindow::Upload(const Picture& picture) {
   uploadedH_ = h;
 }
 
-// Black borders around the picture at its letterboxed place. After a change
-// of size that asks for another reduction, the picture is uploaded again.
-// Scaled sharp, the picture goes nearest-neighbour into the render target
-// first, and from there to its place with linear filtering.
+// Black borders around the picture at its letterboxed place, and the words
+// the overlay shows. After a change of size that asks for another
+// reduction, the picture is uploaded again. Scaled sharp, the picture goes
+// nearest-neighbour into the render target first, and from there to its
+// place with linear filtering.
 void SdlWindow::Draw() {
+  UpdateOverlay();
   const PicturePlace placed = Place();
   const ScreenRect& place = placed.rect;
   const bool drawn = shown_.indices && place.w > 0;
@@ -217,20 +231,39 @@ void SdlWindow::Draw() {
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (!drawn) return;
-  SDL_Rect source{0, 0, uploadedW_, uploadedH_};
-  SDL_Rect target{place.x, place.y, place.w, place.h};
-  SDL_RenderCopy(renderer_, sharp ? target_ : texture_, sharp ? nullptr : &source, &target);
+  if (drawn) {
+    SDL_Rect source{0, 0, uploadedW_, uploadedH_};
+    SDL_Rect target{place.x, place.y, place.w, place.h};
+    SDL_RenderCopy(renderer_, sharp ? target_ : texture_, sharp ? nullptr : &source, &target);
+  }
+  DrawStatus();
 }
 
-// Desktop fullscreen only: the monitor keeps its mode, the picture is
-// letterboxed in it, and the mouse cursor hides.
-void SdlWindow::ToggleFullscreen() {
-  bool want = !fullscreen_;
-  if (SDL_SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
-  fullscreen_ = want;
-  SDL_ShowCursor(want ? SDL_DISABLE : SDL_ENABLE);
+// The overlay's words, from a texture of their own, made again when they
+// change.
+void SdlWindow::DrawStatus() {
+  const StatusImage& image = overlay_.image();
+  if (image.rect.w == 0) return;
+  if (!statusTexture_ || statusUploaded_ != overlay_.generation()) {
+    int w = 0, h = 0;
+    if (statusTexture_) SDL_QueryTexture(statusTexture_, nullptr, nullptr, &w, &h);
+    if (w != image.rect.w || h != image.rect.h) {
+      if (statusTexture_) SDL_DestroyTexture(statusTexture_);
+      statusTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                         image.rect.w, image.rect.h);
+      statusUploaded_ = 0;
+      if (!statusTexture_) return;
+      SDL_SetTextureBlendMode(statusTexture_, SDL_BLENDMODE_NONE);
+    }
+    if (SDL_UpdateTexture(statusTexture_, nullptr, image.pixels.data(), image.rect.w * 4) != 0) return;
+    statusUploaded_ = overlay_.generation();
+  }
+  SDL_Rect target{image.rect.x, image.rect.y, image.rect.w, image.rect.h};
+  SDL_RenderCopy(renderer_, statusTexture_, nullptr, &target);
 }
+
+// As the window system has it: the window manager may change it too.
+bool SdlWindow::Fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 // Unpaced (--fps 0), frames come faster than any monitor shows them: only
 // one per refresh period reaches the screen; every frame is still computed.
@@ -263,8 +296,11 @@ void SdlWindow::Show(const Picture& picture) {
 void SdlWindow::DestroyTextures() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (target_) SDL_DestroyTexture(target_);
+  if (statusTexture_) SDL_DestroyTexture(statusTexture_);
   texture_ = nullptr;
   target_ = nullptr;
+  statusTexture_ = nullptr;
+  statusUploaded_ = 0;
   targetScale_ = 0;
   shown_ = {};
   uploadedW_ = uploadedH_ = 0;
@@ -291,7 +327,7 @@ void SdlWindow::Close() {
     // would use it. What SDL holds goes with the process.
     if (x_) ForgetXConnection(x_);
     x_ = nullptr;
-    texture_ = target_ = nullptr;
+    texture_ = target_ = statusTexture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
     shown_ = {};
@@ -302,7 +338,7 @@ void SdlWindow::Close() {
   if (!window_) return;
   SDL_SetWindowTitle(window_, WindowTitle(RunSeed(), false, false, "").c_str());
   // The text mode takes the window, and the watch on its connection with it.
-  EnterTextMode(window_, renderer_, x_, scaling_, fullscreen_);
+  EnterTextMode(window_, renderer_, x_, scaling_);
   window_ = nullptr;
   renderer_ = nullptr;
   x_ = nullptr;

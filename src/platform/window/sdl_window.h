@@ -7,11 +7,15 @@
 // and that target drawn to the place with linear filtering, both on the
 // graphics card. A window smaller than the picture shows it reduced to the
 // window's size, each pixel the brightest of its block, so single lit pixels
-// stay. Closing hands the window over to the text mode
-// (window/text_mode_window.h), where the credits appear. Frames are paced by the program's own clock,
-// never by the monitor's refresh. Key presses become PC key events; the
-// window keeps Alt+Enter and F11 (fullscreen), F12 (screenshot) and Pause
-// (hold, as the PC's BIOS does, until the next key) for itself.
+// stay. The title says what the window does; in fullscreen, where no title
+// shows, the same words are drawn beside the picture or briefly in its
+// corner (present/status_overlay.h), never into the picture that
+// screenshots and recordings take. Closing hands the window over to the text
+// mode (window/text_mode_window.h), where the credits appear. Frames are
+// paced by the program's own clock, never by the monitor's refresh. Key
+// presses become PC key events; the window keeps Alt+Enter and F11
+// (fullscreen), F12 (screenshot) and Pause (hold, as the PC's BIOS does,
+// until the next key) for itself.
 #pragma once
 
 #include <SDL.h>
@@ -25,6 +29,7 @@
 #include "platform/keys/pc_keys.h"
 #include "platform/present/frame_convert.h"
 #include "platform/present/letterbox.h"
+#include "platform/present/status_overlay.h"
 #include "platform/present/window_size.h"
 #include "platform/window/x_connection.h"
 
@@ -53,7 +58,8 @@ class SdlWindow final : public Display {
   PicturePlace Place() const;
   bool SharpTarget(const ScreenRect& place);
   void Draw();
-  void ToggleFullscreen();
+  void DrawStatus();
+  bool Fullscreen() const;
   bool PresentDue();
 
   // Input (sdl_window_input.cpp).
@@ -64,9 +70,13 @@ class SdlWindow final : public Display {
   void HoldForPause();
   void SaveScreenshotNow();
 
-  // The title (window_title.h): brought up to date with the recording, the
-  // hold and the notice, which shows for kNoticeNs.
+  // The title (window_title.h) and, in fullscreen, the words on the screen
+  // (status_overlay.h): brought up to date with the recording, the hold and
+  // the notice, which shows for kNoticeNs.
+  WindowStatus CurrentStatus() const;
   void UpdateTitle();
+  bool UpdateOverlay();
+  void RefreshStatus();
   void Notify(std::string notice);
 
   SDL_Window* window_ = nullptr;
@@ -76,7 +86,7 @@ class SdlWindow final : public Display {
   SDL_Texture* target_ = nullptr;  // sharp scaling: the picture at a whole multiple
   int targetScale_ = 0;
   int width_ = 0, height_ = 0;
-  bool fullscreen_;
+  bool startFullscreen_;  // --fullscreen
   WindowSizeChoice size_;
   Scaling scaling_;
   Pacer pacer_;
@@ -93,7 +103,10 @@ class SdlWindow final : public Display {
   std::string notice_;
   std::int64_t noticeUntilNs_ = 0;
   bool titleStale_ = true;  // what the title shows, to change it only when that changes
-  bool titleRecording_ = false, titlePaused_ = false, titleNotice_ = false;
+  WindowStatus titleStatus_;
+  StatusOverlay overlay_;
+  SDL_Texture* statusTexture_ = nullptr;  // the overlay's pixels
+  std::uint64_t statusUploaded_ = 0;      // the overlay's generation in the texture
 };
 
 }  // namespace vimba

@@ -12,6 +12,7 @@
 #include "platform/services/key_buffer.h"
 #include "platform/services/random.h"
 #include "platform/window/sdl_window.h"
+#include "platform/window/window_changes.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/x_connection.h"
 
@@ -46,26 +47,39 @@ void SdlWindow::DrainEvents() {
   XServerCall call;
   SDL_Event event;
   while (window_ && SDL_PollEvent(&event)) HandleEvent(event);
-  UpdateTitle();
+  RefreshStatus();
+}
+
+WindowStatus SdlWindow::CurrentStatus() const {
+  const bool notice = noticeUntilNs_ != 0 && NowNs() < noticeUntilNs_;
+  return {RecordingInProgress(), paused_, notice ? notice_ : ""};
 }
 
 void SdlWindow::UpdateTitle() {
   if (!window_) return;
-  const bool recording = RecordingInProgress();
-  const bool notice = noticeUntilNs_ != 0 && NowNs() < noticeUntilNs_;
-  if (!titleStale_ && recording == titleRecording_ && paused_ == titlePaused_ && notice == titleNotice_) return;
+  const WindowStatus status = CurrentStatus();
+  if (!titleStale_ && status == titleStatus_) return;
   titleStale_ = false;
-  titleRecording_ = recording;
-  titlePaused_ = paused_;
-  titleNotice_ = notice;
-  SDL_SetWindowTitle(window_, WindowTitle(RunSeed(), recording, paused_, notice ? notice_ : "").c_str());
+  titleStatus_ = status;
+  SDL_SetWindowTitle(window_, WindowTitle(RunSeed(), status.recording, status.paused, status.notice).c_str());
+}
+
+// The title, and the words on the screen drawn again where they changed
+// (the picture shown stays as it is).
+void SdlWindow::RefreshStatus() {
+  if (!window_) return;
+  UpdateTitle();
+  if (UpdateOverlay()) {
+    Draw();
+    SDL_RenderPresent(renderer_);
+  }
 }
 
 void SdlWindow::Notify(std::string notice) {
   notice_ = std::move(notice);
   noticeUntilNs_ = NowNs() + kNoticeNs;
   titleStale_ = true;
-  UpdateTitle();
+  RefreshStatus();
 }
 
 void SdlWindow::HandleEvent(const SDL_Event& event) {
@@ -79,8 +93,8 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         RequestQuit();
-      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      } else if (ChangesWhatIsShown(event.window.event)) {
+        // Drawn again at once, so that a held picture follows too.
         Draw();
         SDL_RenderPresent(renderer_);
       }
@@ -93,6 +107,8 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
       if (target_) SDL_DestroyTexture(target_);
       target_ = nullptr;
       targetScale_ = 0;
+      if (statusTexture_) SDL_DestroyTexture(statusTexture_);
+      statusTexture_ = nullptr;  // DrawStatus makes it again
       if (std::string ignored; CreateTexture(ignored) && shown_.indices) Upload(shown_);
       [[fallthrough]];
     case SDL_RENDER_TARGETS_RESET:
@@ -125,7 +141,8 @@ void SdlWindow::HandleKey(const SDL_KeyboardEvent& key) {
       if (!paused_) HoldForPause();
       return;
     case WindowKeyKind::ToggleFullscreen:
-      ToggleFullscreen();
+      ToggleDesktopFullscreen(window_);
+      RefreshStatus();
       return;
     case WindowKeyKind::Screenshot:
       SaveScreenshotNow();
@@ -151,11 +168,11 @@ void SdlWindow::HoldForPause() {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
     if (InterruptPending()) paused_ = false;
-    UpdateTitle();
+    RefreshStatus();
     call.CameBack();
   }
   paused_ = false;
-  UpdateTitle();
+  RefreshStatus();
 }
 
 void SdlWindow::SaveScreenshotNow() {
@@ -164,21 +181,24 @@ void SdlWindow::SaveScreenshotNow() {
   std::tm local{};
   localtime_r(&now, &local);
   std::uint64_t frame = FramesShown();
-  const std::vector<std::string> folders = ScreenshotFolders();
+  const ScreenshotStart start = ThisRunsScreenshotStart();
   SavedScreenshot saved =
-      SaveScreenshotInFirstFolder(folders, ScreenshotStem(local, frame), shown_, RunSeed(), frame);
+      SaveScreenshotInFirstFolder(ScreenshotFolders(start), ScreenshotStem(local, frame), shown_, RunSeed(), frame);
   if (saved.path.empty()) {
     std::fprintf(stderr, "vimba: the screenshot could not be saved: %s\n", saved.failures.c_str());
     Notify("screenshot not saved");
-  } else if (saved.failures.empty()) {
-    // In the current directory: the title names the file, the line its full path.
+    return;
+  }
+  if (saved.failures.empty()) {
     std::fprintf(stderr, "vimba: screenshot saved as %s\n", Quoted(saved.path).c_str());
-    Notify("saved " + saved.path.substr(saved.path.rfind('/') + 1));
   } else {
     std::fprintf(stderr, "vimba: screenshot saved as %s (%s)\n", Quoted(saved.path).c_str(),
                  saved.failures.c_str());
-    Notify("saved " + saved.path);
   }
+  // In the current directory the title names the file; elsewhere it says where.
+  const std::size_t slash = saved.path.rfind('/');
+  const bool here = slash != std::string::npos && saved.path.substr(0, slash) == start.current;
+  Notify("saved " + (here ? saved.path.substr(slash + 1) : saved.path));
 }
 
 // Hands the keys the window has seen to the keyboard buffer. Waiting, it
@@ -191,6 +211,7 @@ bool SdlWindow::PumpKeys(bool wait) {
     XServerCall call;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
+    RefreshStatus();
   }
   for (const PcKeyEvent& key : pending_) OfferKey(key.character, key.scan);
   pending_.clear();

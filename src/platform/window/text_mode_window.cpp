@@ -8,6 +8,7 @@
 #include "platform/process/exit_hooks.h"
 #include "platform/process/interrupts.h"
 #include "platform/window/sdl_video.h"
+#include "platform/window/window_changes.h"
 #include "platform/window/window_keys.h"
 
 namespace vimba {
@@ -21,7 +22,6 @@ struct Held {
   SDL_Texture* texture = nullptr;
   int textureW = 0, textureH = 0;
   Scaling scaling = Scaling::Auto;
-  bool fullscreen = false;
   std::vector<std::uint32_t> dots;  // the text screen, 720 x 400
   SharpScaler scaler;
 };
@@ -34,7 +34,7 @@ void Draw(Uint32 elapsedMs) {
   SDL_GetRendererOutputSize(held.renderer, &outW, &outH);
   SDL_SetRenderDrawColor(held.renderer, 0, 0, 0, 255);
   SDL_RenderClear(held.renderer);
-  const ScreenRect place = PlacePicture(outW, outH, 640, 480, held.scaling, held.fullscreen).rect;
+  const ScreenRect place = PlacePicture(outW, outH, 640, 480, held.scaling).rect;
   if (place.w > 0) {
     if (!held.texture || held.textureW < place.w || held.textureH < place.h) {
       if (held.texture) SDL_DestroyTexture(held.texture);
@@ -67,20 +67,23 @@ bool Ends(const SDL_Event& event, Uint32 elapsedMs) {
     case SDL_QUIT:
     case SDL_MOUSEBUTTONDOWN:
       return true;
-    case SDL_KEYDOWN: {
-      const WindowKey key = ClassifyWindowKey(event.key.keysym, event.key.repeat != 0);
-      if (key.kind == WindowKeyKind::Break) {
-        RaiseBreak();  // acted on by the hold: the break key's own ending
-        return false;
+    case SDL_KEYDOWN:
+      switch (ClassifyTextScreenKey(event.key.keysym, event.key.repeat != 0)) {
+        case TextScreenKey::Ends:
+          return true;
+        case TextScreenKey::Break:
+          RaiseBreak();  // acted on by the hold: the break key's own ending
+          return false;
+        case TextScreenKey::ToggleFullscreen:
+          ToggleDesktopFullscreen(held.window);  // drawn again as its size changes
+          return false;
+        case TextScreenKey::Nothing:
+          return false;
       }
-      return key.kind != WindowKeyKind::Ignore && event.key.repeat == 0;
-    }
+      return false;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return true;
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        Draw(elapsedMs);
-      }
+      if (ChangesWhatIsShown(event.window.event)) Draw(elapsedMs);
       return false;
     case SDL_RENDER_DEVICE_RESET:
       // The texture went with the device: Draw makes a new one.
@@ -129,7 +132,7 @@ void HoldTextScreen() {
 
 }  // namespace
 
-void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Scaling scaling, bool fullscreen) {
+void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Scaling scaling) {
   LeaveTextMode();
   static bool registered = false;
   if (!registered) {
@@ -141,7 +144,6 @@ void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Sca
   held.renderer = renderer;
   held.x = x;
   held.scaling = scaling;
-  held.fullscreen = fullscreen;
   // Keys and clicks made during the animation are not the user's answer to
   // the text screen.
   SDL_PumpEvents();

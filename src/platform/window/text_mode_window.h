@@ -6,9 +6,12 @@
 //
 // The graphics window hands its SDL window over when it closes. On a normal
 // end of the program the text screen stays in view until a key, a click,
-// the close button or 10 seconds, whichever comes first; the break key and
-// the termination signals keep their own endings, and an animation that a
-// termination signal ended does not wait. Every way out destroys the window.
+// the close button or 10 seconds, whichever comes first; F11 and Alt+Enter
+// still turn fullscreen on and off there, and the desktop's own keys (a
+// modifier alone, Alt+Tab, Super with a key) are no answer
+// (window/window_keys.h). The break key and the termination signals keep
+// their own endings, and an animation that a termination signal ended does
+// not wait. Every way out destroys the window.
 #pragma once
 
 #include <SDL.h>
@@ -20,9 +23,9 @@ namespace vimba {
 
 // Takes over `window` and `renderer` (the closing graphics window's, its
 // textures already gone) and the watch on SDL's X connection `x` (null off
-// X11; x_connection.h); `scaling` and `fullscreen` place the text screen
-// where the picture was.
-void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Scaling scaling, bool fullscreen);
+// X11; x_connection.h); `scaling` places the text screen where the picture
+// was.
+void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Scaling scaling);
 
 // Destroys the window the text mode holds, if any, and stops SDL's video;
 // after a lost X connection, makes no call on it.

@@ -46,4 +46,33 @@ WindowKey ClassifyWindowKey(const SDL_Keysym& keysym, bool repeat) {
   return {WindowKeyKind::ProgramKey, *pc};
 }
 
+namespace {
+
+// Keys window managers keep for themselves, should one reach the window.
+bool IsDesktopKey(const SDL_Keysym& keysym) {
+  if ((keysym.mod & KMOD_GUI) != 0) return true;
+  const bool alt = (keysym.mod & KMOD_ALT) != 0;
+  return alt && (keysym.scancode == SDL_SCANCODE_TAB || keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                 keysym.scancode == SDL_SCANCODE_SPACE);
+}
+
+}  // namespace
+
+TextScreenKey ClassifyTextScreenKey(const SDL_Keysym& keysym, bool repeat) {
+  if (repeat || IsDesktopKey(keysym)) return TextScreenKey::Nothing;
+  switch (ClassifyWindowKey(keysym, false).kind) {
+    case WindowKeyKind::Ignore:
+      return TextScreenKey::Nothing;
+    case WindowKeyKind::Break:
+      return TextScreenKey::Break;
+    case WindowKeyKind::ToggleFullscreen:
+      return TextScreenKey::ToggleFullscreen;
+    case WindowKeyKind::ProgramKey:
+    case WindowKeyKind::Pause:
+    case WindowKeyKind::Screenshot:
+      return TextScreenKey::Ends;
+  }
+  return TextScreenKey::Nothing;
+}
+
 }  // namespace vimba

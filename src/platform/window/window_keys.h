@@ -27,4 +27,19 @@ struct WindowKey {
 // repeat does, but never repeats a window action.
 WindowKey ClassifyWindowKey(const SDL_Keysym& keysym, bool repeat);
 
+// What a key press does to the text screen the window holds at the end
+// (window/text_mode_window.h), which waits for any key.
+enum class TextScreenKey {
+  Nothing,           // no answer: a repeat, or a key that is the desktop's
+  Ends,              // a person's "any key"
+  Break,             // Ctrl+Pause: the break key's own ending
+  ToggleFullscreen,  // Alt+Enter, F11: the window's, as in the animation
+};
+
+// Any key the PC keyboard reports ends the text screen, and so do F12 and
+// Pause; not the desktop's keys: a modifier alone (the one a window gets
+// when the focus comes to it while it is held), Alt+Tab and Alt+Esc (which
+// switch windows), Alt+Space (the window menu), or any key with Super held.
+TextScreenKey ClassifyTextScreenKey(const SDL_Keysym& keysym, bool repeat);
+
 }  // namespace vimba

@@ -131,10 +131,19 @@ bool PrivateDesktop::StartWindowManager() {
   return false;
 }
 
+namespace {
+
+// A window that went away is a failed check, not the end of the test
+// program (Xlib's default handler exits).
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
 ScreenArea InnerArea(unsigned long window) {
   ScreenArea area;
   Display* x = XOpenDisplay(nullptr);
   if (!x) return area;
+  XErrorHandler previous = XSetErrorHandler(IgnoreXError);
   XWindowAttributes attributes{};
   Window child = 0;
   if (XGetWindowAttributes(x, window, &attributes) &&
@@ -143,6 +152,7 @@ ScreenArea InnerArea(unsigned long window) {
     area.h = attributes.height;
   }
   XCloseDisplay(x);
+  XSetErrorHandler(previous);
   return area;
 }
 
@@ -235,6 +245,25 @@ bool AskWindowToClose(unsigned long window) {
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   Status sent = XSendEvent(x, window, False, NoEventMask, &event);
+  XSync(x, False);
+  XCloseDisplay(x);
+  return sent != 0;
+}
+
+bool MaximiseWindow(unsigned long window, bool on) {
+  Display* x = XOpenDisplay(nullptr);
+  if (!x) return false;
+  // _NET_WM_STATE: the EWMH request a pager or a title bar's button sends.
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(x, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+  event.xclient.data.l[1] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 1;  // from an application
+  Status sent = XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XSync(x, False);
   XCloseDisplay(x);
   return sent != 0;

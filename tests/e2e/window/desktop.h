@@ -72,6 +72,10 @@ bool SendKeys(unsigned long window, const std::vector<std::string>& keys);
 // What a window manager's close button does: WM_DELETE_WINDOW to the window.
 bool AskWindowToClose(unsigned long window);
 
+// What the maximise button of the window's title bar does: asks the window
+// manager to maximise the window (`on`) or to give it back its size.
+bool MaximiseWindow(unsigned long window, bool on);
+
 // A click of the left mouse button in the middle of the window.
 bool ClickInWindow(unsigned long window);
 

@@ -239,13 +239,14 @@ TEST_P(HostileX, EndsCleanlyAndKeepsTheRecording) {
     ASSERT_NE(drawnOn, 0u) << run.Err();
     // Lit pixels, none of another client's grey left, and on the root
     // window (1280 x 1024, the picture 1280 x 960) the server's own pattern
-    // gone from the border: the demo has drawn.
+    // gone from the border below it (the one above says REC): the demo has
+    // drawn.
     bool drawn = test::WaitFor(
         [&] {
           test::Capture c = test::CaptureWindow(drawnOn);
           return CountLit(c, 0, 0, c.width, c.height).inside > 50 &&
                  std::find(c.pixels.begin(), c.pixels.end(), kForeignGrey) == c.pixels.end() &&
-                 (row.where != Where::Root || CountLit(c, 0, 32, c.width, 960).outside == 0);
+                 (row.where != Where::Root || CountLit(c, 0, 992, c.width, 32).inside == 0);
         },
         std::chrono::milliseconds(kPatienceMs));
     ASSERT_TRUE(drawn) << "no picture: " << run.Err();
@@ -302,7 +303,10 @@ TEST_P(HostileX, EndsCleanlyAndKeepsTheRecording) {
   if (row.peer == Peer::Nothing) {
     EXPECT_EQ(err, kNoWindowId + std::string(row.screensaverWindow) + "'\n");
   } else {
-    EXPECT_TRUE(std::regex_match(err, std::regex(row.err + std::string(row.recorded ? kRecorded : ""))))
+    // The desktop window names the seed as it ends; a screensaver writes
+    // nothing the daemon's log does not need.
+    const std::string seed = row.where == Where::Window ? "vimba: seed [0-9]+\n" : "";
+    EXPECT_TRUE(std::regex_match(err, std::regex(row.err + seed + std::string(row.recorded ? kRecorded : ""))))
         << err;
   }
 

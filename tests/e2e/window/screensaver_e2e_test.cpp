@@ -12,13 +12,16 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <thread>
 
 #include "e2e/window/desktop.h"
 #include "platform/present/sharp_scale.h"
+#include "platform/present/status_overlay.h"
 #include "platform/screensaver/screensaver_list.h"
 #include "support/background_run.h"
+#include "support/gif_reader.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 
@@ -230,6 +233,75 @@ TEST_F(WindowIdE2E, ALargeWindowIsFilledSharpUnlessIntegerIsAsked) {
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(CountLit(last.shown, place).inside, 100);
+  }
+}
+
+// No title shows on a screensaver's window: while the run records, "• REC"
+// goes in the black bar beside the picture (left of the 960 x 720 picture in
+// a 1280 x 720 window), or, where the picture fills the window, over its
+// corner for 2 s. The picture beside it stays exactly the frame, and the
+// recording has no word of it. (A run that records shows nothing else; one
+// that does not, nothing: the other tests.)
+TEST_F(WindowIdE2E, ARecordingSaysSoBesideThePictureOrBrieflyInItsCorner) {
+  struct Case {
+    const char* what;
+    int w, h;
+    std::vector<std::string> more;
+    test::ScreenArea place;
+    bool words;
+  };
+  const Case cases[] = {
+      {"a wide window: in the bar", 1280, 720, {"--frames", "45"}, {160, 0, 960, 720}, true},
+      {"filled: in the corner, 45 frames unpaced", 1280, 960, {"--frames", "45", "--fps", "0"}, {0, 0, 1280, 960},
+       true},
+      {"filled: gone after 200 frames, 3.3 s", 1280, 960, {"--frames", "200"}, {0, 0, 1280, 960}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForeignWindow window(c.w, c.h);
+    const std::string shot = dir + "/shot.png", gif = dir + "/rec.gif";
+    std::vector<std::string> args{"--window-id", std::to_string(window.id()), "--seed", "32",
+                                  "--screenshot", shot, "--record", gif};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const auto started = std::chrono::steady_clock::now();
+    Demo demo(dir, args);
+    ASSERT_EQ(demo.Wait(), 0) << demo.Err();
+    const auto took = std::chrono::steady_clock::now() - started;
+    const Capture shown = test::CaptureWindow(window.id());
+    ASSERT_EQ(shown.width, c.w);
+    test::ReadPng png = test::ReadPngFile(shot);
+    ASSERT_EQ(png.width, 640);
+    const std::vector<std::uint32_t> colours = test::PaletteRgb(png);
+    std::vector<std::uint32_t> frame, scaled(static_cast<std::size_t>(c.place.w) * static_cast<std::size_t>(c.place.h));
+    for (std::uint8_t index : png.indices) frame.push_back(0xFF000000u | colours[index]);
+    SharpScaler scaler;
+    scaler.Prepare(640, 480, c.place.w, c.place.h);
+    scaler.Scale(frame.data(), scaled.data(), static_cast<std::size_t>(c.place.w) * 4);
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h), 0);
+    auto paint = [&](const std::vector<std::uint32_t>& pixels, int x0, int y0, int w, int h) {
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          expected[static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(c.w) + static_cast<std::size_t>(x0 + x)] =
+              pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] & 0xFFFFFF;
+        }
+      }
+    };
+    paint(scaled, c.place.x, c.place.y, c.place.w, c.place.h);
+    const StatusImage rec = DrawStatus({true, false, ""}, c.w, c.h, {c.place.x, c.place.y, c.place.w, c.place.h});
+    ASSERT_GT(rec.rect.w, 0);
+    if (c.words) paint(rec.pixels, rec.rect.x, rec.rect.y, rec.rect.w, rec.rect.h);
+    long wrong = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) wrong += shown.pixels[i] != expected[i];
+    if (c.words && rec.overPicture && took >= std::chrono::milliseconds(kStatusInCornerNs / 1000000)) {
+      std::cout << "the run took longer than the corner shows its words: not checked\n";
+    } else {
+      EXPECT_EQ(wrong, 0);
+    }
+    test::ReadGif recording = test::ReadGifFile(gif);
+    ASSERT_TRUE(recording.ok);
+    std::vector<std::uint32_t> picture;
+    for (std::uint8_t index : png.indices) picture.push_back(colours[index]);
+    EXPECT_TRUE(recording.frames.back().shown == picture) << "the recording's last frame is not the screenshot";
   }
 }
 

@@ -19,10 +19,13 @@
 #include "e2e/window/desktop.h"
 #include "platform/graph/brightest.h"
 #include "platform/present/sharp_scale.h"
+#include "platform/present/status_overlay.h"
+#include "platform/present/text_render.h"
 #include "platform/record/screenshot.h"
 #include "support/background_run.h"
 #include "support/credits_text_screen.h"
 #include "support/fixtures.h"
+#include "support/gif_reader.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 #include "support/tmux_pane.h"
@@ -152,7 +155,7 @@ TEST_F(WindowE2E, TheCreditsFollowInTheWindowInTextMode) {
   EXPECT_LT(std::chrono::steady_clock::now() - keyAt, std::chrono::seconds(3));
   test::RunResult headless = test::RunVimba({.args = {"--display", "none", "--seed", "40", "--frames", "1"}});
   EXPECT_EQ(demo.Out(), headless.out);
-  EXPECT_EQ(demo.Err(), "");
+  EXPECT_EQ(demo.Err(), "vimba: seed 40\n") << "the seed, which went with the title";
 }
 
 // What else ends the text screen: a click, the close button, or 10 seconds
@@ -233,6 +236,7 @@ TEST_F(WindowE2E, TheTitleSaysWhatHappened) {
   const std::string err = demo.Err();
   EXPECT_TRUE(std::regex_match(err, std::regex("vimba: screenshot saved as '" + dir +
                                                "/vimba-[0-9]{8}-[0-9]{6}-frame[0-9]+\\.png'\n"
+                                               "vimba: seed 42\n"
                                                "vimba: recorded [0-9]+ frames to 'run\\.gif' \\([0-9.]+ [KM]B\\)\n")))
       << err;
   EXPECT_NE(err.find(dir + "/" + name), std::string::npos) << err;
@@ -266,6 +270,36 @@ TEST_F(WindowE2E, AScreenshotGoesToThePicturesFolderWhereTheDirectoryIsClosed) {
   ASSERT_TRUE(test::SendKeys(window, {"q"}));
   ExpectCreditsAndStatus0(demo, window, "q");
   EXPECT_EQ(demo.Err().rfind("vimba: screenshot saved as '" + saved + "' ('/sys': ", 0), 0u) << demo.Err();
+  EXPECT_EQ(test::ReadPngFile(saved).width, 640);
+}
+
+// Started from a menu (no terminal, the home folder its current directory),
+// F12 saves in the pictures folder, not among the home folder's files, and
+// the title says where.
+TEST_F(WindowE2E, FromAMenuAScreenshotGoesToThePicturesFolder) {
+  const std::string home = dir + "/home";
+  fs::create_directories(home + "/Pictures");
+  const char* homeNow = std::getenv("HOME");
+  const std::string oldHome = homeNow ? homeNow : "";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_PICTURES_DIR");
+  unsetenv("XDG_CONFIG_HOME");
+  Demo demo(dir, {"--display", "window", "--seed", "46"}, VIMBA_BINARY, home);  // no terminal: files and /dev/null
+  setenv("HOME", oldHome.c_str(), 1);
+  unsigned long window = StartWindow(demo, "46");
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(test::SendKeys(window, {"F12"}));
+  std::string saved;
+  EXPECT_TRUE(test::WaitFor([&] {
+    for (const auto& e : fs::directory_iterator(home + "/Pictures")) saved = e.path();
+    return !saved.empty();
+  })) << demo.Err();
+  EXPECT_TRUE(test::WaitFor([&] { return test::WindowTitle(window) == "vimba - seed 46 - saved " + saved; }))
+      << test::WindowTitle(window);
+  ASSERT_TRUE(test::SendKeys(window, {"q"}));
+  ExpectCreditsAndStatus0(demo, window, "q");
+  EXPECT_EQ(demo.Err(), "vimba: screenshot saved as '" + saved + "'\nvimba: seed 46\n");
+  for (const auto& e : fs::directory_iterator(home)) EXPECT_NE(e.path().extension(), ".png") << e.path();
   EXPECT_EQ(test::ReadPngFile(saved).width, 640);
 }
 
@@ -364,14 +398,15 @@ TEST_F(WindowE2E, SigtermWhilePausedIsNoStalledServer) {
   demo.Signal(SIGTERM);
   EXPECT_EQ(demo.Wait(), 0) << demo.Err();
   EXPECT_TRUE(demo.Out().ends_with(kSignOff)) << demo.Out();
-  EXPECT_EQ(demo.Err(), "");
+  EXPECT_EQ(demo.Err(), "vimba: seed 27\n");
 }
 
 // Pause holds the animation on one frame; F12 saves that frame; the window's
 // pixels are exactly that screenshot, each VGA pixel a 2 x 2 block (the
 // largest whole scale on the 1280 x 1024 screen), or 1 x 1 in the middle of
-// a 1000 x 700 window; and a headless run to that frame computes the same
-// screenshot. Paced and unpaced (where only one frame per refresh is shown).
+// a 1000 x 560 window (which whole numbers fill to 86 % of its height); and a
+// headless run to that frame computes the same screenshot. Paced and unpaced
+// (where only one frame per refresh is shown).
 class HeldFrame : public WindowE2E {
  protected:
   void Check(const std::string& fps, const std::string& seed) {
@@ -382,7 +417,7 @@ class HeldFrame : public WindowE2E {
     std::string shot;
     ASSERT_NO_FATAL_FAILURE(HoldAndSave(demo, window, capture, shot));
     // Resized while held: whole scale 1, centred, black borders.
-    ASSERT_EQ(test::RunTool({"xdotool", "windowsize", std::to_string(window), "1000", "700"}).status, 0);
+    ASSERT_EQ(test::RunTool({"xdotool", "windowsize", std::to_string(window), "1000", "560"}).status, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Capture resized = test::CaptureWindow(window);
     ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));  // x ends the hold and is swallowed
@@ -419,8 +454,8 @@ class HeldFrame : public WindowE2E {
     ASSERT_EQ(capture.height, 960);
     EXPECT_EQ(countWrong(capture, 2, 0, 0), 0);
     ASSERT_EQ(resized.width, 1000);
-    ASSERT_EQ(resized.height, 700);
-    EXPECT_EQ(countWrong(resized, 1, 180, 110), 0);
+    ASSERT_EQ(resized.height, 560);
+    EXPECT_EQ(countWrong(resized, 1, 180, 40), 0);
 
     std::string ref = dir + "/ref.png";
     auto headless = test::RunVimba({.args = {"--display", "none", "--seed", seed, "--frames", frame,
@@ -626,33 +661,24 @@ class WindowOnALaptopScreen : public ManagedDesktopTest<1366, 768> {
   }
 };
 
-// How far the capture is from the frame scaled into `place` by `scale`
-// (0xRRGGBB pixels of `place`'s size), black outside it: the largest
-// difference of a colour component, and the pixels that differ by more than
-// `tolerance`.
+// How far the capture is from the screen expected (0xRRGGBB pixels of the
+// capture's size): the largest difference of a colour component, and the
+// pixels that differ by more than `tolerance`.
 struct Difference {
   int largest = 0;
   long beyond = 0;
 };
-Difference Compare(const Capture& capture, const std::vector<std::uint32_t>& placed, test::ScreenArea place,
-                   int tolerance) {
+Difference Compare(const Capture& capture, const std::vector<std::uint32_t>& expected, int tolerance) {
   Difference d;
-  for (int y = 0; y < capture.height; ++y) {
-    for (int x = 0; x < capture.width; ++x) {
-      const bool inside = x >= place.x && x < place.x + place.w && y >= place.y && y < place.y + place.h;
-      const std::uint32_t want =
-          inside ? placed[static_cast<std::size_t>(y - place.y) * static_cast<std::size_t>(place.w) +
-                          static_cast<std::size_t>(x - place.x)]
-                 : 0;
-      const std::uint32_t got =
-          capture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(capture.width) + static_cast<std::size_t>(x)];
-      int worst = 0;
-      for (int shift : {0, 8, 16}) {
-        worst = std::max(worst, std::abs(static_cast<int>((want >> shift) & 0xFF) - static_cast<int>((got >> shift) & 0xFF)));
-      }
-      d.largest = std::max(d.largest, worst);
-      d.beyond += worst > tolerance;
+  if (capture.pixels.size() != expected.size()) return {255, static_cast<long>(expected.size())};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    int worst = 0;
+    for (int shift : {0, 8, 16}) {
+      worst = std::max(worst, std::abs(static_cast<int>((expected[i] >> shift) & 0xFF) -
+                                       static_cast<int>((capture.pixels[i] >> shift) & 0xFF)));
     }
+    d.largest = std::max(d.largest, worst);
+    d.beyond += worst > tolerance;
   }
   return d;
 }
@@ -672,18 +698,87 @@ std::vector<std::uint32_t> ScaledFrame(const test::ReadPng& png, int w, int h) {
   return out;
 }
 
+// What a window of `w` x `h` should show: the screenshot's frame scaled into
+// `place`, black around it, and the words `status` where the window draws
+// them (present/status_overlay.h), as 0xRRGGBB.
+std::vector<std::uint32_t> ExpectedScreen(const test::ReadPng& png, int w, int h, test::ScreenArea place,
+                                          const WindowStatus& status = {}) {
+  std::vector<std::uint32_t> screen(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  auto paint = [&](const std::vector<std::uint32_t>& pixels, int x0, int y0, int pw, int ph) {
+    for (int y = 0; y < ph; ++y) {
+      for (int x = 0; x < pw; ++x) {
+        screen[static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x0 + x)] =
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(pw) + static_cast<std::size_t>(x)] &
+            0xFFFFFF;
+      }
+    }
+  };
+  paint(ScaledFrame(png, place.w, place.h), place.x, place.y, place.w, place.h);
+  const StatusImage words = DrawStatus(status, w, h, {place.x, place.y, place.w, place.h});
+  if (words.rect.w > 0) paint(words.pixels, words.rect.x, words.rect.y, words.rect.w, words.rect.h);
+  return screen;
+}
+
+// Presses F12 while Pause holds the animation and captures the window while
+// the title still names the screenshot, so that the screen says so too:
+// `notice` is the title's "saved ..." and `shot` the file. Tried again should
+// the machine be too slow to capture within the notice's 2 s.
+void SaveAndCaptureTheNotice(const std::string& dir, Demo& demo, unsigned long window, const std::string& held,
+                             Capture& capture, std::string& notice, std::string& shot) {
+  std::string previous;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    ASSERT_TRUE(test::SendKeys(window, {"F12"}));
+    std::string title;
+    ASSERT_TRUE(test::WaitFor([&] {
+      title = test::WindowTitle(window);
+      return title.rfind(held + " - saved ", 0) == 0 && title != previous;
+    })) << title << "; " << demo.Err();
+    capture = test::CaptureWindow(window);
+    previous = title;
+    if (test::WindowTitle(window) != title) continue;  // the notice went meanwhile
+    notice = title.substr(held.size() + 3);
+    shot = dir + "/" + notice.substr(std::string("saved ").size());
+    return;
+  }
+  FAIL() << "the notice never stayed for a capture";
+}
+
+// The screenshot is the frame a headless run computes, and the recording
+// holds that frame as it is too: no word the screen showed reached either.
+void ExpectTheComputedFrame(const test::ReadPng& png, const std::string& seed, const std::string& gif,
+                            const std::string& dir) {
+  const std::string frame = png.texts.at("Frame");
+  const std::string ref = dir + "/computed.png";
+  auto headless = test::RunVimba(
+      {.args = {"--display", "none", "--seed", seed, "--frames", frame, "--screenshot", ref}, .inputIsPipe = false});
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  test::ReadPng computed = test::ReadPngFile(ref);
+  EXPECT_EQ(computed.indices, png.indices);
+  EXPECT_EQ(test::PaletteRgb(computed), test::PaletteRgb(png));
+  test::ReadGif recording = test::ReadGifFile(gif);
+  ASSERT_TRUE(recording.ok);
+  const auto n = static_cast<std::size_t>(std::stoul(frame));
+  ASSERT_GE(recording.frames.size(), n);
+  const std::vector<std::uint32_t> colours = test::PaletteRgb(png);
+  std::vector<std::uint32_t> picture;
+  for (std::uint8_t index : png.indices) picture.push_back(colours[index]);
+  EXPECT_TRUE(recording.frames[n - 1].shown == picture) << "frame " << n << " of the recording";
+}
+
 // Fullscreen there fills 1024 x 768 by default, sharp: the frame scaled to
 // 1280 x 960 and down with the graphics card's linear filtering, within its
-// rounding of the program's own sharp scaling, black beside it. With
-// --scaling integer it stays 640 x 480, exactly the frame, in the middle.
+// rounding of the program's own sharp scaling, "paused" in the black bar
+// beside it. With --scaling integer it stays 640 x 480, exactly the frame,
+// in the middle.
 TEST_F(WindowOnALaptopScreen, FullscreenFillsTheScreenSharpUnlessIntegerIsAsked) {
+  const WindowStatus paused{false, true, ""};
   {
     Capture capture;
     test::ReadPng png;
     ASSERT_NO_FATAL_FAILURE(HeldFrame({"--fullscreen"}, capture, png));
     ASSERT_EQ(capture.width, 1366);
     ASSERT_EQ(capture.height, 768);
-    Difference d = Compare(capture, ScaledFrame(png, 1024, 768), {171, 0, 1024, 768}, 3);
+    Difference d = Compare(capture, ExpectedScreen(png, 1366, 768, {171, 0, 1024, 768}, paused), 3);
     EXPECT_EQ(d.beyond, 0) << "largest difference " << d.largest;
   }
   {
@@ -691,20 +786,196 @@ TEST_F(WindowOnALaptopScreen, FullscreenFillsTheScreenSharpUnlessIntegerIsAsked)
     test::ReadPng png;
     ASSERT_NO_FATAL_FAILURE(HeldFrame({"--fullscreen", "--scaling", "integer"}, capture, png));
     ASSERT_EQ(capture.width, 1366);
-    Difference d = Compare(capture, ScaledFrame(png, 640, 480), {363, 144, 640, 480}, 0);
+    Difference d = Compare(capture, ExpectedScreen(png, 1366, 768, {363, 144, 640, 480}, paused), 0);
     EXPECT_EQ(d.beyond, 0);
   }
 }
 
-// --scaling sharp in a window: the largest 4:3 place of a 1000 x 700 window.
-TEST_F(WindowOnALaptopScreen, SharpScalingInAWindowFillsItsLargest4To3Place) {
-  Capture capture;
-  test::ReadPng png;
-  ASSERT_NO_FATAL_FAILURE(HeldFrame({"--geometry", "1000x700", "--scaling=sharp"}, capture, png));
-  ASSERT_EQ(capture.width, 1000);
-  ASSERT_EQ(capture.height, 700);
-  Difference d = Compare(capture, ScaledFrame(png, 932, 699), {34, 0, 932, 699}, 3);
-  EXPECT_EQ(d.beyond, 0) << "largest difference " << d.largest;
+// A window of 1000 x 700 (--geometry, or resized so): whole numbers would
+// cover 69 % of its height, so by default, as with --scaling sharp, the
+// picture fills its largest 4:3 place, 932 x 699, sharp; --scaling integer
+// keeps it at 640 x 480 in the middle.
+TEST_F(WindowOnALaptopScreen, AWindowFollowsTheRuleOfFullscreen) {
+  const std::pair<std::vector<std::string>, std::pair<test::ScreenArea, int>> cases[] = {
+      {{"--geometry", "1000x700"}, {{34, 0, 932, 699}, 3}},
+      {{"--geometry", "1000x700", "--scaling=sharp"}, {{34, 0, 932, 699}, 3}},
+      {{"--geometry", "1000x700", "--scaling=integer"}, {{180, 110, 640, 480}, 0}},
+  };
+  for (const auto& [args, expected] : cases) {
+    SCOPED_TRACE(args.back());
+    Capture capture;
+    test::ReadPng png;
+    ASSERT_NO_FATAL_FAILURE(HeldFrame(args, capture, png));
+    ASSERT_EQ(capture.width, 1000);
+    ASSERT_EQ(capture.height, 700);
+    Difference d = Compare(capture, ExpectedScreen(png, 1000, 700, expected.first), expected.second);
+    EXPECT_EQ(d.beyond, 0) << "largest difference " << d.largest;
+  }
+}
+
+// Recording in fullscreen, where no title shows: "• REC" and "paused" in the
+// black bar left of the picture while they hold, the screenshot's name with
+// them for 2 s, and beside them the held frame as it is. Neither the
+// screenshot nor the recording has a word of it.
+TEST_F(WindowOnALaptopScreen, FullscreenSaysBesideThePictureWhatTheTitleSays) {
+  const std::string gif = dir + "/run.gif";
+  Demo demo(dir, {"--display", "window", "--seed", "37", "--fullscreen", "--record", gif});
+  unsigned long window = test::FindWindow("vimba - seed 37", 10000);
+  ASSERT_NE(window, 0u) << demo.Err();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  const std::string held = "vimba - seed 37 - \u25CF REC - paused";
+  ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
+  ASSERT_TRUE(test::WaitFor([&] { return test::WindowTitle(window) == held; })) << test::WindowTitle(window);
+  const Capture paused = test::CaptureWindow(window);
+  Capture noticed;
+  std::string notice, shot;
+  ASSERT_NO_FATAL_FAILURE(SaveAndCaptureTheNotice(dir, demo, window, held, noticed, notice, shot));
+  ASSERT_TRUE(test::WaitFor([&] { return test::WindowTitle(window) == held; })) << "the notice did not go";
+  const Capture after = test::CaptureWindow(window);
+  ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));
+  ExpectCreditsAndStatus0(demo, window, "q");
+
+  const test::ReadPng png = test::ReadPngFile(shot);
+  ASSERT_EQ(png.width, 640) << shot;
+  const test::ScreenArea place{171, 0, 1024, 768};
+  const std::pair<const Capture*, WindowStatus> screens[] = {
+      {&paused, {true, true, ""}}, {&noticed, {true, true, notice}}, {&after, {true, true, ""}}};
+  for (const auto& [capture, status] : screens) {
+    SCOPED_TRACE(status.notice.empty() ? "REC, paused" : status.notice);
+    ASSERT_EQ(capture->width, 1366);
+    Difference d = Compare(*capture, ExpectedScreen(png, 1366, 768, place, status), 3);
+    EXPECT_EQ(d.beyond, 0) << "largest difference " << d.largest;
+    const Difference without = Compare(*capture, ExpectedScreen(png, 1366, 768, place), 3);
+    EXPECT_GT(without.beyond, 100) << "no words beside the picture";
+  }
+  ExpectTheComputedFrame(png, "37", gif, dir);
+}
+
+// Maximised, as the title bar's button asks the window manager, the window
+// follows the rule fullscreen follows: whole numbers would leave the picture
+// at 640 x 480 in the 1366 x 749 window (64 % of its height), so it fills
+// 996 x 747 sharp; --scaling integer keeps 640 x 480, centred; --scaling
+// sharp opens the window at the largest 4:3 size, 988 x 741, filled. Given
+// back its size, the window shows the picture as it opened. Each change is
+// drawn while Pause holds the frame: at once, not with the next frame.
+TEST_F(WindowOnALaptopScreen, AMaximisedWindowFillsAsFullscreenDoes) {
+  struct Case {
+    std::vector<std::string> args;
+    test::ScreenArea opened;     // the window's first size, the picture filling it
+    test::ScreenArea maximised;  // the picture's place in the maximised window
+    int tolerance;               // for sharp scaling on the graphics card
+  };
+  const Case cases[] = {
+      {{}, {0, 0, 640, 480}, {185, 1, 996, 747}, 3},
+      {{"--scaling", "integer"}, {0, 0, 640, 480}, {363, 134, 640, 480}, 0},
+      {{"--scaling", "sharp"}, {0, 0, 988, 741}, {185, 1, 996, 747}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "default" : c.args[1]);
+    std::vector<std::string> args{"--display", "window", "--seed", "39"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Demo demo(dir, args);
+    unsigned long window = test::FindWindow("vimba - seed 39", 10000);
+    ASSERT_NE(window, 0u) << demo.Err();
+    auto sized = [&](int w, int h) {
+      return test::WaitFor([&] {
+        const test::ScreenArea inner = test::InnerArea(window);
+        return inner.w == w && inner.h == h;
+      });
+    };
+    ASSERT_TRUE(sized(c.opened.w, c.opened.h)) << test::InnerArea(window).w << " x " << test::InnerArea(window).h;
+    Capture opened;
+    std::string shot;
+    ASSERT_NO_FATAL_FAILURE(HoldAndSaveIn(dir, demo, window, opened, shot));
+    const test::ReadPng png = test::ReadPngFile(shot);
+    ASSERT_EQ(png.width, 640);
+    EXPECT_EQ(Compare(opened, ExpectedScreen(png, c.opened.w, c.opened.h, c.opened), c.tolerance).beyond, 0);
+
+    // The picture follows each size as it comes; the last capture is checked.
+    auto shows = [&](int w, int h, test::ScreenArea place, Difference& d) {
+      return test::WaitFor([&] {
+        d = Compare(test::CaptureWindow(window), ExpectedScreen(png, w, h, place), c.tolerance);
+        return d.beyond == 0;
+      });
+    };
+    Difference d;
+    ASSERT_TRUE(test::MaximiseWindow(window, true));
+    ASSERT_TRUE(sized(1366, 749)) << test::InnerArea(window).w << " x " << test::InnerArea(window).h;
+    EXPECT_TRUE(shows(1366, 749, c.maximised, d)) << d.beyond << " pixels differ, by up to " << d.largest;
+    ASSERT_TRUE(test::MaximiseWindow(window, false));
+    ASSERT_TRUE(sized(c.opened.w, c.opened.h));
+    EXPECT_TRUE(shows(c.opened.w, c.opened.h, c.opened, d)) << d.beyond << " pixels differ after the restore";
+    ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));
+    ExpectCreditsAndStatus0(demo, window, "q");
+  }
+}
+
+// On the credits screen F11 and Alt+Enter turn fullscreen on and off as in
+// the animation, the text screen refitted to the picture's place (sharp,
+// 1024 x 768 between black bars); neither they nor the desktop's keys
+// (Shift, Ctrl, Alt or Super alone, Alt+Tab, which openbox takes for its
+// window switcher and gives the focus back with) end it. A key then does.
+TEST_F(WindowOnALaptopScreen, OnTheCreditsScreenFullscreenAndDesktopKeysAreNoAnswer) {
+  Demo demo(dir, {"--display", "window", "--seed", "44"});
+  unsigned long window = test::FindWindow("vimba - seed 44", 10000);
+  ASSERT_NE(window, 0u) << demo.Err();
+  ASSERT_TRUE(test::SendKeys(window, {"q"}));
+  ASSERT_TRUE(CreditsWritten(demo)) << demo.Err();
+  auto sized = [&](int w, int h) {
+    return test::WaitFor([&] {
+      const test::ScreenArea inner = test::InnerArea(window);
+      return inner.w == w && inner.h == h;
+    });
+  };
+  ASSERT_TRUE(test::SendKeys(window, {"F11"}));
+  ASSERT_TRUE(sized(1366, 768)) << "F11 did not make the text screen fullscreen";
+  std::vector<std::vector<std::uint32_t>> screens;
+  for (const std::vector<std::uint32_t>& text : CreditsScreens(1024, 768)) {
+    std::vector<std::uint32_t> screen(std::size_t{1366} * 768, 0);
+    for (std::size_t y = 0; y < 768; ++y) std::copy_n(text.begin() + y * 1024, 1024, screen.begin() + y * 1366 + 171);
+    screens.push_back(std::move(screen));
+  }
+  EXPECT_TRUE(test::WaitFor([&] {
+    const Capture shown = test::CaptureWindow(window);
+    return shown.pixels == screens[0] || shown.pixels == screens[1];
+  })) << "the text screen is not at the picture's fullscreen place";
+  ASSERT_TRUE(test::SendKeys(window, {"shift", "ctrl", "alt", "super", "alt+Tab"}));
+  ASSERT_TRUE(test::SendKeys(window, {"alt+Return"}));
+  EXPECT_TRUE(sized(640, 480)) << "Alt+Enter did not give the window back";
+  EXPECT_EQ(demo.Wait(300), -1) << "the text screen ended: " << demo.Err();
+  ASSERT_TRUE(test::SendKeys(window, {"space"}));
+  EXPECT_EQ(demo.Wait(5000), 0) << demo.Err();
+}
+
+// A screen the picture fills (1280 x 960 at 2x) leaves no bar: the words go
+// in the picture's top-left corner, for 2 s after the last came, and the
+// screen is then exactly the held frame again.
+class WindowOnAFourByThreeScreen : public ManagedDesktopTest<1280, 960> {};
+
+TEST_F(WindowOnAFourByThreeScreen, WithoutABarTheWordsShowInTheCornerForTwoSeconds) {
+  const std::string gif = dir + "/run.gif";
+  Demo demo(dir, {"--display", "window", "--seed", "38", "--fullscreen", "--record", gif});
+  unsigned long window = test::FindWindow("vimba - seed 38", 10000);
+  ASSERT_NE(window, 0u) << demo.Err();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  const std::string held = "vimba - seed 38 - \u25CF REC - paused";
+  ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
+  ASSERT_TRUE(test::WaitFor([&] { return test::WindowTitle(window) == held; })) << test::WindowTitle(window);
+  Capture noticed;
+  std::string notice, shot;
+  ASSERT_NO_FATAL_FAILURE(SaveAndCaptureTheNotice(dir, demo, window, held, noticed, notice, shot));
+  const test::ReadPng png = test::ReadPngFile(shot);
+  ASSERT_EQ(png.width, 640) << shot;
+  const test::ScreenArea place{0, 0, 1280, 960};
+  Difference d = Compare(noticed, ExpectedScreen(png, 1280, 960, place, {true, true, notice}), 0);
+  EXPECT_EQ(d.beyond, 0) << "the corner does not show the words";
+  EXPECT_TRUE(test::WaitFor([&] {
+    d = Compare(test::CaptureWindow(window), ExpectedScreen(png, 1280, 960, place), 0);
+    return d.beyond == 0;
+  })) << d.beyond << " pixels still differ from the held frame";
+  ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));
+  ExpectCreditsAndStatus0(demo, window, "q");
+  ExpectTheComputedFrame(png, "38", gif, dir);
 }
 
 }  // namespace

@@ -53,28 +53,29 @@ TEST(Letterbox, AlwaysFitsKeeps4To3AndUsesWholeScalesWhenTheyFit) {
 }
 
 // Where --scaling puts the picture: sharp fills the largest 4:3 area where
-// it is larger than the whole-number fit; by default only on a screen the
-// picture fills (fullscreen, a screensaver) whose whole-number fit covers
-// less than 80 % of the height.
+// it is larger than the whole-number fit; by default only where the
+// whole-number fit covers less than 80 % of the height (a screen, or a window
+// maximised or resized to one; never a window at its whole-number size).
 TEST(Letterbox, ScalingPlacesThePicture) {
   struct Case {
     int w, h;
     Scaling scaling;
-    bool fillsScreen;
     PicturePlace expected;
   };
   const Case cases[] = {
-      {1366, 768, Scaling::Auto, true, {{171, 0, 1024, 768}, true}},    // 62 % of the height
-      {1366, 768, Scaling::Auto, false, {{363, 144, 640, 480}, false}},  // a window: whole numbers
-      {1366, 768, Scaling::Integer, true, {{363, 144, 640, 480}, false}},
-      {1000, 700, Scaling::Sharp, false, {{34, 0, 932, 699}, true}},
-      {1920, 1080, Scaling::Auto, true, {{320, 60, 1280, 960}, false}},  // 89 %
-      {2560, 1440, Scaling::Auto, true, {{320, 0, 1920, 1440}, false}},  // 3x fills it
-      {1280, 960, Scaling::Sharp, false, {{0, 0, 1280, 960}, false}},    // whole numbers fill it
-      {639, 480, Scaling::Sharp, true, {{1, 1, 636, 477}, false}},       // below scale 1: reduced
+      {1366, 768, Scaling::Auto, {{171, 0, 1024, 768}, true}},    // 62 % of the height
+      {1366, 749, Scaling::Auto, {{185, 1, 996, 747}, true}},     // maximised under a title bar
+      {1000, 560, Scaling::Auto, {{180, 40, 640, 480}, false}},   // 86 %
+      {1366, 768, Scaling::Integer, {{363, 144, 640, 480}, false}},
+      {1000, 700, Scaling::Sharp, {{34, 0, 932, 699}, true}},
+      {1920, 1080, Scaling::Auto, {{320, 60, 1280, 960}, false}},  // 89 %
+      {2560, 1440, Scaling::Auto, {{320, 0, 1920, 1440}, false}},  // 3x fills it
+      {1280, 960, Scaling::Auto, {{0, 0, 1280, 960}, false}},      // the window as it opens
+      {1280, 960, Scaling::Sharp, {{0, 0, 1280, 960}, false}},     // whole numbers fill it
+      {639, 480, Scaling::Sharp, {{1, 1, 636, 477}, false}},       // below scale 1: reduced
   };
   for (const Case& c : cases) {
-    PicturePlace got = PlacePicture(c.w, c.h, 640, 480, c.scaling, c.fillsScreen);
+    PicturePlace got = PlacePicture(c.w, c.h, 640, 480, c.scaling);
     EXPECT_EQ(got.rect, c.expected.rect) << c.w << " x " << c.h;
     EXPECT_EQ(got.sharp, c.expected.sharp) << c.w << " x " << c.h;
   }

@@ -96,5 +96,59 @@ TEST_F(WindowScreenshot, TheFirstFolderThatTakesTheFileHasIt) {
   EXPECT_NE(saved.failures, "");
 }
 
+// Started from a menu (no terminal, the home folder as the current
+// directory), F12 saves in the pictures folder first; from a terminal, in
+// the current directory first. Each folder once, missing ones left out.
+TEST_F(WindowScreenshot, FromAMenuThePicturesFolderComesFirst) {
+  const std::string home = dir + "/home", pictures = home + "/Pictures", work = dir + "/work";
+  std::filesystem::create_directories(pictures);
+  std::filesystem::create_directories(work);
+  struct Case {
+    const char* what;
+    ScreenshotStart start;
+    std::vector<std::string> folders;
+  };
+  const Case cases[] = {
+      {"from a menu", {home, pictures, home, true}, {pictures, home}},
+      {"from a terminal in the home folder", {home, pictures, home, false}, {home, pictures}},
+      {"from a terminal in another folder", {work, pictures, home, false}, {work, pictures, home}},
+      {"from a menu, the pictures folder named with a slash", {home, pictures + "/", home + "/", true},
+       {pictures, home}},
+      {"from a menu without a pictures folder", {home, home + "/Bilder", home, true}, {home}},
+      {"the pictures folder is the home folder", {home, home, home, true}, {home}},
+      {"no HOME", {work, "", "", false}, {work}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScreenshotFolders(c.start), c.folders) << c.what;
+}
+
+// A menu's start: neither standard input nor standard output a terminal, and
+// the current directory the home folder, by any path.
+TEST_F(WindowScreenshot, AMenuStartsWithoutATerminalInTheHomeFolder) {
+  const std::string home = dir + "/home", work = dir + "/work";
+  std::filesystem::create_directories(home);
+  std::filesystem::create_directories(work);
+  std::filesystem::create_directory_symlink(home, dir + "/link");
+  struct Case {
+    const char* what;
+    std::string current, home;
+    bool input, output;
+    bool fromMenu;
+  };
+  const Case cases[] = {
+      {"no terminal, in the home folder", home, home, false, false, true},
+      {"the home folder through a link", dir + "/link", home, false, false, true},
+      {"HOME with a trailing slash", home, home + "/", false, false, true},
+      {"typed in a terminal", home, home, true, true, false},
+      {"output to a terminal", home, home, false, true, false},
+      {"input from a terminal", home, home, true, false, false},
+      {"no terminal, in another folder", work, home, false, false, false},
+      {"no HOME", home, "", false, false, false},
+      {"a HOME that does not exist", home, dir + "/gone", false, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StartedFromMenu(c.input, c.output, c.current, c.home), c.fromMenu) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace vimba

@@ -27,7 +27,28 @@ TEST(WindowSize, TheLargestWholeScaleThatFitsWithTheDecoration) {
       {100, 80, {20, 0, 0, 0}, {160, 120}, "tiny: the window's minimum, a quarter each way"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FirstWindowSize({}, c.usableW, c.usableH, c.decoration, 640, 480), c.want) << c.what;
+    EXPECT_EQ(FirstWindowSize({}, c.usableW, c.usableH, c.decoration, 640, 480, Scaling::Auto), c.want) << c.what;
+    EXPECT_EQ(FirstWindowSize({}, c.usableW, c.usableH, c.decoration, 640, 480, Scaling::Integer), c.want) << c.what;
+  }
+}
+
+// --scaling sharp opens the window at the largest 4:3 size that fits with
+// the decoration, which the picture fills sharp.
+TEST(WindowSize, SharpScalingOpensAtTheLargest4To3Size) {
+  struct Case {
+    int usableW, usableH;
+    Decoration decoration;
+    WindowSize want;
+    const char* what;
+  };
+  const Case cases[] = {
+      {1366, 768, {20, 1, 5, 1}, {988, 741}, "a laptop with openbox's title bar"},
+      {1280, 1024, {}, {1280, 960}, "1280 x 1024 bare: as whole numbers"},
+      {3840, 2112, {30, 4, 4, 4}, {2768, 2076}, "3840 x 2160 less a panel"},
+      {800, 480, {24, 0, 0, 0}, {608, 456}, "smaller than the picture: as always"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FirstWindowSize({}, c.usableW, c.usableH, c.decoration, 640, 480, Scaling::Sharp), c.want) << c.what;
   }
 }
 
@@ -53,9 +74,11 @@ TEST(WindowSize, ScaleAndGeometryAreTakenAsAskedUpToTheDesktop) {
       {{.width = 16384, .height = 16384}, 0, 0, {16384, 16384}, "a desktop of unknown size"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FirstWindowSize(c.choice, c.usableW, c.usableH, frame, 640, 480), c.want) << c.what;
+    for (Scaling scaling : {Scaling::Auto, Scaling::Sharp}) {
+      EXPECT_EQ(FirstWindowSize(c.choice, c.usableW, c.usableH, frame, 640, 480, scaling), c.want) << c.what;
+    }
   }
-  EXPECT_EQ(FirstWindowSize({}, 0, 0, frame, 640, 480), (WindowSize{640, 480}))
+  EXPECT_EQ(FirstWindowSize({}, 0, 0, frame, 640, 480, Scaling::Sharp), (WindowSize{640, 480}))
       << "unknown desktop, nothing asked: the picture's size";
 }
 

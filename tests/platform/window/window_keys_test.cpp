@@ -54,5 +54,43 @@ TEST(WindowKeys, KeyEventsBecomeWhatThePcKeyboardReports) {
   }
 }
 
+// The text screen at the end waits for a person's key: not for the
+// window's fullscreen keys, which still toggle, nor for the desktop's.
+TEST(WindowKeys, TheTextScreenEndsOnAPersonsKeyOnly) {
+  using T = TextScreenKey;
+  struct Case {
+    const char* what;
+    SDL_Keysym keysym;
+    bool repeat;
+    TextScreenKey expected;
+  };
+  const Case cases[] = {
+      {"space", Key(SDL_SCANCODE_SPACE, SDLK_SPACE), false, T::Ends},
+      {"q", Key(SDL_SCANCODE_Q, SDLK_q), false, T::Ends},
+      {"Alt+x", Key(SDL_SCANCODE_X, SDLK_x, KMOD_LALT), false, T::Ends},
+      {"Alt+F4, should the window manager not close the window", Key(SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT), false,
+       T::Ends},
+      {"F12", Key(SDL_SCANCODE_F12, SDLK_F12), false, T::Ends},
+      {"Pause", Key(SDL_SCANCODE_PAUSE, SDLK_PAUSE), false, T::Ends},
+      {"F11", Key(SDL_SCANCODE_F11, SDLK_F11), false, T::ToggleFullscreen},
+      {"Alt+Enter", Key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT), false, T::ToggleFullscreen},
+      {"Ctrl+Pause", Key(SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL), false, T::Break},
+      {"a held key's repeat", Key(SDL_SCANCODE_A, SDLK_a), true, T::Nothing},
+      {"F11 held", Key(SDL_SCANCODE_F11, SDLK_F11), true, T::Nothing},
+      {"a lone Alt", Key(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT), false, T::Nothing},
+      {"a lone Ctrl", Key(SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_RCTRL), false, T::Nothing},
+      {"a lone Super", Key(SDL_SCANCODE_LGUI, SDLK_LGUI, KMOD_LGUI), false, T::Nothing},
+      {"Caps Lock", Key(SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK, KMOD_CAPS), false, T::Nothing},
+      {"Alt+Tab", Key(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LALT), false, T::Nothing},
+      {"Alt+Shift+Tab", Key(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LALT | KMOD_LSHIFT), false, T::Nothing},
+      {"Alt+Esc", Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_LALT), false, T::Nothing},
+      {"Alt+Space", Key(SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_LALT), false, T::Nothing},
+      {"Super+d", Key(SDL_SCANCODE_D, SDLK_d, KMOD_RGUI), false, T::Nothing},
+      {"Ctrl+Alt+Right", Key(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_LCTRL | KMOD_LALT), false, T::Nothing},
+      {"a volume key", Key(SDL_SCANCODE_VOLUMEUP, SDLK_VOLUMEUP), false, T::Nothing},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClassifyTextScreenKey(c.keysym, c.repeat), c.expected) << c.what;
+}
+
 }  // namespace
 }  // namespace vimba
