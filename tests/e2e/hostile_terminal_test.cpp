@@ -215,11 +215,50 @@ std::vector<Row> Rows() {
                   },
                   0, Drawn::Blocks, Left::Gif});
 
+  //    The probe waits for the answer, not for a clock: a terminal on a
+  //    slow link (or started on a busy machine) gets its pixels; one that
+  //    answers nothing gets the blocks after the bound, and the quit key and
+  //    the signals are obeyed while it waits.
+  rows.push_back({"7 kitty answering 1.5 s late gets its pixels", kCells, {},
+                  [](T& t) {
+                    t.WaitFor(T::kQuestion);
+                    t.Sleep(1500);
+                    t.Type("\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[?62;22c");
+                    EXPECT_TRUE(t.WaitFor(T::kKitty));
+                    t.Type("q");
+                  },
+                  0, Drawn::Kitty, Left::Gif});
+  rows.push_back({"7 no answer at all: the blocks after 5 s", kCells, {},
+                  [](T& t) {
+                    t.WaitFor(T::kQuestion);
+                    const auto asked = std::chrono::steady_clock::now();
+                    EXPECT_TRUE(t.WaitFor(T::kBlocks, 1, std::chrono::seconds(10))) << "detection hangs";
+                    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(4500))
+                        << "gave up before the bound";
+                    t.Type("q");
+                  },
+                  0, Drawn::Blocks, Left::Gif});
+  rows.push_back({"7 no answer, q while the terminal is asked", kCells, {},
+                  [](T& t) {
+                    t.WaitFor(T::kQuestion);
+                    t.Sleep(1000);
+                    t.Type("q");
+                    EXPECT_TRUE(t.WaitFor(T::kCredits, 1, std::chrono::seconds(3))) << "q waited for the bound";
+                  },
+                  0, Drawn::Nothing, Left::Gif});  // q ends the animation at frame 1, which has no half block
+  rows.push_back({"7 no answer, SIGTERM after 2 s of asking", kCells, {},
+                  [](T& t) {
+                    t.WaitFor(T::kQuestion);
+                    t.Sleep(2000);
+                    t.Signal(SIGTERM);
+                  },
+                  128 + SIGTERM, Drawn::Nothing, Left::Old});
+
   // 8. Answers that come late are the program's, not the shell's.
   rows.push_back({"8 a late answer after a short run", kCells, {"--frames", "5"},
                   [](T& t) {
                     t.WaitFor(T::kQuestion);
-                    t.Sleep(600);  // after the 0.4 s the program waits
+                    t.Sleep(5600);  // after the 5 s the program waits
                     t.Type("\x1b[?62;22c");
                   },
                   0, Drawn::Blocks, Left::Gif});

@@ -15,11 +15,6 @@ namespace vimba {
 
 namespace {
 
-// How long the terminal may take to answer: every terminal answers the
-// device attributes at once, so only one that knows none of the questions
-// (or a very slow connection) waits this long.
-constexpr int kProbeTimeoutMs = 400;
-
 // A cell's size when the terminal does not say and the user chose a
 // protocol anyway.
 constexpr int kGuessCellWidth = 8, kGuessCellHeight = 16;
@@ -50,7 +45,7 @@ TerminalGraphics PixelScreen::Start(TerminalGraphics wanted, const TerminalSize&
     return kind_;
   }
   ProbeReplies replies;
-  ProbeTerminal(TerminalInputFd(), STDOUT_FILENO, ProbeQuestions(), kProbeTimeoutMs, replies, keys);
+  ProbeTerminal(TerminalInputFd(), STDOUT_FILENO, ProbeQuestions(), kProbeBoundMs, replies, keys);
   TerminalGraphics kind = ChooseGraphics(wanted, replies);
   if (kind == TerminalGraphics::Blocks || InterruptPending()) return kind_;
   cellWidth_ = size.cellWidth > 0 ? size.cellWidth : replies.cellWidth;
@@ -61,7 +56,7 @@ TerminalGraphics PixelScreen::Start(TerminalGraphics wanted, const TerminalSize&
     cellHeight_ = kGuessCellHeight;
   }
   if (kind == TerminalGraphics::Sixel) {
-    ProbeTerminal(TerminalInputFd(), STDOUT_FILENO, SixelQuestions(), kProbeTimeoutMs, replies, keys);
+    ProbeTerminal(TerminalInputFd(), STDOUT_FILENO, SixelQuestions(), kProbeBoundMs, replies, keys);
     // Fewer colour registers than the picture has colours: not exact.
     if (wanted == TerminalGraphics::Auto && replies.colourRegisters > 0 && replies.colourRegisters < 256) {
       return kind_;

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -162,13 +163,22 @@ class AttributesAnswer {
   State state_ = State::Ground;
 };
 
+// How long giving the terminal back waits for the answers it owes, at
+// most: a stop (Ctrl-Z) stays prompt, and an interrupt ends the program at
+// once, however long the answers were awaited for.
+constexpr std::int64_t kOwedWaitNs = 1'000'000'000;
+constexpr std::int64_t kOwedWaitUrgentNs = 250'000'000;
+
 // Reads what the terminal sends until it has given every answer it owes,
-// at most until their deadline; what it reads is dropped. Async-signal-safe.
+// at most until their deadline (and kOwedWaitNs from now); what it reads is
+// dropped. Async-signal-safe.
 void ReadOwedAnswers() {
   AttributesAnswer answer;
   char bytes[512];
+  const std::int64_t until =
+      std::min<std::int64_t>(owedUntilNs, NowNs() + (ExitIsUrgent() ? kOwedWaitUrgentNs : kOwedWaitNs));
   while (owed > 0) {
-    const std::int64_t left = owedUntilNs - NowNs();
+    const std::int64_t left = until - NowNs();
     if (left <= 0) break;
     pollfd in{session.readFd, POLLIN, 0};
     int ready = poll(&in, 1, static_cast<int>(left / 1'000'000 + 1));
