@@ -24,9 +24,9 @@ namespace {
 
 // Alternate screen, cursor hidden, no automatic wrap at the last column.
 constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[?7l";
-// After the end of a synchronized frame (in case one was cut short):
-// default colours, wrap and cursor back, normal screen.
-constexpr std::string_view kLeave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// After the end of a synchronized frame (in case one was cut short) and the
+// terminal's own colours: wrap and cursor back, normal screen.
+constexpr std::string_view kLeave = "\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // Read by the stop, continue and crash signal handlers.
 struct Session {
@@ -369,6 +369,7 @@ void LeaveTerminalSession() {
     }
     WriteAllBytes(session.writeFd, std::string_view(extra.leave, extra.leaveSize));
     WriteAllBytes(session.writeFd, kEndSynchronized);
+    WriteAllBytes(session.writeFd, kDefaultColours);
     WriteAllBytes(session.writeFd, kLeave);
   }
   // The terminal's answers and the keys typed for the program are not the
