@@ -291,6 +291,30 @@ std::vector<Row> Rows() {
                   },
                   0, Drawn::Blocks, Left::Gif});
 
+  // 11. p holds the picture of pixels, with "paused" beside it, until the
+  //     next key; the frames then go on. A termination signal ends the hold.
+  for (bool kitty : {true, false}) {
+    rows.push_back({std::string("11 p holds ") + (kitty ? "kitty" : "sixel") + " with the sign", kCells, {},
+                    [kitty](T& t) {
+                      const std::string_view picture = kitty ? T::kKitty : T::kSixel;
+                      kitty ? AnswerAsKitty(t) : AnswerAsSixel(t);
+                      EXPECT_TRUE(t.WaitFor(picture, 2));
+                      t.Type("p");
+                      EXPECT_TRUE(t.WaitFor(T::kPaused)) << "no sign";
+                      EXPECT_GT(t.LastAt(T::kPaused), t.LastAt(picture)) << "the sign before the picture";
+                      t.Sleep(300);  // a picture skipped before the hold is drawn
+                      const int held = t.Count(picture);
+                      t.Sleep(700);
+                      EXPECT_EQ(t.Count(picture), held) << "frames during the hold";
+                      t.Type("x");
+                      EXPECT_TRUE(t.WaitFor(picture, held + 5)) << "still held";
+                      t.Type("p");
+                      EXPECT_TRUE(t.WaitFor(T::kPaused, 2));
+                      t.Signal(SIGTERM);
+                    },
+                    0, kitty ? Drawn::Kitty : Drawn::Sixel, Left::Gif});
+  }
+
   // 13. Before the display is open, SIGTERM ends the program by the signal.
   rows.push_back({"13 SIGTERM while the terminal is asked", kCells, {},
                   [](T& t) {

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,11 +51,14 @@ struct Rgb {
 };
 
 // `margin` is the colour of the terminal's own margins, which counts as
-// unlit in both pictures.
-void FindLitBox(Rgb& picture, std::uint32_t margin) {
+// unlit in both pictures. Only rows `fromRow` to `toRow` count (all of them
+// by default).
+void FindLitBox(Rgb& picture, std::uint32_t margin, int fromRow = 0, int toRow = -1) {
   picture.left = picture.width;
   picture.top = picture.height;
-  for (int y = 0; y < picture.height; ++y) {
+  picture.right = picture.bottom = -1;
+  if (toRow < 0 || toRow >= picture.height) toRow = picture.height - 1;
+  for (int y = std::max(fromRow, 0); y <= toRow; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       const std::uint32_t c = picture.pixels[At(x, y, picture.width)] & 0xFFFFFF;
       if (c == 0 || c == margin) continue;
@@ -107,8 +111,11 @@ long Mismatches(Rgb expected, const Capture& capture, int tolerance) {
   Rgb shown{capture.width, capture.height, capture.pixels};
   if (shown.pixels.empty()) return -1;
   const std::uint32_t margin = shown.pixels[0] & 0xFFFFFF;  // the window's corner
-  FindLitBox(shown, margin);
   FindLitBox(expected, margin);
+  FindLitBox(shown, margin);
+  // The "paused" sign is under the picture: the box is found again in the
+  // rows that the picture's lit rows take, from the top lit row on.
+  FindLitBox(shown, margin, shown.top, shown.top + (expected.bottom - expected.top));
   if (expected.right < 0 || shown.right < 0) return -1;
   int dx = shown.left - expected.left, dy = shown.top - expected.top;
   if (dx < 0 || dy < 0 || dx + expected.width > shown.width || dy + expected.height > shown.height) return -1;

@@ -112,6 +112,16 @@ void PixelScreen::Frame(const Picture& picture) {
   Flush();
 }
 
+void PixelScreen::Append(std::string_view bytes) {
+  if (!Writing()) {
+    pending_.clear();
+    sent_ = 0;
+    entries_ = TerminalSessionEntries();
+  }
+  pending_ += bytes;
+  Flush();
+}
+
 void PixelScreen::Flush() {
   while (Writing()) {
     BeginFrameOutput();

@@ -40,6 +40,10 @@ class PixelScreen {
   // Starts writing `picture`, unless the last frame is still being written.
   void Frame(const Picture& picture);
 
+  // Writes `bytes` after the frame being written (text around the picture),
+  // as the terminal takes them.
+  void Append(std::string_view bytes);
+
   // Writes what the terminal takes of the frame until `dueNs` on the
   // program's clock (0: only what it takes now).
   void WriteUntil(std::int64_t dueNs);
@@ -54,6 +58,9 @@ class PixelScreen {
   // True when the terminal shows no picture yet (after a fit), or not the
   // last one (it was skipped).
   bool Stale() const { return clearNext_ || behind_; }
+
+  // Where the picture is, once fitted.
+  const PixelGeometry& Geometry() const { return geometry_; }
 
   std::uint64_t FramesShown() const { return shown_; }
   std::uint64_t FramesSkipped() const { return skipped_; }
