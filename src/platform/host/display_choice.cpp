@@ -25,7 +25,7 @@ std::unique_ptr<Display> Window(const Options& options, std::string& reason) {
 // window has it in its title.
 std::unique_ptr<Display> Terminal(const Options& options) {
   NoteSeedAtExit();
-  return MakeTerminalDisplay(options.fps, options.terminalGraphics);
+  return MakeTerminalDisplay(options.fps, options.terminalGraphics, options.scaling);
 }
 
 // Typed in a terminal, a headless run reads its keys from there.

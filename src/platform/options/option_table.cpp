@@ -107,10 +107,11 @@ constexpr OptionRow kOptions[] = {
      .kind = OptionKind::Word,
      .valueName = "KIND",
      .words = kScalings,
-     .help = "how the window and the screensaver scale the picture\n"
-             "up (by default sharp in fullscreen and as a\n"
-             "screensaver where whole numbers fill less than 80 %\n"
-             "of the height, integer elsewhere):",
+     .help = "how the window, the screensaver and the terminal's\n"
+             "real pixels scale the picture up (by default sharp\n"
+             "in fullscreen, as a screensaver and in the terminal\n"
+             "where whole numbers fill less than 80 % of the\n"
+             "height, integer elsewhere):",
      .store = [](Options& o, const OptionValue& v) { o.scaling = static_cast<Scaling>(v.number); }},
     {.name = "seed",
      .kind = OptionKind::Number,

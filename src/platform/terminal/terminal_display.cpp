@@ -35,7 +35,8 @@ bool IsPauseKey(const PcKeyEvent& key) { return key.character == 'p' || key.char
 
 class TerminalDisplay final : public Display {
  public:
-  TerminalDisplay(int fps, TerminalGraphics graphics) : fps_(fps), wanted_(graphics) {}
+  TerminalDisplay(int fps, TerminalGraphics graphics, Scaling scaling)
+      : fps_(fps), wanted_(graphics), scaling_(scaling) {}
   bool Open(int width, int height, std::string& reason) override;
   void Show(const Picture& picture) override;
   void Close() override;
@@ -54,6 +55,7 @@ class TerminalDisplay final : public Display {
 
   int fps_;
   TerminalGraphics wanted_;
+  Scaling scaling_;
   TerminalGraphics graphics_ = TerminalGraphics::Blocks;
   PixelScreen pixels_;
   int width_ = 0, height_ = 0;
@@ -104,7 +106,7 @@ bool TerminalDisplay::Open(int width, int height, std::string& reason) {
     reason = "interrupted";
     return false;
   }
-  if (Pixels() && !pixels_.Fit(width, height, size)) {
+  if (Pixels() && !pixels_.Fit(width, height, size, scaling_)) {
     // Too few pixels for even the smallest sharp picture: the blocks.
     SetGraphicsModes("", "");
     graphics_ = TerminalGraphics::Blocks;
@@ -123,7 +125,7 @@ void TerminalDisplay::Refit() {
   rows_ = size.rows;
   signShown_ = false;  // the next frame clears the terminal
   if (Pixels()) {
-    fits_ = known && pixels_.Fit(width_, height_, size);
+    fits_ = known && pixels_.Fit(width_, height_, size, scaling_);
   } else {
     fits_ = known && FitToCells(width_, height_, size.columns, size.rows, size.cellWidth, size.cellHeight, geometry_);
   }
@@ -272,8 +274,8 @@ bool TerminalUsable() {
          std::string_view(term) != "dumb";
 }
 
-std::unique_ptr<Display> MakeTerminalDisplay(int fps, TerminalGraphics graphics) {
-  return std::make_unique<TerminalDisplay>(fps, graphics);
+std::unique_ptr<Display> MakeTerminalDisplay(int fps, TerminalGraphics graphics, Scaling scaling) {
+  return std::make_unique<TerminalDisplay>(fps, graphics, scaling);
 }
 
 }  // namespace vimba

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/graph/display.h"
+#include "platform/present/scaling.h"
 #include "platform/terminal/graphics_probe.h"
 
 namespace vimba {
@@ -14,7 +15,9 @@ namespace vimba {
 bool TerminalUsable();
 
 // A terminal display paced at `fps` frames per second (0: unpaced), not yet
-// open, showing the picture in `graphics` (Auto: the best the terminal has).
-std::unique_ptr<Display> MakeTerminalDisplay(int fps, TerminalGraphics graphics = TerminalGraphics::Auto);
+// open, showing the picture in `graphics` (Auto: the best the terminal has),
+// real pixels scaled as `scaling` asks (pixel_fit.h).
+std::unique_ptr<Display> MakeTerminalDisplay(int fps, TerminalGraphics graphics = TerminalGraphics::Auto,
+                                             Scaling scaling = Scaling::Auto);
 
 }  // namespace vimba
