@@ -1,6 +1,7 @@
 // What one frame costs a recording or a terminal beyond writing the bytes:
-// a GIF frame's change from the frame before and its LZW compression, and a
-// sixel image of the screen at 1x and 2x.
+// a GIF frame's change from the frame before and its LZW compression, a
+// sixel image of the screen at 1x and 2x, and the screen scaled sharp to
+// 1000 x 750 as a sixel or kitty image.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -12,7 +13,10 @@
 #include "platform/graph/graph.h"
 #include "platform/graph/graph_setup.h"
 #include "platform/record/gif_change.h"
+#include "platform/present/frame_convert.h"
+#include "platform/present/sharp_scale.h"
 #include "platform/record/gif_lzw.h"
+#include "platform/terminal/kitty_encoder.h"
 #include "platform/terminal/pixel_fit.h"
 #include "platform/terminal/sixel_encoder.h"
 
@@ -67,5 +71,39 @@ void BM_SixelFrame(benchmark::State& state) {
   vimba::bench::StopHeadless();
 }
 BENCHMARK(BM_SixelFrame)->Arg(1)->Arg(2);
+
+// The same screen scaled sharp to 1000 x 750, as xterm's largest sixel
+// image by default holds it: the scaling, and the image as sixel and as
+// kitty graphics.
+void BM_SharpFrame(benchmark::State& state) {
+  if (!vimba::bench::StartHeadless(state, 1)) return;
+  for (int i = 0; i < 1800; ++i) vimba::RunFrame();
+  constexpr int kSharpWidth = 1000, kSharpHeight = 750;
+  const bool kitty = state.range(0) == 1;
+  vimba::SharpScaler scaler;
+  scaler.Prepare(kWidth, kHeight, kSharpWidth, kSharpHeight);
+  vimba::ColourTable table{};
+  std::vector<std::uint32_t> rgb(static_cast<std::size_t>(kWidth) * kHeight);
+  std::vector<std::uint32_t> sharp(static_cast<std::size_t>(kSharpWidth) * kSharpHeight);
+  vimba::SixelEncoder sixel;
+  vimba::KittyEncoder kittyEncoder;
+  std::string out;
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+    out.clear();
+    vimba::BuildColourTable(vimba::ColourRegisters(), table);
+    vimba::ConvertFrame(vimba::ScreenIndices(), kWidth, kHeight, table, rgb.data(), kWidth * 4);
+    scaler.Scale(rgb.data(), sharp.data(), kSharpWidth * 4);
+    if (kitty) {
+      kittyEncoder.EncodeRgb(sharp.data(), kSharpWidth, kSharpHeight, out);
+    } else {
+      sixel.EncodeRgb(sharp.data(), kSharpWidth, kSharpHeight, 256, out);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["bytes"] = static_cast<double>(out.size());
+  vimba::bench::StopHeadless();
+}
+BENCHMARK(BM_SharpFrame)->ArgName("kitty")->Arg(0)->Arg(1);
 
 }  // namespace

@@ -7,7 +7,8 @@ fast as it comes (a compiled reader: one in Python caps the figure at some
 (170 x 62 cells, 1360 x 992 pixels); the frame skipping with a slow reader
 (a terminal that takes --slow-rate bytes per second); and, where xterm and
 xvfb-run are installed, sixel into xterm as a VT340 on a private X server,
-counting the frames fully written into xterm's pseudo-terminal. The runs
+counting the frames fully written into xterm's pseudo-terminal, at 1x, 2x
+and scaled sharp. The runs
 alternate, round after round, and each figure is the median of the rounds
 with the lowest and highest in brackets.
 
@@ -23,8 +24,10 @@ import tempfile
 
 SIZES = {"1x": (100, 40), "2x": (170, 62)}
 CELL = (8, 16)
-# xterm -fn 6x13: 120 x 40 cells hold 640 x 480, 216 x 76 cells 1280 x 960.
-XTERM_SIZES = {"1x": "120x40", "2x": "216x76"}
+# xterm -fn 6x13: 120 x 40 cells hold 640 x 480, 216 x 76 cells 1280 x 960;
+# 165 x 55 cells (990 x 715 pixels) hold 640 x 480 at 1x, two thirds of the
+# height, so the picture is scaled sharp to 952 x 714.
+XTERM_SIZES = {"1x": "120x40", "2x": "216x76", "sharp": "165x55"}
 READER = "./bench/terminal_reader"
 
 
@@ -45,8 +48,10 @@ def on_pty(program, graphics, scale, fps, frames, seed, rate=None):
     command = [READER, "--size", f"{columns}x{rows}", "--cell", f"{CELL[0]}x{CELL[1]}"]
     if rate:
         command += ["--rate", str(rate)]
-    out = subprocess.run(command + ["--"] + demo(program, graphics, fps, frames, seed), check=True,
-                         stdout=subprocess.PIPE, text=True).stdout
+    # Whole multiples, as the sizes say: 1x would fill only 75 % of 800 x 640
+    # pixels, and be scaled sharp by default.
+    out = subprocess.run(command + ["--"] + demo(program, graphics, fps, frames, seed) + ["--scaling", "integer"],
+                         check=True, stdout=subprocess.PIPE, text=True).stdout
     return parse(out)
 
 

@@ -3,7 +3,9 @@
 // number of bytes per second, as a slow terminal would), counting the frames
 // it writes: each frame is one synchronized update, ESC [ ? 2026 h ... ESC [
 // ? 2026 l. A reader written in Python caps what it measures at some 30
-// frames a second; this one keeps up with the program.
+// frames a second; this one keeps up with the program. It answers the
+// device attributes (ESC [ c) as a VT220 would, so the program does not wait
+// for the answer that every terminal gives.
 //
 // With --relay it sits between a real terminal (its own standard input and
 // output, e.g. an xterm) and the program: the output goes on to the
@@ -87,6 +89,33 @@ class FrameCounter {
   long long bytes_ = 0;
   double firstBegin_ = -1;
   double lastEnd_ = -1;
+};
+
+// The device attributes asked (ESC [ c), in a stream that arrives in
+// pieces.
+constexpr std::string_view kAttributesQuestion = "\x1b[c";
+constexpr std::string_view kAttributesAnswer = "\x1b[?62;22c";  // a VT220 with colour
+
+class QuestionCounter {
+ public:
+  // How many questions end in these bytes.
+  int Scan(const char* data, std::size_t size) {
+    int asked = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      if (data[i] == kAttributesQuestion[matched_]) {
+        if (++matched_ == kAttributesQuestion.size()) {
+          ++asked;
+          matched_ = 0;
+        }
+      } else {
+        matched_ = data[i] == kAttributesQuestion[0] ? 1 : 0;
+      }
+    }
+    return asked;
+  }
+
+ private:
+  std::size_t matched_ = 0;
 };
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -183,6 +212,7 @@ int main(int argc, char** argv) {
     tcsetattr(STDIN_FILENO, TCSANOW, &settings);
   }
   FrameCounter counter;
+  QuestionCounter attributes;
   std::vector<char> buffer(rate > 0 ? 4096 : 1 << 16);
   long long taken = 0;
   const double start = Now();
@@ -216,6 +246,14 @@ int main(int argc, char** argv) {
     taken += n;
     if (relay && !WriteAll(STDOUT_FILENO, buffer.data(), static_cast<std::size_t>(n))) break;
     counter.Scan(buffer.data(), static_cast<std::size_t>(n));
+    // Without a terminal behind it, the reader answers the device
+    // attributes, as every terminal does, so that the program does not wait
+    // for them.
+    if (!relay) {
+      for (int k = attributes.Scan(buffer.data(), static_cast<std::size_t>(n)); k > 0; --k) {
+        WriteAll(master, kAttributesAnswer.data(), kAttributesAnswer.size());
+      }
+    }
   }
   if (raw) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   int status = 0;

@@ -215,11 +215,50 @@ std::vector<Row> Rows() {
                   },
                   0, Drawn::Blocks, Left::Gif});
 
+  //    The probe waits for the answer, not for a clock: a terminal on a
+  //    slow link (or started on a busy machine) gets its pixels; one that
+  //    answers nothing gets the blocks after the bound, and the quit key and
+  //    the signals are obeyed while it waits.
+  rows.push_back({"7 kitty answering 1.5 s late gets its pixels", kCells, {},
+                  [](T& t) {
+                    t.WaitFor(T::kQuestion);
+                    t.Sleep(1500);
+                    t.Type("\x1b_Gi=31;OK\x1b\\\x1b[6;16;8t\x1b[?62;22c");
+                    EXPECT_TRUE(t.WaitFor(T::kKitty));
+                    t.Type("q");
+                  },
+                  0, Drawn::Kitty, Left::Gif});
+  rows.push_back({"7 no answer at all: the blocks after 5 s", kCells, {},
+                  [](T& t) {
+                    t.WaitFor(T::kQuestion);
+                    const auto asked = std::chrono::steady_clock::now();
+                    EXPECT_TRUE(t.WaitFor(T::kBlocks, 1, std::chrono::seconds(10))) << "detection hangs";
+                    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(4500))
+                        << "gave up before the bound";
+                    t.Type("q");
+                  },
+                  0, Drawn::Blocks, Left::Gif});
+  rows.push_back({"7 no answer, q while the terminal is asked", kCells, {},
+                  [](T& t) {
+                    t.WaitFor(T::kQuestion);
+                    t.Sleep(1000);
+                    t.Type("q");
+                    EXPECT_TRUE(t.WaitFor(T::kCredits, 1, std::chrono::seconds(3))) << "q waited for the bound";
+                  },
+                  0, Drawn::Nothing, Left::Gif});  // q ends the animation at frame 1, which has no half block
+  rows.push_back({"7 no answer, SIGTERM after 2 s of asking", kCells, {},
+                  [](T& t) {
+                    t.WaitFor(T::kQuestion);
+                    t.Sleep(2000);
+                    t.Signal(SIGTERM);
+                  },
+                  128 + SIGTERM, Drawn::Nothing, Left::Old});
+
   // 8. Answers that come late are the program's, not the shell's.
   rows.push_back({"8 a late answer after a short run", kCells, {"--frames", "5"},
                   [](T& t) {
                     t.WaitFor(T::kQuestion);
-                    t.Sleep(600);  // after the 0.4 s the program waits
+                    t.Sleep(5600);  // after the 5 s the program waits
                     t.Type("\x1b[?62;22c");
                   },
                   0, Drawn::Blocks, Left::Gif});
@@ -251,6 +290,30 @@ std::vector<Row> Rows() {
                     t.Type("q");
                   },
                   0, Drawn::Blocks, Left::Gif});
+
+  // 11. p holds the picture of pixels, with "paused" beside it, until the
+  //     next key; the frames then go on. A termination signal ends the hold.
+  for (bool kitty : {true, false}) {
+    rows.push_back({std::string("11 p holds ") + (kitty ? "kitty" : "sixel") + " with the sign", kCells, {},
+                    [kitty](T& t) {
+                      const std::string_view picture = kitty ? T::kKitty : T::kSixel;
+                      kitty ? AnswerAsKitty(t) : AnswerAsSixel(t);
+                      EXPECT_TRUE(t.WaitFor(picture, 2));
+                      t.Type("p");
+                      EXPECT_TRUE(t.WaitFor(T::kPaused)) << "no sign";
+                      EXPECT_GT(t.LastAt(T::kPaused), t.LastAt(picture)) << "the sign before the picture";
+                      t.Sleep(300);  // a picture skipped before the hold is drawn
+                      const int held = t.Count(picture);
+                      t.Sleep(700);
+                      EXPECT_EQ(t.Count(picture), held) << "frames during the hold";
+                      t.Type("x");
+                      EXPECT_TRUE(t.WaitFor(picture, held + 5)) << "still held";
+                      t.Type("p");
+                      EXPECT_TRUE(t.WaitFor(T::kPaused, 2));
+                      t.Signal(SIGTERM);
+                    },
+                    0, kitty ? Drawn::Kitty : Drawn::Sixel, Left::Gif});
+  }
 
   // 13. Before the display is open, SIGTERM ends the program by the signal.
   rows.push_back({"13 SIGTERM while the terminal is asked", kCells, {},

@@ -372,8 +372,9 @@ std::string BytesWritten(pid_t pid) {
 }
 
 // A terminal that stops taking output, like a stalled connection: a
-// pseudo-terminal whose other side this process never reads until the
-// program has ended.
+// pseudo-terminal whose other side this process reads only until it has
+// answered the program's question (the device attributes, as every
+// terminal does), and then not again until the program has ended.
 Outcome RunOnStalledTerminal(World& r, const Row& row) {
   Outcome o;
   int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -408,6 +409,22 @@ Outcome RunOnStalledTerminal(World& r, const Row& row) {
     execv(argv[0], argv.data());
     _exit(127);
   }
+  std::string asked;
+  const bool answered = test::WaitFor(
+      [&] {
+        pollfd in{master, POLLIN, 0};
+        char buf[4096];
+        if (poll(&in, 1, 50) > 0) {
+          ssize_t n = read(master, buf, sizeof buf);
+          if (n > 0) asked.append(buf, static_cast<std::size_t>(n));
+        }
+        return asked.find("\x1b[c") != std::string::npos;
+      },
+      kPatience);
+  EXPECT_TRUE(answered) << "the program asked nothing";
+  const std::string answer = "\x1b[?62;22c";
+  EXPECT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+  o.screen = asked;
   // Stalled: the terminal holds all the output it can, and the program
   // writes nothing more (no frame, no recording) for half a second.
   std::string written;

@@ -3,7 +3,9 @@
 // on Mesa's software OpenGL). The demo is held with the Pause key (p), the
 // terminal's window captured, and the picture in it compared with the
 // program's own frame at the same seed and frame number (a headless
-// --screenshot), pixel for pixel at the chosen scale. Then the hold ends,
+// --screenshot), pixel for pixel at the chosen scale, or scaled sharp by the
+// program's own sharp scaler where the terminal's room asks for it. Then
+// the hold ends,
 // q leaves, and the credits, the exit status and the terminal's settings
 // are checked. Each test is skipped when its terminal, Xvfb, xdotool or
 // openbox is missing.
@@ -12,16 +14,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e/window/desktop.h"
+#include "platform/present/sharp_scale.h"
+#include "platform/terminal/sixel_encoder.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 
@@ -50,11 +57,14 @@ struct Rgb {
 };
 
 // `margin` is the colour of the terminal's own margins, which counts as
-// unlit in both pictures.
-void FindLitBox(Rgb& picture, std::uint32_t margin) {
+// unlit in both pictures. Only rows `fromRow` to `toRow` count (all of them
+// by default).
+void FindLitBox(Rgb& picture, std::uint32_t margin, int fromRow = 0, int toRow = -1) {
   picture.left = picture.width;
   picture.top = picture.height;
-  for (int y = 0; y < picture.height; ++y) {
+  picture.right = picture.bottom = -1;
+  if (toRow < 0 || toRow >= picture.height) toRow = picture.height - 1;
+  for (int y = std::max(fromRow, 0); y <= toRow; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       const std::uint32_t c = picture.pixels[At(x, y, picture.width)] & 0xFFFFFF;
       if (c == 0 || c == margin) continue;
@@ -90,6 +100,56 @@ std::uint32_t Exact(const png_color& c) {
   return static_cast<std::uint32_t>(c.red) << 16 | static_cast<std::uint32_t>(c.green) << 8 | c.blue;
 }
 
+// A screenshot scaled sharp to `width` x `height` by the program's own
+// scaler (as the terminal display does), each 8-bit component then as the
+// terminal shows it (`toTerminal`).
+Rgb SharpAsShown(const std::string& path, int width, int height, std::uint32_t (*toTerminal)(std::uint32_t)) {
+  test::ReadPng png = ReadPngFile(path);
+  Rgb out;
+  if (png.width == 0 || width <= 0 || height <= 0) return out;
+  std::vector<std::uint32_t> source(At(0, png.height, png.width));
+  for (std::size_t p = 0; p < source.size(); ++p) {
+    const std::uint8_t index = png.indices[p];
+    source[p] = 0xFF000000u | (index < png.palette.size() ? Exact(png.palette[index]) : 0);
+  }
+  SharpScaler scaler;
+  scaler.Prepare(png.width, png.height, width, height);
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(At(0, height, width));
+  scaler.Scale(source.data(), out.pixels.data(), static_cast<std::size_t>(width) * 4);
+  for (std::uint32_t& p : out.pixels) p = toTerminal(p & 0xFFFFFF);
+  return out;
+}
+
+std::uint32_t AsSent(std::uint32_t rgb) { return rgb; }
+
+// As a sixel terminal shows 8-bit colour: as a percent, the percent as 8 bits.
+std::uint32_t BytesThroughPercent(std::uint32_t rgb) {
+  auto channel = [](std::uint32_t v8) {
+    const auto percent = static_cast<std::uint32_t>(ByteToPercent(static_cast<std::uint8_t>(v8 & 0xFF)));
+    return (percent * 255 + 50) / 100;
+  };
+  return channel(rgb >> 16) << 16 | channel(rgb >> 8) << 8 | channel(rgb);
+}
+
+// The size of the last picture in the log: a sixel image's raster
+// attributes, or a kitty image's s= and v=.
+std::pair<int, int> LastPictureSize(const std::string& log) {
+  std::size_t sixel = log.rfind("\x1bP0;0;0q\"1;1;");
+  if (sixel != std::string::npos) {
+    int w = 0, h = 0;
+    std::sscanf(log.c_str() + sixel + 13, "%d;%d", &w, &h);
+    return {w, h};
+  }
+  std::size_t kitty = log.rfind("\x1b_Ga=T,");
+  if (kitty != std::string::npos) {
+    std::size_t s = log.find(",s=", kitty), v = log.find(",v=", kitty);
+    if (s != std::string::npos && v != std::string::npos) return {std::atoi(log.c_str() + s + 3), std::atoi(log.c_str() + v + 3)};
+  }
+  return {0, 0};
+}
+
 // As a sixel terminal shows it: the DAC value as a percent (how sixel names
 // colours), the percent as 8 bits.
 std::uint32_t ThroughPercent(const png_color& c) {
@@ -107,8 +167,11 @@ long Mismatches(Rgb expected, const Capture& capture, int tolerance) {
   Rgb shown{capture.width, capture.height, capture.pixels};
   if (shown.pixels.empty()) return -1;
   const std::uint32_t margin = shown.pixels[0] & 0xFFFFFF;  // the window's corner
-  FindLitBox(shown, margin);
   FindLitBox(expected, margin);
+  FindLitBox(shown, margin);
+  // The "paused" sign is under the picture: the box is found again in the
+  // rows that the picture's lit rows take, from the top lit row on.
+  FindLitBox(shown, margin, shown.top, shown.top + (expected.bottom - expected.top));
   if (expected.right < 0 || shown.right < 0) return -1;
   int dx = shown.left - expected.left, dy = shown.top - expected.top;
   if (dx < 0 || dy < 0 || dx + expected.width > shown.width || dy + expected.height > shown.height) return -1;
@@ -191,8 +254,9 @@ class TerminalGraphics : public testing::Test {
   }
 
   // Holds the demo, finds which frame the terminal shows, and checks the
-  // picture against the program's own frame; then leaves with q.
-  void CheckHeldPictureAndWayOut(const std::string& title, int scale, std::uint32_t (*toTerminal)(const png_color&),
+  // picture against the program's own frame (its screenshot as `asShown`
+  // makes it what the terminal shows); then leaves with q.
+  void CheckHeldPictureAndWayOut(const std::string& title, const std::function<Rgb(const std::string&)>& asShown,
                                  int tolerance) {
     unsigned long window = test::FindWindow(title, 20000);
     ASSERT_NE(window, 0u) << "the terminal's window did not appear";
@@ -216,7 +280,7 @@ class TerminalGraphics : public testing::Test {
                                                    std::to_string(n), "--screenshot", path},
                                           .inputIsPipe = false});
       ASSERT_EQ(r.status, 0);
-      long bad = Mismatches(ScreenshotAsShown(path, scale, toTerminal), capture, tolerance);
+      long bad = Mismatches(asShown(path), capture, tolerance);
       if (bad == 0) frame = n;
       if (bad >= 0 && (best < 0 || bad < best)) best = bad;
     }
@@ -237,7 +301,7 @@ class TerminalGraphics : public testing::Test {
     test::RunVimba({.args = {"--display", "none", "--seed", std::to_string(kSeed), "--frames", std::to_string(*frame),
                              "--screenshot", path},
                     .inputIsPipe = false});
-    EXPECT_NE(Mismatches(ScreenshotAsShown(path, scale, toTerminal), after, tolerance), 0);
+    EXPECT_NE(Mismatches(asShown(path), after, tolerance), 0);
   }
 
   static constexpr int kSeed = 7;
@@ -254,7 +318,7 @@ TEST_F(TerminalGraphics, SixelInXtermShowsTheExactFrame) {
   if (testing::Test::IsSkipped()) return;
   Launch({"xterm", "-ti", "vt340", "-geometry", "120x40", "-fn", "6x13", "-T", "vimba-sixel", "-e", "sh", "-c",
           Script("auto")});
-  CheckHeldPictureAndWayOut("vimba-sixel", 1, ThroughPercent, 2);
+  CheckHeldPictureAndWayOut("vimba-sixel", [](const std::string& path) { return ScreenshotAsShown(path, 1, ThroughPercent); }, 2);
   // The picture was sixel, and the credits came after the normal screen.
   std::string log = ReadWholeFile(dir_ + "/log");
   EXPECT_NE(log.find("\x1bP0;0;0q"), std::string::npos);
@@ -268,13 +332,16 @@ TEST_F(TerminalGraphics, SixelInXtermShowsTheExactFrame) {
 // 1080 screen (DejaVu Sans Mono at 12 points: 165 x 50 cells of 10 x 20
 // pixels): room for the picture at 2x, but xterm shows no sixel image
 // larger than its limit (1000 x 1000 pixels by default) and nothing of one
-// that is larger. The picture is the largest that keeps within it: 1x.
-TEST_F(TerminalGraphics, SixelKeepsWithinTheLargestImageXtermTakes) {
+// that is larger. Within it whole numbers give 1x, less than half its
+// height: the picture is scaled sharp to 1000 x 750, as the program's own
+// sharp scaler makes it.
+TEST_F(TerminalGraphics, SixelIsSharpWithinTheLargestImageXtermTakes) {
   RequireTools("xterm", 1920, 1080);
   if (testing::Test::IsSkipped()) return;
   Launch({"xterm", "-ti", "vt340", "-fa", "DejaVu Sans Mono", "-fs", "12", "-geometry", "165x50", "-T",
           "vimba-large", "-e", "sh", "-c", Script("auto")});
-  CheckHeldPictureAndWayOut("vimba-large", 1, ThroughPercent, 2);
+  CheckHeldPictureAndWayOut("vimba-large", [](const std::string& path) { return SharpAsShown(path, 1000, 750, BytesThroughPercent); }, 2);
+  EXPECT_EQ(LastPictureSize(ReadWholeFile(dir_ + "/log")), (std::pair<int, int>{1000, 750}));
 }
 
 // kitty, 1500 x 1100 pixels: the picture at 2x.
@@ -283,7 +350,7 @@ TEST_F(TerminalGraphics, KittyShowsTheExactFrameAtTwice) {
   if (testing::Test::IsSkipped()) return;
   Launch({"kitty", "-o", "initial_window_width=1500", "-o", "initial_window_height=1100", "-o",
           "remember_window_size=no", "-o", "background=#ffffff", "-T", "vimba-kitty", "sh", "-c", Script("auto")});
-  CheckHeldPictureAndWayOut("vimba-kitty", 2, Exact, 0);
+  CheckHeldPictureAndWayOut("vimba-kitty", [](const std::string& path) { return ScreenshotAsShown(path, 2, Exact); }, 0);
   std::string log = ReadWholeFile(dir_ + "/log");
   EXPECT_NE(log.find("\x1b_Ga=T,i=1,p=1,f=24,o=z"), std::string::npos);
   std::size_t deleted = log.rfind("\x1b_Ga=d,d=I,i=1,q=2\x1b\\");
@@ -292,6 +359,25 @@ TEST_F(TerminalGraphics, KittyShowsTheExactFrameAtTwice) {
   ASSERT_NE(normal, std::string::npos);
   EXPECT_LT(deleted, normal);
   EXPECT_NE(log.find("VIMBA", normal), std::string::npos) << "the credits on the normal screen";
+}
+
+// kitty at 1366 x 768 pixels: whole numbers give 1x, two thirds of the
+// height, so the picture is scaled sharp to the largest 4:3 size, exactly
+// as the program's own sharp scaler makes it.
+TEST_F(TerminalGraphics, KittyShowsTheSharpFrame) {
+  RequireTools("kitty", 1600, 1200);
+  if (testing::Test::IsSkipped()) return;
+  Launch({"kitty", "-o", "initial_window_width=1366", "-o", "initial_window_height=768", "-o",
+          "remember_window_size=no", "-o", "background=#ffffff", "-T", "vimba-kitty-sharp", "sh", "-c", Script("auto")});
+  std::pair<int, int> size;
+  CheckHeldPictureAndWayOut("vimba-kitty-sharp",
+                            [&](const std::string& path) {
+                              if (size.first == 0) size = LastPictureSize(ReadWholeFile(dir_ + "/log"));
+                              return SharpAsShown(path, size.first, size.second, AsSent);
+                            },
+                            0);
+  EXPECT_GT(size.first, 900) << "not sharp to the window";
+  EXPECT_EQ(size.first * 3, size.second * 4) << "not 4:3";
 }
 
 }  // namespace

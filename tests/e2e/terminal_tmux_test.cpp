@@ -224,7 +224,9 @@ TEST_F(TerminalInTmux, NoColorGivesPlainCredits) {
 }
 
 // p holds the animation on its frame until the next key, which is
-// swallowed (here a q, so the run goes on until the second q).
+// swallowed (here a q, so the run goes on until the second q). Meanwhile
+// "paused" shows beside the picture (which fills the 24 rows, so in the
+// margin to its right, on the last row), never in its cells.
 TEST_F(TerminalInTmux, PHoldsTheAnimationUntilTheNextKey) {
   Start(80, 24, "--display terminal --seed 18");
   ASSERT_TRUE(WaitForPicture());
@@ -239,8 +241,17 @@ TEST_F(TerminalInTmux, PHoldsTheAnimationUntilTheNextKey) {
   }));
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   EXPECT_EQ(pane_.CaptureWithColours(), held) << "the picture moved during the hold";
+  CellGeometry g;
+  ASSERT_TRUE(FitToCells(640, 480, 80, 24, 0, 0, g));
+  std::vector<std::string> rows;
+  std::istringstream text(CaptureText());
+  for (std::string row; std::getline(text, row);) rows.push_back(row);
+  ASSERT_EQ(rows.size(), 24u);
+  EXPECT_GE(rows[23].find("paused"), static_cast<std::size_t>(g.left + g.columns)) << rows[23];
+  EXPECT_NE(rows[23].find("paused"), std::string::npos) << CaptureText();
   Tmux("send-keys -t t q");  // ends the hold, swallowed
   EXPECT_TRUE(WaitFor([&] { return pane_.CaptureWithColours() != held; })) << "still held";
+  EXPECT_TRUE(WaitFor([&] { return CaptureText().find("paused") == std::string::npos; })) << "still paused";
   EXPECT_EQ(WaitForExit(std::chrono::milliseconds(500)), -1) << "the q that ended the hold was read";
   Tmux("send-keys -t t q");
   EXPECT_EQ(WaitForExit(), 0);

@@ -31,7 +31,11 @@ constexpr std::size_t kHeader = 1 + 4 + 4;
 constexpr std::string_view kMarkers[] = {
     HostileTerminal::kQuestion,  HostileTerminal::kSixel,     HostileTerminal::kKitty,
     HostileTerminal::kBlocks,    HostileTerminal::kCredits,
-    HostileTerminal::kAlternateOn, HostileTerminal::kAlternateOff};
+    HostileTerminal::kAlternateOn, HostileTerminal::kAlternateOff, HostileTerminal::kPaused};
+
+// The last bytes of the output kept for a marker cut in two: longer than
+// any marker.
+constexpr std::size_t kCarried = 64;
 
 // --- the shell: runs in the forked child, async-signal-safe calls only -------
 
@@ -251,7 +255,7 @@ void HostileTerminal::TakeOutput(std::string_view bytes) {
     }
   }
   taken_ += static_cast<std::int64_t>(bytes.size());
-  carry_ = window.substr(window.size() > 16 ? window.size() - 16 : 0);
+  carry_ = window.substr(window.size() > kCarried ? window.size() - kCarried : 0);
 }
 
 void HostileTerminal::TakeReports() {

@@ -35,6 +35,8 @@ class HostileTerminal {
   static constexpr std::string_view kCredits = "Koppiekrauw!";
   static constexpr std::string_view kAlternateOn = "\x1b[?1049h";
   static constexpr std::string_view kAlternateOff = "\x1b[?1049l";
+  // The sign while Pause holds, light grey on black in the 256 colours.
+  static constexpr std::string_view kPaused = "\x1b[0;38;5;248;48;5;16mpaused";
 
   explicit HostileTerminal(winsize size);
   ~HostileTerminal();  // kills what still runs

@@ -30,7 +30,7 @@ std::unique_ptr<Display> OpenPage(const Options& o, std::string& reason) {
 }
 
 std::unique_ptr<Display> OpenTerminal(const Options& o, std::string& reason) {
-  return MakeTerminalDisplay(o.fps, o.terminalGraphics, reason);
+  return MakeTerminalDisplay(o.fps, o.terminalGraphics, o.scaling, reason);
 }
 
 // Typed in a terminal, a headless run reads its keys from there.

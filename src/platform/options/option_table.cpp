@@ -116,10 +116,11 @@ std::span<const OptionRow> Rows() {
        .kind = OptionKind::Word,
        .valueName = "KIND",
        .words = kScalings,
-       .help = "how the window and the screensaver scale the picture\n"
-               "up (by default sharp where whole numbers fill less\n"
-               "than 80 % of the height: fullscreen, a maximised or\n"
-               "resized window, a screensaver; integer elsewhere):",
+       .help = "how the window, the screensaver and the terminal's\n"
+               "real pixels scale the picture up (by default sharp\n"
+               "where whole numbers fill less than 80 % of the\n"
+               "height: fullscreen, a maximised or resized window, a\n"
+               "screensaver, the terminal; integer elsewhere):",
        .store = [](Options& o,
                    const OptionValue& v) { o.scaling = static_cast<Scaling>(v.number); }},
       {.name = "seed",

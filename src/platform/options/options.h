@@ -27,7 +27,7 @@ struct Options {
   std::string record;                 // --record: GIF or video of every frame
   TerminalGraphics terminalGraphics = TerminalGraphics::Auto;  // --terminal-graphics
   std::uint64_t windowId = 0;         // --window-id; 0 with --root: the screensaver's or root window
-  Scaling scaling = Scaling::Auto;    // --scaling: the window's and the screensaver's
+  Scaling scaling = Scaling::Auto;    // --scaling: the window's, the screensaver's, the terminal's pixels
   bool installScreensaver = false;    // --install-screensaver: add it to ~/.xscreensaver, no run
 };
 

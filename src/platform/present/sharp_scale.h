@@ -6,7 +6,8 @@
 // colour exactly; only pixels across an edge of the picture's pixels mix.
 //
 // Used where the picture is not drawn by a graphics card: the screensaver's
-// X window, and the window's text screen (drawn once, exactly).
+// X window, the window's text screen (drawn once, exactly), and the
+// terminal's sixel and kitty pictures.
 #pragma once
 
 #include <cstddef>

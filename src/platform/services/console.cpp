@@ -13,6 +13,7 @@
 #include "platform/process/interrupts.h"
 #include "platform/services/code_page.h"
 #include "platform/services/console_sink.h"
+#include "platform/services/text_escapes.h"
 
 namespace vimba {
 
@@ -25,7 +26,10 @@ void WriteAll(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
-// A terminal: attributes become SGR sequences, characters UTF-8.
+// A terminal: attributes become SGR sequences, characters UTF-8. Only the
+// text's own cells carry its colours: what is erased or scrolled in is in
+// the terminal's own colours, so a light terminal stays light around the
+// text (terminals fill erased cells with the background colour selected).
 class TerminalSink final : public ConsoleSink {
  public:
   void Text(std::string_view cp437, std::uint8_t attribute) override {
@@ -35,17 +39,19 @@ class TerminalSink final : public ConsoleSink {
     WriteAll(out);
   }
   void CarriageReturn() override { WriteAll("\r"); }
-  void LineFeed(std::uint8_t attribute) override {
-    // The new bottom line of a scroll is blank in the current attribute.
-    std::string out;
-    Select(attribute, out);
-    out += '\n';
-    WriteAll(out);
+  void LineFeed(std::uint8_t) override {
+    Reset();
+    WriteAll("\n");
   }
-  void Clear(std::uint8_t attribute) override {
-    std::string out;
-    Select(attribute, out);
-    out += "\x1b[2J\x1b[H";
+  // Where the console's screen is shown elsewhere (the window's text mode),
+  // the terminal keeps what it shows, and the text follows it.
+  void Clear(std::uint8_t) override {
+    std::string out(kDefaultColours);
+    if (!keepScreen_) {
+      out += kClearScreen;
+      out += kCursorHome;
+    }
+    current_ = -1;
     WriteAll(out);
   }
   // Every write ends in the terminal's own colours (SGR 0): whatever is
@@ -58,9 +64,11 @@ class TerminalSink final : public ConsoleSink {
 
   void Reset() {
     if (current_ == -1) return;
-    WriteAll("\x1b[0m");
+    WriteAll(kDefaultColours);
     current_ = -1;
   }
+
+  void KeepScreen() { keepScreen_ = true; }
 
  private:
   void Select(std::uint8_t attribute, std::string& out) {
@@ -74,6 +82,7 @@ class TerminalSink final : public ConsoleSink {
     out += buf;
   }
   int current_ = -1;
+  bool keepScreen_ = false;
 };
 
 // Pipes and files: the same text as UTF-8, without escape sequences.
@@ -175,6 +184,7 @@ bool ColoursRefused() {
 }  // namespace
 
 void InitConsole() {
+  terminalSink = TerminalSink();
   sink = &plainSink;
   if (!isatty(STDOUT_FILENO)) return;
   winsize size{};
@@ -183,8 +193,8 @@ void InitConsole() {
   }
   if (ColoursRefused()) return;
   sink = &terminalSink;
+  if (!terminalUsed) AddExitHook(ResetTerminalColours);
   terminalUsed = true;
-  AddExitHook(ResetTerminalColours);
 }
 
 void UseConsoleSink(ConsoleSink* newSink, int newWidth, int newHeight) {
@@ -193,7 +203,10 @@ void UseConsoleSink(ConsoleSink* newSink, int newWidth, int newHeight) {
   attribute = 0x07;
 }
 
-void SetConsoleGeometry(int newWidth, int newHeight) { Geometry(newWidth, newHeight); }
+void ShowConsoleElsewhere(int newWidth, int newHeight) {
+  terminalSink.KeepScreen();
+  Geometry(newWidth, newHeight);
+}
 
 void SetForeground(int colour) {
   std::uint8_t fg = static_cast<std::uint8_t>(colour & 0x0F);

@@ -51,11 +51,14 @@ void InitConsole();
 // screen is blank.
 void UseConsoleSink(ConsoleSink* sink, int width, int height);
 
-// Gives the console a text screen of `width` x `height` cells (at most
-// kMaxConsoleSide each), blank, the cursor in the top-left corner, keeping
-// its sink and attribute: a display that becomes the text screen when
-// graphics close (the window's 80 x 25 text mode) sets it when it opens.
-void SetConsoleGeometry(int width, int height);
+// A display that becomes the text screen when graphics close (the window's
+// 80 x 25 text mode) says so when it opens: the console's screen is then
+// `width` x `height` cells (at most kMaxConsoleSide each), blank, the cursor
+// in the top-left corner, with the sink and attribute kept; and a terminal
+// on standard output is not that screen: it keeps what it shows (a clear of
+// the console clears nothing there), and the console's text follows it as
+// lines.
+void ShowConsoleElsewhere(int width, int height);
 constexpr int kMaxConsoleSide = 1000;
 
 // Writes a line end to the sink if the cursor is not at the start of a line,

@@ -1,9 +1,12 @@
 // The escape sequences that more than one part of the terminal display
-// writes, each said once here.
+// writes, each said once here; those the console writes too (the terminal's
+// own colours, SGR 0, and the clear) come from services/text_escapes.h.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "platform/services/text_escapes.h"
 
 namespace vimba {
 
@@ -12,9 +15,6 @@ namespace vimba {
 // ignore both.
 inline constexpr std::string_view kBeginSynchronized = "\x1b[?2026h";
 inline constexpr std::string_view kEndSynchronized = "\x1b[?2026l";
-
-// Clears the whole screen in the current background colour (ED 2).
-inline constexpr std::string_view kClearScreen = "\x1b[2J";
 
 // Ends an escape sequence cut short: CAN cancels it, so the bytes that
 // follow are not taken as its end; then ST, which ends a picture's string

@@ -37,6 +37,11 @@ std::string FrameWriter::ClearToBlack() const {
   return out;
 }
 
+void FrameWriter::ForgetCursorAndColours() {
+  cursorRow_ = cursorColumn_ = -1;
+  fg_ = bg_ = -1;
+}
+
 void FrameWriter::Frame(const std::vector<DotColour>& dots, std::string& out) {
   changes_.clear();
   const auto wide = static_cast<std::size_t>(geometry_.dotsWide);

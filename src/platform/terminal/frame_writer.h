@@ -40,6 +40,10 @@ class FrameWriter {
   // The bytes that set black as the background and clear the whole terminal.
   std::string ClearToBlack() const;
 
+  // Something else moved the cursor and set colours (the pause sign): the
+  // next frame sets both again.
+  void ForgetCursorAndColours();
+
  private:
   struct Cell {
     DotColour upper = 0;

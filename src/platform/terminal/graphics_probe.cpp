@@ -3,13 +3,16 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "platform/process/clock.h"
 #include "platform/process/interrupts.h"
+#include "platform/services/keyboard.h"
 #include "platform/terminal/cell_geometry.h"
+#include "platform/terminal/key_decoder.h"
 #include "platform/terminal/tty_session.h"
 
 namespace vimba {
@@ -22,10 +25,10 @@ constexpr char kEsc = '\x1b';
 constexpr std::size_t kMaxAnswerBytes = 1024;
 // Keys typed while the terminal is asked that are kept.
 constexpr std::size_t kMaxTypedBytes = 64 * 1024;
-// A terminal that answers at all answers within this time; answers still
-// owed after the probe gave up are waited for that long when the terminal
-// is given back, so that none reaches the shell.
-constexpr std::int64_t kAnswersOwedNs = 1'000'000'000;
+// Answers still owed after the probe gave up are read, when the terminal is
+// given back, until this long after its bound, so that none that comes
+// just late reaches the shell.
+constexpr std::int64_t kAnswersOwedAfterBoundNs = 1'000'000'000;
 
 // The numbers of a CSI sequence's parameters ("6;16;8": 6, 16, 8); an empty
 // parameter counts as 0.
@@ -76,6 +79,15 @@ void TakeKittyAnswer(std::string_view body, ProbeReplies& r) {
   std::string_view keys = body.substr(1, semi - 1);
   bool ours = keys.find("i=31") != std::string_view::npos;
   if (ours && body.substr(semi + 1) == "OK") r.kitty = true;
+}
+
+// True when a key among `keys` ends the animation (q or Esc, as the
+// program reads them).
+bool QuitTyped(const std::vector<PcKeyEvent>& keys) {
+  for (const PcKeyEvent& key : keys) {
+    if (key.character == kKeyQuit || key.character == kKeyEscape) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -132,15 +144,26 @@ std::size_t ParseProbeReplies(std::string_view bytes, ProbeReplies& replies, std
 void ProbeTerminal(int inFd, int outFd, std::string_view questions, int timeoutMs, ProbeReplies& replies,
                    std::string& other) {
   replies.attributes = false;
-  const std::int64_t start = NowNs();
-  OweDeviceAttributes(start + kAnswersOwedNs);
+  // The keys typed so far (in an earlier round too), decoded as the display
+  // will read them: the quit key ends the asking, and the animation then
+  // ends at its first frame.
+  KeyDecoder decoder;
+  std::vector<PcKeyEvent> keys;
+  decoder.Feed({reinterpret_cast<const std::uint8_t*>(other.data()), other.size()}, keys);
+  if (QuitTyped(keys)) return;
+  const std::int64_t end = NowNs() + std::int64_t{timeoutMs} * 1'000'000;
+  OweDeviceAttributes(end + kAnswersOwedAfterBoundNs);
+  const unsigned entries = TerminalSessionEntries();
   if (!WriteAllBytes(outFd, questions)) {
     DeviceAttributesCame();  // not asked after all
     return;
   }
-  const std::int64_t end = start + std::int64_t{timeoutMs} * 1'000'000;
   std::string pending, typed;
-  while (!replies.attributes && !InterruptPending()) {
+  std::size_t decoded = 0;
+  while (!replies.attributes && !InterruptPending() && !QuitTyped(keys)) {
+    // Given back and taken again (Ctrl-Z, fg): giving it back read the
+    // answers still owed, or the terminal dropped them; none comes now.
+    if (TerminalSessionEntries() != entries) break;
     std::int64_t left = end - NowNs();
     if (left <= 0) break;
     pollfd in{inFd, POLLIN, 0};
@@ -161,6 +184,9 @@ void ProbeTerminal(int inFd, int outFd, std::string_view questions, int timeoutM
       pending.clear();
     }
     if (typed.size() > kMaxTypedBytes) typed.resize(kMaxTypedBytes);
+    decoded = std::min(decoded, typed.size());
+    decoder.Feed({reinterpret_cast<const std::uint8_t*>(typed.data()) + decoded, typed.size() - decoded}, keys);
+    decoded = typed.size();
   }
   if (replies.attributes) DeviceAttributesCame();
   typed += pending;  // a lone Esc key, or an answer never finished

@@ -6,7 +6,9 @@
 // (XTSMGRAPHICS: colour registers and the largest image) and last the primary
 // device attributes (CSI c), which every terminal answers. Its answer (with
 // parameter 4 for sixel) closes the round, so a terminal that knows none of
-// the other questions costs one round trip, not the timeout.
+// the other questions costs one round trip, however long that takes: the
+// probe waits for it, not for a clock, up to a bound that only a terminal
+// that answers nothing reaches.
 //
 // The answers are untrusted input: a cell size no terminal has counts as
 // not given, a sequence too long for any answer is none, and keys typed
@@ -47,13 +49,21 @@ std::string SixelQuestions();
 // next call, with the bytes that follow it.
 std::size_t ParseProbeReplies(std::string_view bytes, ProbeReplies& replies, std::string& other);
 
+// How long a round of questions waits for the device attributes: long
+// enough for a terminal started on a busy machine or behind a slow link
+// (seconds of round trip); a terminal that answers nothing gets the blocks
+// after it.
+inline constexpr int kProbeBoundMs = 5000;
+
 // Sends `questions` to the terminal (`outFd`, raw mode on `inFd`, best
 // non-blocking) and reads the answers into `replies` until the device
-// attributes come, at most `timeoutMs`, or until a break or a termination
-// signal comes. Keys typed meanwhile end up in `other` (the first 64 KB:
-// far more than the keyboard keeps). Answers that come later are owed
-// (tty_session.h, OweDeviceAttributes): read and dropped before the terminal
-// is given back.
+// attributes come, at most `timeoutMs`; or until a break or a termination
+// signal comes, the quit key (q or Esc) is typed, or the terminal was given
+// back and taken again meanwhile (a stop and continue). Keys typed meanwhile
+// end up in `other` (the first 64 KB: far more than the keyboard keeps).
+// Answers that come later are owed (tty_session.h, OweDeviceAttributes):
+// read and dropped before the terminal is given back, up to a second after
+// `timeoutMs`.
 void ProbeTerminal(int inFd, int outFd, std::string_view questions, int timeoutMs, ProbeReplies& replies,
                    std::string& other);
 

@@ -47,6 +47,21 @@ void KittyEncoder::Encode(const std::uint8_t* indices, int width, int height, co
     rgb_[3 * i + 1] = c.green;
     rgb_[3 * i + 2] = c.blue;
   }
+  Transmit(width, height, out);
+}
+
+void KittyEncoder::EncodeRgb(const std::uint32_t* pixels, int width, int height, std::string& out) {
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  rgb_.resize(3 * count);
+  for (std::size_t i = 0; i < count; ++i) {
+    rgb_[3 * i] = static_cast<std::uint8_t>(pixels[i] >> 16);
+    rgb_[3 * i + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+    rgb_[3 * i + 2] = static_cast<std::uint8_t>(pixels[i]);
+  }
+  Transmit(width, height, out);
+}
+
+void KittyEncoder::Transmit(int width, int height, std::string& out) {
   // The fastest level: the picture is mostly black, and each frame must be
   // packed in a fraction of its time.
   uLongf packedSize = compressBound(static_cast<uLong>(rgb_.size()));

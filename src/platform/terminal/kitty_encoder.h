@@ -1,7 +1,8 @@
-// A picture of colour indices as a kitty graphics protocol image.
+// A picture as a kitty graphics protocol image: colour indices (a picture at
+// a whole multiple), or 32-bit colour (a picture scaled sharp).
 //
-// The indices are expanded through the 256 colour registers to 24-bit RGB
-// (the one conversion every display uses), compressed with zlib (the
+// Indices are expanded through the 256 colour registers to 24-bit RGB
+// (the one conversion every display uses). The RGB is compressed with zlib (the
 // protocol's o=z) and sent in base64 chunks of at most 4096 bytes. The image
 // always has the same id and placement id, so each frame replaces the last
 // in place instead of adding to the terminal's memory; q=2 keeps the
@@ -26,7 +27,13 @@ class KittyEncoder {
   void Encode(const std::uint8_t* indices, int width, int height, const std::uint8_t* registers,
               std::string& out);
 
+  // The same for `width` x `height` pixels 0xAARRGGBB (alpha ignored).
+  void EncodeRgb(const std::uint32_t* pixels, int width, int height, std::string& out);
+
  private:
+  // rgb_ (width x height) compressed and sent in chunks.
+  void Transmit(int width, int height, std::string& out);
+
   std::vector<std::uint8_t> rgb_;
   std::vector<std::uint8_t> packed_;
 };

@@ -13,7 +13,7 @@ bool TerminalUsable() {
   return false;
 }
 
-std::unique_ptr<Display> MakeTerminalDisplay(int, TerminalGraphics, std::string& reason) {
+std::unique_ptr<Display> MakeTerminalDisplay(int, TerminalGraphics, Scaling, std::string& reason) {
   reason = "this build has no terminal display";
   return nullptr;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/graph/brightest.h"
+#include "platform/present/letterbox.h"
 #include "platform/terminal/cell_geometry.h"
 
 namespace vimba {
@@ -14,7 +15,7 @@ constexpr int kMinWidth = 64, kMinHeight = 48;
 
 }  // namespace
 
-bool FitToPixels(int width, int height, const PixelTerminal& terminal, PixelGeometry& geometry) {
+bool FitToPixels(int width, int height, const PixelTerminal& terminal, Scaling scaling, PixelGeometry& geometry) {
   if (width <= 0 || height <= 0 || !PlausibleCell(terminal.cellWidth, terminal.cellHeight)) return false;
   // Products of the terminal's numbers, in a type wide enough for any of
   // them, and bounded.
@@ -25,10 +26,13 @@ bool FitToPixels(int width, int height, const PixelTerminal& terminal, PixelGeom
   const int roomWide = static_cast<int>(std::min<std::int64_t>(wideRoom, kMaxPictureSide));
   const int roomHigh = static_cast<int>(std::min<std::int64_t>(highRoom, kMaxPictureSide));
   PixelGeometry g;
-  g.scale = std::min(roomWide / width, roomHigh / height);
-  if (g.scale >= 1) {
-    g.width = width * g.scale;
-    g.height = height * g.scale;
+  if (std::min(roomWide / width, roomHigh / height) >= 1) {
+    // The terminal's area shows the picture as a window's area does.
+    const PicturePlace placed = PlacePicture(roomWide, roomHigh, width, height, scaling);
+    g.width = placed.rect.w;
+    g.height = placed.rect.h;
+    g.sharp = placed.sharp;
+    g.scale = placed.sharp ? 0 : placed.rect.w / width;
   } else {
     // The screen's shape, as large as fits.
     g.width = std::min(roomWide, static_cast<int>(std::int64_t{roomHigh} * width / height));

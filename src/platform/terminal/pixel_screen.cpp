@@ -15,18 +15,9 @@ namespace vimba {
 
 namespace {
 
-// How long the terminal may take to answer: every terminal answers the
-// device attributes at once, so only one that knows none of the questions
-// (or a very slow connection) waits this long.
-constexpr int kProbeTimeoutMs = 400;
-
 // A cell's size when the terminal does not say and the user chose a
 // protocol anyway.
 constexpr int kGuessCellWidth = 8, kGuessCellHeight = 16;
-// The largest sixel image assumed of a terminal that does not say: xterm's
-// default (its maxGraphicSize resource), which refuses a larger image and
-// shows nothing of it.
-constexpr int kAssumedSixelSide = 1000;
 
 // Sixel images leave the cursor at their right (xterm's sixel cursor mode,
 // 8452), never below them, so an image that ends on the last row does not
@@ -50,7 +41,7 @@ TerminalGraphics PixelScreen::Start(TerminalGraphics wanted, const TerminalSize&
     return kind_;
   }
   ProbeReplies replies;
-  ProbeTerminal(TerminalInputFd(), STDOUT_FILENO, ProbeQuestions(), kProbeTimeoutMs, replies, keys);
+  ProbeTerminal(TerminalInputFd(), STDOUT_FILENO, ProbeQuestions(), kProbeBoundMs, replies, keys);
   TerminalGraphics kind = ChooseGraphics(wanted, replies);
   if (kind == TerminalGraphics::Blocks || InterruptPending()) return kind_;
   cellWidth_ = size.cellWidth > 0 ? size.cellWidth : replies.cellWidth;
@@ -61,14 +52,21 @@ TerminalGraphics PixelScreen::Start(TerminalGraphics wanted, const TerminalSize&
     cellHeight_ = kGuessCellHeight;
   }
   if (kind == TerminalGraphics::Sixel) {
-    ProbeTerminal(TerminalInputFd(), STDOUT_FILENO, SixelQuestions(), kProbeTimeoutMs, replies, keys);
+    ProbeTerminal(TerminalInputFd(), STDOUT_FILENO, SixelQuestions(), kProbeBoundMs, replies, keys);
     // Fewer colour registers than the picture has colours: not exact.
     if (wanted == TerminalGraphics::Auto && replies.colourRegisters > 0 && replies.colourRegisters < 256) {
       return kind_;
     }
-    bool told = replies.graphicsWidth > 0 && replies.graphicsHeight > 0;
-    maxWidth_ = told ? replies.graphicsWidth : kAssumedSixelSide;
-    maxHeight_ = told ? replies.graphicsHeight : kAssumedSixelSide;
+    // The largest image it takes now (xterm: its maxGraphicSize, 1000 x 1000
+    // by default, within its window), as it says; no answer, or an error,
+    // leaves the window's pixels as the only limit. Either way the picture
+    // stays within kMaxPictureSide (pixel_fit.h).
+    const bool told = replies.graphicsWidth > 0 && replies.graphicsHeight > 0;
+    maxWidth_ = told ? replies.graphicsWidth : 0;
+    maxHeight_ = told ? replies.graphicsHeight : 0;
+    // The registers it has, as many as the picture has colours when it does
+    // not say (it was asked for 256).
+    sixelColours_ = replies.colourRegisters > 0 ? std::min(replies.colourRegisters, kMaxSixelColours) : 256;
     SetGraphicsModes(kSixelEnter, kSixelLeave);
   } else {
     SetGraphicsModes("", KittyDeleteCommand());
@@ -77,12 +75,17 @@ TerminalGraphics PixelScreen::Start(TerminalGraphics wanted, const TerminalSize&
   return kind_;
 }
 
-bool PixelScreen::Fit(int width, int height, const TerminalSize& size) {
+bool PixelScreen::Fit(int width, int height, const TerminalSize& size, Scaling scaling) {
   Drop();
   int cellWidth = size.cellWidth > 0 ? size.cellWidth : cellWidth_;
   int cellHeight = size.cellHeight > 0 ? size.cellHeight : cellHeight_;
   PixelTerminal terminal{size.columns, size.rows, cellWidth, cellHeight, maxWidth_, maxHeight_};
-  fitted_ = FitToPixels(width, height, terminal, geometry_);
+  fitted_ = FitToPixels(width, height, terminal, scaling, geometry_);
+  if (fitted_ && geometry_.sharp) {
+    sharpScaler_.Prepare(width, height, geometry_.width, geometry_.height);
+    rgb_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    sharpPixels_.resize(static_cast<std::size_t>(geometry_.width) * static_cast<std::size_t>(geometry_.height));
+  }
   clearNext_ = true;
   return fitted_;
 }
@@ -96,7 +99,14 @@ void PixelScreen::Frame(const Picture& picture) {
     return;
   }
   behind_ = false;
-  ScalePicture(picture, geometry_, scaled_);
+  if (geometry_.sharp) {
+    BuildColourTable(picture.registers, colourTable_);
+    ConvertFrame(picture.indices, picture.width, picture.height, colourTable_, rgb_.data(),
+                 static_cast<std::size_t>(picture.width) * 4);
+    sharpScaler_.Scale(rgb_.data(), sharpPixels_.data(), static_cast<std::size_t>(geometry_.width) * 4);
+  } else {
+    ScalePicture(picture, geometry_, scaled_);
+  }
   pending_.clear();
   sent_ = 0;
   pending_ += kBeginSynchronized;
@@ -106,14 +116,29 @@ void PixelScreen::Frame(const Picture& picture) {
     clearNext_ = false;
   }
   AppendCursorTo(geometry_.top, geometry_.left, pending_);
-  if (kind_ == TerminalGraphics::Sixel) {
-    sixel_.Encode(scaled_.data(), geometry_.width, geometry_.height, picture.registers, pending_);
+  const int w = geometry_.width, h = geometry_.height;
+  if (kind_ == TerminalGraphics::Sixel && geometry_.sharp) {
+    sixel_.EncodeRgb(sharpPixels_.data(), w, h, sixelColours_, pending_);
+  } else if (kind_ == TerminalGraphics::Sixel) {
+    sixel_.Encode(scaled_.data(), w, h, picture.registers, pending_);
+  } else if (geometry_.sharp) {
+    kitty_.EncodeRgb(sharpPixels_.data(), w, h, pending_);
   } else {
-    kitty_.Encode(scaled_.data(), geometry_.width, geometry_.height, picture.registers, pending_);
+    kitty_.Encode(scaled_.data(), w, h, picture.registers, pending_);
   }
   pending_ += kEndSynchronized;
   entries_ = TerminalSessionEntries();
   ++shown_;
+  Flush();
+}
+
+void PixelScreen::Append(std::string_view bytes) {
+  if (!Writing()) {
+    pending_.clear();
+    sent_ = 0;
+    entries_ = TerminalSessionEntries();
+  }
+  pending_ += bytes;
   Flush();
 }
 

@@ -1,5 +1,7 @@
 // The terminal's real pixels: the picture as a sixel or kitty graphics image,
-// fitted to the terminal's size in pixels (pixel_fit.h), one image a frame.
+// fitted to the terminal's size in pixels and the largest image it takes
+// (pixel_fit.h): at a whole multiple, or scaled sharp (present/sharp_scale.h,
+// as the screensaver's window is), one image a frame.
 //
 // A frame is many kilobytes, and a terminal (or the connection to it) may
 // take them slower than the animation makes them. The frame is written
@@ -15,6 +17,9 @@
 #include <vector>
 
 #include "platform/graph/display.h"
+#include "platform/present/frame_convert.h"
+#include "platform/present/scaling.h"
+#include "platform/present/sharp_scale.h"
 #include "platform/terminal/graphics_probe.h"
 #include "platform/terminal/kitty_encoder.h"
 #include "platform/terminal/pixel_fit.h"
@@ -33,12 +38,17 @@ class PixelScreen {
   TerminalGraphics Start(TerminalGraphics wanted, const TerminalSize& size, std::string clear,
                          std::string& keys);
 
-  // Fits the picture to the terminal's size (again); false when it is too
-  // small. The next frame clears the terminal and draws the whole picture.
-  bool Fit(int width, int height, const TerminalSize& size);
+  // Fits the picture to the terminal's size (again), scaled as `scaling`
+  // asks; false when it is too small. The next frame clears the terminal and
+  // draws the whole picture.
+  bool Fit(int width, int height, const TerminalSize& size, Scaling scaling);
 
   // Starts writing `picture`, unless the last frame is still being written.
   void Frame(const Picture& picture);
+
+  // Writes `bytes` after the frame being written (text around the picture),
+  // as the terminal takes them.
+  void Append(std::string_view bytes);
 
   // Writes what the terminal takes of the frame until `dueNs` on the
   // program's clock (0: only what it takes now).
@@ -55,6 +65,9 @@ class PixelScreen {
   // last one (it was skipped).
   bool Stale() const { return clearNext_ || behind_; }
 
+  // Where the picture is, once fitted.
+  const PixelGeometry& Geometry() const { return geometry_; }
+
   std::uint64_t FramesShown() const { return shown_; }
   std::uint64_t FramesSkipped() const { return skipped_; }
 
@@ -64,13 +77,19 @@ class PixelScreen {
 
   TerminalGraphics kind_ = TerminalGraphics::Blocks;
   int cellWidth_ = 0, cellHeight_ = 0;
-  int maxWidth_ = 0, maxHeight_ = 0;
+  int maxWidth_ = 0, maxHeight_ = 0;  // the largest image the terminal takes; 0: no limit known
+  int sixelColours_ = 256;            // the colour registers a sixel image may use
   PixelGeometry geometry_;
   bool fitted_ = false;
   bool clearNext_ = true;
   bool behind_ = false;  // the last frame was skipped
   std::string clear_;
   std::vector<std::uint8_t> scaled_;
+  // Sharp: the frame in 32-bit colour, and scaled.
+  ColourTable colourTable_{};
+  std::vector<std::uint32_t> rgb_;
+  std::vector<std::uint32_t> sharpPixels_;
+  SharpScaler sharpScaler_;
   SixelEncoder sixel_;
   KittyEncoder kitty_;
   std::string pending_;

@@ -37,7 +37,7 @@ std::string TooSmallText(int columns, int rows) {
 }
 
 void AppendCentredText(std::string_view text, int columns, int rows, std::string& out) {
-  out += "\x1b[0m";
+  out += kDefaultColours;
   out += kClearScreen;
   if (columns <= 0 || rows <= 0) return;
   std::vector<std::string_view> lines = WrapWords(text, static_cast<std::size_t>(columns));

@@ -1,7 +1,8 @@
 // The terminal display: each frame is reduced to dots, two per cell, and the
 // cells that changed are written in one write, in the colours the terminal
 // can show. Keys are the terminal's bytes, decoded into PC keys; `p` is the
-// terminal's Pause key (terminals send nothing for the Pause key itself).
+// terminal's Pause key (terminals send nothing for the Pause key itself),
+// and "paused" shows beside the picture while it holds (pause_sign.h).
 #include "platform/terminal/terminal_display.h"
 
 #include <poll.h>
@@ -18,6 +19,7 @@
 #include "platform/terminal/colour_mode.h"
 #include "platform/terminal/dot_picture.h"
 #include "platform/terminal/frame_writer.h"
+#include "platform/terminal/pause_sign.h"
 #include "platform/terminal/pixel_screen.h"
 #include "platform/terminal/size_notice.h"
 #include "platform/terminal/terminal_keys.h"
@@ -33,7 +35,8 @@ bool IsPauseKey(const PcKeyEvent& key) { return key.character == 'p' || key.char
 
 class TerminalDisplay final : public Display {
  public:
-  TerminalDisplay(int fps, TerminalGraphics graphics) : fps_(fps), wanted_(graphics) {}
+  TerminalDisplay(int fps, TerminalGraphics graphics, Scaling scaling)
+      : fps_(fps), wanted_(graphics), scaling_(scaling) {}
   bool Open(int width, int height, std::string& reason) override;
   void Show(const Picture& picture) override;
   void Close() override;
@@ -47,15 +50,19 @@ class TerminalDisplay final : public Display {
   void Output(std::string_view bytes);
   bool PassKey(const PcKeyEvent& key);
   void HoldUntilNextKey();
+  void ShowPauseSign(bool shown);
   void GiveTerminalBack();
 
   int fps_;
   TerminalGraphics wanted_;
+  Scaling scaling_;
   TerminalGraphics graphics_ = TerminalGraphics::Blocks;
   PixelScreen pixels_;
   int width_ = 0, height_ = 0;
   bool open_ = false;
   bool fits_ = false;
+  int columns_ = 0, rows_ = 0;  // the terminal's size, when last fitted
+  bool signShown_ = false;      // "paused" is on the terminal
   Pacer pacer_{0};
   ColourMode mode_ = ColourMode::TrueColour;
   CellGeometry geometry_;
@@ -85,6 +92,8 @@ bool TerminalDisplay::Open(int width, int height, std::string& reason) {
   writer_ = FrameWriter(mode_);
   writer_.Reset(geometry_);
   fits_ = true;
+  columns_ = size.columns;
+  rows_ = size.rows;
   std::string typed;
   graphics_ = pixels_.Start(wanted_, size, writer_.ClearToBlack(), typed);
   if (InterruptPending()) {
@@ -97,7 +106,7 @@ bool TerminalDisplay::Open(int width, int height, std::string& reason) {
     reason = "interrupted";
     return false;
   }
-  if (Pixels() && !pixels_.Fit(width, height, size)) {
+  if (Pixels() && !pixels_.Fit(width, height, size, scaling_)) {
     // Too few pixels for even the smallest sharp picture: the blocks.
     SetGraphicsModes("", "");
     graphics_ = TerminalGraphics::Blocks;
@@ -112,8 +121,11 @@ bool TerminalDisplay::Open(int width, int height, std::string& reason) {
 void TerminalDisplay::Refit() {
   TerminalSize size;
   bool known = ReadTerminalSize(STDOUT_FILENO, size);
+  columns_ = size.columns;
+  rows_ = size.rows;
+  signShown_ = false;  // the next frame clears the terminal
   if (Pixels()) {
-    fits_ = known && pixels_.Fit(width_, height_, size);
+    fits_ = known && pixels_.Fit(width_, height_, size, scaling_);
   } else {
     fits_ = known && FitToCells(width_, height_, size.columns, size.rows, size.cellWidth, size.cellHeight, geometry_);
   }
@@ -200,21 +212,48 @@ bool TerminalDisplay::PassKey(const PcKeyEvent& key) {
 // Pause holds the program, as the PC's BIOS did, until the next key; that
 // key is swallowed. The terminal keeps answering meanwhile: a change of size
 // re-fits the held picture, Ctrl-Z and fg work, and the break key, a
-// termination signal or the end of the input end the hold.
+// termination signal or the end of the input end the hold. "paused" shows
+// beside the picture until then.
 void TerminalDisplay::HoldUntilNextKey() {
   while (!reader_.HasKey() && !reader_.Ended() && !InterruptPending()) {
     if (!TakeTerminalBack()) {
       poll(nullptr, 0, 50);
       continue;
     }
-    // After a re-fit, the held picture again; the rest of a picture being
-    // written goes on.
+    // After a re-fit, the held picture again, and the sign after it; the
+    // rest of a picture being written goes on.
     if (!Pixels() || pixels_.Stale()) Draw(shown_);
+    if (!signShown_) ShowPauseSign(true);
     if (Pixels()) pixels_.WriteUntil(0);
     reader_.ReadFor(100);
   }
+  // Ending on an interrupt or a terminal gone, the screen goes with it.
+  if (signShown_ && !InterruptPending() && !reader_.Ended()) ShowPauseSign(false);
+  signShown_ = false;
   PcKeyEvent swallowed;
   reader_.TakeKey(swallowed);  // the key that ends the hold
+}
+
+// Writes the pause sign, or blanks it, in the cells beside the picture;
+// nothing while the terminal is too small for the picture.
+void TerminalDisplay::ShowPauseSign(bool shown) {
+  signShown_ = shown;
+  if (!fits_ || !TerminalSessionOn()) return;
+  CellBox picture{geometry_.left, geometry_.top, geometry_.columns, geometry_.rows};
+  if (Pixels()) {
+    const PixelGeometry& g = pixels_.Geometry();
+    picture = {g.left, g.top, g.columns, g.rows};
+  }
+  const std::optional<SignPlace> place = PlacePauseSign(columns_, rows_, picture);
+  if (!place) return;
+  std::string bytes;
+  AppendPauseSign(*place, mode_, shown, bytes);
+  if (Pixels()) {
+    pixels_.Append(bytes);
+  } else {
+    Output(bytes);
+    writer_.ForgetCursorAndColours();
+  }
 }
 
 bool TerminalDisplay::PumpKeys(bool wait) {
@@ -237,8 +276,8 @@ bool TerminalUsable() {
          std::string_view(term) != "dumb";
 }
 
-std::unique_ptr<Display> MakeTerminalDisplay(int fps, TerminalGraphics graphics, std::string&) {
-  return std::make_unique<TerminalDisplay>(fps, graphics);
+std::unique_ptr<Display> MakeTerminalDisplay(int fps, TerminalGraphics graphics, Scaling scaling, std::string&) {
+  return std::make_unique<TerminalDisplay>(fps, graphics, scaling);
 }
 
 }  // namespace vimba

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/graph/display.h"
+#include "platform/present/scaling.h"
 #include "platform/terminal/graphics_probe.h"
 
 namespace vimba {
@@ -18,8 +19,10 @@ bool TerminalInThisBuild();
 bool TerminalUsable();
 
 // A terminal display paced at `fps` frames per second (0: unpaced), not yet
-// open, showing the picture in `graphics` (Auto: the best the terminal has);
-// null with a reason in a build without one.
-std::unique_ptr<Display> MakeTerminalDisplay(int fps, TerminalGraphics graphics, std::string& reason);
+// open, showing the picture in `graphics` (Auto: the best the terminal has),
+// real pixels scaled as `scaling` asks (pixel_fit.h); null with a reason in a
+// build without one.
+std::unique_ptr<Display> MakeTerminalDisplay(int fps, TerminalGraphics graphics, Scaling scaling,
+                                             std::string& reason);
 
 }  // namespace vimba

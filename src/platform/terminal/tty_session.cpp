@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -23,9 +24,9 @@ namespace {
 
 // Alternate screen, cursor hidden, no automatic wrap at the last column.
 constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[?7l";
-// After the end of a synchronized frame (in case one was cut short):
-// default colours, wrap and cursor back, normal screen.
-constexpr std::string_view kLeave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// After the end of a synchronized frame (in case one was cut short) and the
+// terminal's own colours: wrap and cursor back, normal screen.
+constexpr std::string_view kLeave = "\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // Read by the stop, continue and crash signal handlers.
 struct Session {
@@ -162,13 +163,22 @@ class AttributesAnswer {
   State state_ = State::Ground;
 };
 
+// How long giving the terminal back waits for the answers it owes, at
+// most: a stop (Ctrl-Z) stays prompt, and an interrupt ends the program at
+// once, however long the answers were awaited for.
+constexpr std::int64_t kOwedWaitNs = 1'000'000'000;
+constexpr std::int64_t kOwedWaitUrgentNs = 250'000'000;
+
 // Reads what the terminal sends until it has given every answer it owes,
-// at most until their deadline; what it reads is dropped. Async-signal-safe.
+// at most until their deadline (and kOwedWaitNs from now); what it reads is
+// dropped. Async-signal-safe.
 void ReadOwedAnswers() {
   AttributesAnswer answer;
   char bytes[512];
+  const std::int64_t until =
+      std::min<std::int64_t>(owedUntilNs, NowNs() + (ExitIsUrgent() ? kOwedWaitUrgentNs : kOwedWaitNs));
   while (owed > 0) {
-    const std::int64_t left = owedUntilNs - NowNs();
+    const std::int64_t left = until - NowNs();
     if (left <= 0) break;
     pollfd in{session.readFd, POLLIN, 0};
     int ready = poll(&in, 1, static_cast<int>(left / 1'000'000 + 1));
@@ -359,6 +369,7 @@ void LeaveTerminalSession() {
     }
     WriteAllBytes(session.writeFd, std::string_view(extra.leave, extra.leaveSize));
     WriteAllBytes(session.writeFd, kEndSynchronized);
+    WriteAllBytes(session.writeFd, kDefaultColours);
     WriteAllBytes(session.writeFd, kLeave);
   }
   // The terminal's answers and the keys typed for the program are not the

@@ -46,8 +46,9 @@ bool ReadTerminalSize(int fd, TerminalSize& size);
 bool BeginTerminalSession(int inFd, int outFd, bool screen, std::string& reason);
 
 // Back to the normal screen with the cursor shown and the saved settings,
-// after the answers still owed (at most until their deadline) and with no
-// input left waiting. Does nothing when no session is on.
+// after the answers still owed (at most until their deadline, and at most a
+// second, a quarter of one when the program ends on an interrupt) and with
+// no input left waiting. Does nothing when no session is on.
 // Async-signal-safe.
 void LeaveTerminalSession();
 

@@ -99,8 +99,9 @@ bool SdlWindow::Open(int width, int height, std::string& reason) {
   SDL_RenderPresent(renderer_);
   unpacedPresentNs_ = RefreshPeriodNs(window_);
   // The window is the screen: when graphics close, it becomes the 80 x 25
-  // text mode that the console writes on.
-  SetConsoleGeometry(80, 25);
+  // text mode that the console writes on; the terminal the program was
+  // started from keeps what it shows.
+  ShowConsoleElsewhere(80, 25);
   return true;
 }
 

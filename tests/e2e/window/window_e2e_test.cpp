@@ -533,6 +533,31 @@ TEST_F(WindowE2E, CtrlCInTheLaunchingTerminalShowsCaretCOnce) {
   EXPECT_EQ(pane.SettingsAfter(), pane.SettingsBefore());
 }
 
+// The window's text mode shows the credits: the terminal the window was
+// started from keeps what it showed (the command line that started it), and
+// the credits follow as lines.
+TEST_F(WindowE2E, TheLaunchingTerminalKeepsItsLines) {
+  test::TmuxPane pane;
+  if (!pane.available()) GTEST_SKIP() << "tmux is not installed";
+  pane.environment = "DISPLAY=" + desktop->display();
+  pane.Start(80, 24, "--display window --seed 35", VIMBA_BINARY, dir);
+  unsigned long window = test::FindWindow("vimba - seed 35", 10000);
+  ASSERT_NE(window, 0u) << pane.CaptureText();
+  ASSERT_TRUE(test::SendKeys(window, {"q"}));
+  // The pane's text up to its last line that is not blank.
+  auto written = [&] {
+    std::string text = pane.CaptureText();
+    text.erase(text.find_last_not_of('\n') + 1);
+    return text + "\n";
+  };
+  EXPECT_TRUE(test::EndCreditsScreen(window, written));
+  EXPECT_EQ(pane.WaitForExit(), 0);
+  const std::string screen = pane.CaptureText();
+  const std::size_t command = screen.find("run.sh");
+  EXPECT_LT(command, screen.find(kCreditsStart)) << screen;
+  EXPECT_NE(screen.find(kSignOff), std::string::npos) << screen;
+}
+
 // A private desktop of W x H pixels with a window manager (openbox), shared
 // by a suite's tests, and a folder with the driver file for each test.
 template <int W, int H>

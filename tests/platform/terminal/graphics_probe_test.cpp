@@ -105,6 +105,39 @@ TEST(GraphicsProbe, WaitsForTheAttributesOrTheTimeout) {
   close(null);
 }
 
+// The wait is long (a slow link), so the quit key typed meanwhile ends it,
+// and a round after it is not asked at all; other keys do not.
+TEST(GraphicsProbe, TheQuitKeyEndsTheWait) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe2(in, O_NONBLOCK | O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(out, O_NONBLOCK | O_CLOEXEC), 0);
+  for (const std::string typed : {"q", "x\x1b[Aq"}) {
+    ASSERT_EQ(write(in[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    ProbeReplies r;
+    std::string keys;
+    const auto start = std::chrono::steady_clock::now();
+    ProbeTerminal(in[0], out[1], ProbeQuestions(), 60000, r, keys);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "waited on after the quit key";
+    EXPECT_EQ(keys, typed);
+    char asked[256];
+    EXPECT_GT(read(out[0], asked, sizeof asked), 0) << "the questions went out";
+    // Asked again (the second round), the keys already typed say enough.
+    ProbeTerminal(in[0], out[1], SixelQuestions(), 60000, r, keys);
+    EXPECT_LT(read(out[0], asked, sizeof asked), 0) << "asked after the quit key";
+  }
+  {
+    const std::string typed = "x\x1b[A";
+    ASSERT_EQ(write(in[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    ProbeReplies r;
+    std::string keys;
+    const auto start = std::chrono::steady_clock::now();
+    ProbeTerminal(in[0], out[1], ProbeQuestions(), 300, r, keys);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_EQ(keys, typed);
+  }
+  for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+}
+
 // A terminal that answers with more than any answer is, or floods the
 // keys: the probe keeps its deadline and passes on a bounded part as keys;
 // a break or a termination signal ends the asking at once.

@@ -127,6 +127,32 @@ TEST(KittyEncoder, ChunkedZlibImageWithTheSameIdEachFrame) {
   }
 }
 
+// A picture scaled sharp comes in 32-bit colour: the image is those colours,
+// alpha left out.
+TEST(KittyEncoder, SendsThirtyTwoBitColourAsRgb) {
+  const int width = 83, height = 29;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
+  std::mt19937 random(4);
+  for (auto& v : pixels) v = static_cast<std::uint32_t>(random());
+  std::string out;
+  KittyEncoder().EncodeRgb(pixels.data(), width, height, out);
+  std::vector<Command> commands = ParseCommands(out);
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands.front().keys.at("s"), std::to_string(width));
+  EXPECT_EQ(commands.front().keys.at("v"), std::to_string(height));
+  std::string data;
+  for (const Command& c : commands) data += c.payload;
+  std::vector<std::uint8_t> packed = FromBase64(data);
+  std::vector<std::uint8_t> rgb(3 * pixels.size());
+  uLongf size = rgb.size();
+  ASSERT_EQ(uncompress(rgb.data(), &size, packed.data(), packed.size()), Z_OK);
+  ASSERT_EQ(size, rgb.size());
+  for (std::size_t p = 0; p < pixels.size(); ++p) {
+    const std::uint32_t shown = std::uint32_t{rgb[3 * p]} << 16 | std::uint32_t{rgb[3 * p + 1]} << 8 | rgb[3 * p + 2];
+    ASSERT_EQ(shown, pixels[p] & 0xFFFFFF) << p;
+  }
+}
+
 TEST(KittyEncoder, DeleteFreesTheImage) {
   std::vector<Command> commands = ParseCommands(KittyDeleteCommand());
   ASSERT_EQ(commands.size(), 1u);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -19,9 +21,9 @@ namespace {
 // starts as colour 0; pixels never painted on a transparent one stay -1.
 struct Decoded {
   int width = 0, height = 0;
-  std::vector<int> pixels;                    // colour register per pixel
-  std::array<std::array<int, 3>, 256> rgb{};  // percent per register
-  std::array<bool, 256> defined{};
+  std::vector<int> pixels;                                  // colour register per pixel
+  std::array<std::array<int, 3>, kMaxSixelColours> rgb{};  // percent per register
+  std::array<bool, kMaxSixelColours> defined{};
   bool ok = false;
 };
 
@@ -70,6 +72,10 @@ Decoded DecodeSixel(const std::string& s) {
     if (c == '#') {
       ++i;
       colour = ReadNumber(s, i);
+      if (colour >= kMaxSixelColours) {
+        ADD_FAILURE() << "colour " << colour << " past the registers";
+        return d;
+      }
       if (i < s.size() && s[i] == ';') {
         ++i;
         int system = ReadNumber(s, i);
@@ -208,6 +214,81 @@ TEST(SixelEncoder, BlackIsTheBackgroundAndRunsAreCounted) {
   EXPECT_EQ(ShownAt(d, 6 * 640 + 10), PercentOf(regs.data() + 3 * 5));
   EXPECT_EQ(ShownAt(d, 0), (std::array<int, 3>{0, 0, 0}));
   EXPECT_EQ(DefinedColours(d), 3);
+}
+
+TEST(SixelEncoder, BytesBecomePercent) {
+  for (int v = 0; v < 256; ++v) EXPECT_EQ(ByteToPercent(static_cast<std::uint8_t>(v)), std::lround(v * 100.0 / 255)) << v;
+}
+
+std::array<int, 3> PercentOfPixel(std::uint32_t pixel) {
+  return {ByteToPercent(static_cast<std::uint8_t>(pixel >> 16)), ByteToPercent(static_cast<std::uint8_t>(pixel >> 8)),
+          ByteToPercent(static_cast<std::uint8_t>(pixel))};
+}
+
+int Distance(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+  int d = 0;
+  for (std::size_t k = 0; k < 3; ++k) d += (a[k] - b[k]) * (a[k] - b[k]);
+  return d;
+}
+
+// A picture scaled sharp, in 32-bit colour: every pixel shows its colour as
+// percent, black is the background (colour 0, never painted), each colour
+// shown is defined once. With more colours than the terminal has registers,
+// as many are defined as it has, and a pixel past them shows the nearest.
+TEST(SixelEncoder, ThirtyTwoBitColourWithinTheRegisters) {
+  struct Case {
+    int width, height;
+    int distinct;   // colours drawn from (besides black)
+    int registers;  // the terminal's
+  };
+  const Case cases[] = {{1, 1, 1, 256}, {13, 7, 5, 256}, {160, 50, 600, 1024}, {160, 50, 600, 256}, {64, 30, 40, 16}};
+  std::mt19937 random(9);
+  SixelEncoder encoder;  // one for all: nothing may carry over between pictures
+  for (const Case& c : cases) {
+    std::vector<std::uint32_t> palette;
+    std::set<std::array<int, 3>> percents;
+    while (static_cast<int>(palette.size()) < c.distinct) {
+      const std::uint32_t colour = 0xFF000000u | (static_cast<std::uint32_t>(random()) & 0xFFFFFF);
+      if (PercentOfPixel(colour) == std::array<int, 3>{0, 0, 0} || !percents.insert(PercentOfPixel(colour)).second) {
+        continue;
+      }
+      palette.push_back(colour);
+    }
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(c.width * c.height), 0xFF000000u);
+    for (auto& p : pixels) {
+      if (random() % 2 == 0) p = palette[random() % palette.size()];
+    }
+    std::string out;
+    encoder.EncodeRgb(pixels.data(), c.width, c.height, c.registers, out);
+    Decoded d = DecodeSixel(out);
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.width, c.width);
+    std::vector<std::array<int, 3>> defined;
+    for (int k = 0; k < kMaxSixelColours; ++k) {
+      if (d.defined[static_cast<std::size_t>(k)]) defined.push_back(d.rgb[static_cast<std::size_t>(k)]);
+    }
+    EXPECT_LE(static_cast<int>(defined.size()), c.registers);
+    EXPECT_EQ(d.rgb[0], (std::array<int, 3>{0, 0, 0})) << "colour 0 is black";
+    std::set<std::array<int, 3>> drawn{{0, 0, 0}};  // black, the background, is always defined
+    for (std::uint32_t p : pixels) drawn.insert(PercentOfPixel(p));
+    const bool fits = static_cast<int>(drawn.size()) <= c.registers;
+    for (std::size_t p = 0; p < pixels.size(); ++p) {
+      const std::array<int, 3> want = PercentOfPixel(pixels[p]);
+      const std::array<int, 3> shown = ShownAt(d, p);
+      if (fits) {
+        ASSERT_EQ(shown, want) << "pixel " << p;
+        continue;
+      }
+      int nearest = std::numeric_limits<int>::max();
+      for (const auto& colour : defined) nearest = std::min(nearest, Distance(colour, want));
+      ASSERT_EQ(Distance(shown, want), nearest) << "pixel " << p << " does not show the nearest colour";
+    }
+    if (fits) {
+      EXPECT_EQ(defined.size(), drawn.size()) << "one sixel colour per colour shown";
+    } else {
+      EXPECT_EQ(static_cast<int>(defined.size()), c.registers) << "every register used";
+    }
+  }
 }
 
 }  // namespace
