@@ -262,7 +262,10 @@ TEST_F(WindowE2E, AScreenshotGoesToThePicturesFolderWhereTheDirectoryIsClosed) {
   ASSERT_TRUE(test::SendKeys(window, {"F12"}));
   std::string saved;
   EXPECT_TRUE(test::WaitFor([&] {
-    for (const auto& e : fs::directory_iterator(home + "/Bilder")) saved = e.path();
+    // The screenshot's own name: a hidden one exists while it is put in place.
+    for (const auto& e : fs::directory_iterator(home + "/Bilder")) {
+      if (e.path().filename().string().starts_with("vimba-")) saved = e.path();
+    }
     return !saved.empty();
   })) << demo.Err();
   EXPECT_TRUE(test::WaitFor([&] { return test::WindowTitle(window) == "vimba - seed 43 - saved " + saved; }))
@@ -291,7 +294,10 @@ TEST_F(WindowE2E, FromAMenuAScreenshotGoesToThePicturesFolder) {
   ASSERT_TRUE(test::SendKeys(window, {"F12"}));
   std::string saved;
   EXPECT_TRUE(test::WaitFor([&] {
-    for (const auto& e : fs::directory_iterator(home + "/Pictures")) saved = e.path();
+    // The screenshot's own name: a hidden one exists while it is put in place.
+    for (const auto& e : fs::directory_iterator(home + "/Pictures")) {
+      if (e.path().filename().string().starts_with("vimba-")) saved = e.path();
+    }
     return !saved.empty();
   })) << demo.Err();
   EXPECT_TRUE(test::WaitFor([&] { return test::WindowTitle(window) == "vimba - seed 46 - saved " + saved; }))
