@@ -2,7 +2,6 @@
 
 #include <poll.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "platform/present/frame_convert.h"
 #include "platform/present/letterbox.h"
 #include "platform/present/sharp_scale.h"
+#include "platform/present/window_size.h"
 #include "platform/process/interrupts.h"
 #include "platform/services/key_buffer.h"
 #include "platform/window/x_connection.h"
@@ -144,12 +144,9 @@ void GivenWindow::FollowSize(int areaW, int areaH) {
   if (areaW == areaW_ && areaH == areaH_ && image_) return;
   areaW_ = areaW;
   areaH_ = areaH;
-  // Never more than the screen shows (nor the largest side drawn), centred
-  // in a window that is larger.
-  const PicturePlace placed = PlacePicture(std::min({areaW, screenW_, kLargestSide}),
-                                           std::min({areaH, screenH_, kLargestSide}), width_, height_,
-                                           scaling_, true);
-  place_ = {(areaW - placed.rect.w) / 2, (areaH - placed.rect.h) / 2, placed.rect.w, placed.rect.h};
+  const ScreenRect drawn = DrawnArea(areaW, areaH, screenW_, screenH_, kLargestSide);
+  const PicturePlace placed = PlacePicture(drawn.w, drawn.h, width_, height_, scaling_, true);
+  place_ = {drawn.x + placed.rect.x, drawn.y + placed.rect.y, placed.rect.w, placed.rect.h};
   sharp_ = placed.sharp;
   if (sharp_) {
     rgb_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));

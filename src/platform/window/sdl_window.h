@@ -26,6 +26,7 @@
 #include "platform/present/frame_convert.h"
 #include "platform/present/letterbox.h"
 #include "platform/present/window_size.h"
+#include "platform/window/canvas.h"
 #include "platform/window/x_connection.h"
 
 namespace vimba {
@@ -70,6 +71,7 @@ class SdlWindow final : public Display {
   void Notify(std::string notice);
 
   SDL_Window* window_ = nullptr;
+  Canvas canvas_;  // what the renderer draws into (canvas.h)
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   _XDisplay* x_ = nullptr;  // SDL's X connection, watched (x_connection.h); null off X11

@@ -20,9 +20,8 @@ constexpr Uint32 kCursorPhaseMs = 8000 / 70;
 constexpr Uint32 kBlinkPhaseMs = 16000 / 70;
 
 struct Held {
-  SDL_Window* window = nullptr;
+  Canvas canvas;  // canvas.frame: the window; canvas.x: SDL's X connection, watched
   SDL_Renderer* renderer = nullptr;
-  _XDisplay* x = nullptr;  // SDL's X connection, watched; null off X11
   SDL_Texture* texture = nullptr;
   int textureW = 0, textureH = 0;
   Scaling scaling = Scaling::Auto;
@@ -35,6 +34,7 @@ Held held;
 
 // The text screen at the picture's place, in the phases of `elapsedMs`.
 void Draw(Uint32 elapsedMs) {
+  FollowFrame(held.canvas);
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(held.renderer, &outW, &outH);
   SDL_SetRenderDrawColor(held.renderer, 0, 0, 0, 255);
@@ -105,7 +105,7 @@ bool Ends(const SDL_Event& event, Uint32 elapsedMs) {
 // button or the time is up. The break key and a termination signal are acted
 // on as everywhere (they end the program their own way).
 void HoldTextScreen() {
-  if (!held.window || TerminationEndedAnimation()) return;
+  if (!held.canvas.frame || TerminationEndedAnimation()) return;
   const Uint32 start = SDL_GetTicks();
   Uint32 drawnPhase = 0;
   {
@@ -134,7 +134,7 @@ void HoldTextScreen() {
 
 }  // namespace
 
-void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Scaling scaling, bool fullscreen) {
+void EnterTextMode(const Canvas& canvas, SDL_Renderer* renderer, Scaling scaling, bool fullscreen) {
   LeaveTextMode();
   static bool registered = false;
   if (!registered) {
@@ -142,9 +142,8 @@ void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Sca
     SetEndOfRunHold(HoldTextScreen);
     AddExitHook(LeaveTextMode);
   }
-  held.window = window;
+  held.canvas = canvas;
   held.renderer = renderer;
-  held.x = x;
   held.scaling = scaling;
   held.fullscreen = fullscreen;
   // Keys and clicks made during the animation are not the user's answer to
@@ -154,27 +153,27 @@ void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Sca
 }
 
 void LeaveTextMode() {
-  if (!held.window) return;
+  if (!held.canvas.frame) return;
   if (XConnectionLost()) {
     // No SDL call on a dead connection: what SDL holds goes with the process.
-    if (held.x) ForgetXConnection(held.x);
-    held.x = nullptr;
+    if (held.canvas.x) ForgetXConnection(held.canvas.x);
+    held.canvas = {};
     held.texture = nullptr;
     held.renderer = nullptr;
-    held.window = nullptr;
     return;
   }
   XServerCall call;
   if (held.texture) SDL_DestroyTexture(held.texture);
   if (held.renderer) SDL_DestroyRenderer(held.renderer);
-  SDL_DestroyWindow(held.window);
+  SDL_Window* window = held.canvas.frame;
+  _XDisplay* x = held.canvas.x;
+  DestroyCanvas(held.canvas);
+  SDL_DestroyWindow(window);
   held.texture = nullptr;
   held.renderer = nullptr;
-  held.window = nullptr;
   held.textureW = held.textureH = 0;
   // SDL closes its connection as it stops.
-  if (held.x) ForgetXConnection(held.x);
-  held.x = nullptr;
+  if (x) ForgetXConnection(x);
   StopVideo();
 }
 
