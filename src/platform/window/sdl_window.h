@@ -60,6 +60,7 @@ class SdlWindow final : public Display {
   // Input (sdl_window_input.cpp).
   void DrainEvents();
   void HandleEvent(const SDL_Event& event);
+  void RedrawIfAsked();
   void HandleKey(const SDL_KeyboardEvent& key);
   void RequestQuit();
   void HoldForPause();
@@ -91,6 +92,7 @@ class SdlWindow final : public Display {
   std::vector<std::uint8_t> reduced_;  // the reduced picture's colour indices
   std::vector<PcKeyEvent> pending_;  // keys seen, not yet in the keyboard buffer
   bool quitRequested_ = false;       // a close request, not yet in the buffer
+  bool redraw_ = false;              // an exposure or a change of size, not yet drawn
   bool paused_ = false;
   std::string notice_;
   std::int64_t noticeUntilNs_ = 0;

@@ -45,7 +45,17 @@ void SdlWindow::DrainEvents() {
   XServerCall call;
   SDL_Event event;
   while (window_ && SDL_PollEvent(&event)) HandleEvent(event);
+  RedrawIfAsked();
   UpdateTitle();
+}
+
+// Once for every exposure and change of size that came together: each
+// present costs a frame's drawing.
+void SdlWindow::RedrawIfAsked() {
+  if (!redraw_ || !window_) return;
+  redraw_ = false;
+  Draw();
+  SDL_RenderPresent(renderer_);
 }
 
 void SdlWindow::UpdateTitle() {
@@ -80,8 +90,7 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
         RequestQuit();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                  event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        Draw();
-        SDL_RenderPresent(renderer_);
+        redraw_ = true;
       }
       break;
     case SDL_RENDER_DEVICE_RESET:
@@ -149,6 +158,7 @@ void SdlWindow::HoldForPause() {
   while (paused_ && window_) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
+    RedrawIfAsked();
     if (InterruptPending()) paused_ = false;
     UpdateTitle();
     call.CameBack();
@@ -189,6 +199,7 @@ bool SdlWindow::PumpKeys(bool wait) {
     XServerCall call;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) HandleEvent(event);
+    RedrawIfAsked();
   }
   for (const PcKeyEvent& key : pending_) PushKey(key.character, key.scan);
   pending_.clear();

@@ -67,7 +67,8 @@ void Draw(Uint32 elapsedMs) {
 }
 
 // What an event does to the held text screen: true when it ends the hold.
-bool Ends(const SDL_Event& event, Uint32 elapsedMs) {
+// An exposure or a change of size sets `redraw`.
+bool Ends(const SDL_Event& event, Uint32 elapsedMs, bool& redraw) {
   switch (event.type) {
     case SDL_QUIT:
     case SDL_MOUSEBUTTONDOWN:
@@ -84,7 +85,7 @@ bool Ends(const SDL_Event& event, Uint32 elapsedMs) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return true;
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        Draw(elapsedMs);
+        redraw = true;
       }
       return false;
     case SDL_RENDER_DEVICE_RESET:
@@ -126,9 +127,11 @@ void HoldTextScreen() {
     const Uint32 nextPhase = (phase + 1) * kCursorPhaseMs - elapsed;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(nextPhase)) == 0) continue;
+    bool redraw = false;  // once for the exposures and changes of size that came together
     do {
-      if (Ends(event, SDL_GetTicks() - start)) return;
+      if (Ends(event, SDL_GetTicks() - start, redraw)) return;
     } while (SDL_PollEvent(&event));
+    if (redraw) Draw(SDL_GetTicks() - start);
   }
 }
 
