@@ -1,13 +1,17 @@
 #include "platform/window/x_connection.h"
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/graph/graph.h"
@@ -23,13 +27,16 @@ namespace vimba {
 
 namespace {
 
-// Inside an X call this long without coming back, while an interrupt waits:
-// the server stalls.
+// Inside an X call this long without coming back or doing anything, while
+// an interrupt waits: the server stalls.
 constexpr std::int64_t kStallNs = 700'000'000;
 // How long an interrupt waits before a stalled call is cut: a call that was
 // only slow gets this long to come back and let the program act on it.
 constexpr std::int64_t kComeBackNs = 200'000'000;
 constexpr long kWatchdogTickNs = 100'000'000;
+// Processor time the process spends in one tick that counts as work: 2 % of
+// one processor, far above what a process blocked in poll() spends.
+constexpr std::int64_t kWorkingCpuNs = kWatchdogTickNs / 50;
 
 struct Watched {
   ::Display* connection;
@@ -49,6 +56,7 @@ std::atomic<std::int64_t> callStartNs{0};
 // thread, should that call return meanwhile, waits instead of going on.
 std::atomic<bool> watchdogEnds{false};
 int callDepth = 0;                         // the program's thread only
+std::atomic<pid_t> programThread{0};       // its thread id, for its counters in /proc
 
 bool ReturnsOnLoss(::Display* connection) {
   std::lock_guard lock(watchedMutex);
@@ -94,8 +102,48 @@ void EndForTheCall(std::int64_t callStart) {
   watchdogEnds = false;
 }
 
+// What the program does inside a long X call, seen from outside it: the
+// bytes its thread handed to the kernel or took from it (the server took
+// some of a request, or sent something back: /proc's rchar and wchar), and
+// the processor time of the process less the watchdog's own (the program,
+// or the GL library under it, still computing the frame). A present that is
+// slow (a large frame, a slow link) changes one or the other every tick; a
+// server that stopped answering leaves both still.
+struct Activity {
+  std::int64_t bytes = -1;  // -1: unknown
+  std::int64_t cpuNs = 0;
+};
+
+std::int64_t CpuNs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+std::int64_t ProgramThreadBytes() {
+  const pid_t thread = programThread.load();
+  if (thread == 0) return -1;
+  std::ifstream io("/proc/self/task/" + std::to_string(thread) + "/io");
+  std::int64_t bytes = -1;
+  for (std::string line; std::getline(io, line);) {
+    if (line.rfind("rchar:", 0) == 0 || line.rfind("wchar:", 0) == 0) {
+      bytes = std::max<std::int64_t>(bytes, 0) + std::atoll(line.c_str() + 6);
+    }
+  }
+  return bytes;
+}
+
+Activity Measure() {
+  return {ProgramThreadBytes(), CpuNs(CLOCK_PROCESS_CPUTIME_ID) - CpuNs(CLOCK_THREAD_CPUTIME_ID)};
+}
+
+bool Worked(const Activity& before, const Activity& now) {
+  return (now.bytes >= 0 && now.bytes != before.bytes) || now.cpuNs - before.cpuNs >= kWorkingCpuNs;
+}
+
 // Cuts the watched connections once the program has been inside an X call
-// for kStallNs without coming back, and an interrupt has waited kComeBackNs.
+// for kStallNs without coming back or doing anything (Activity), and an
+// interrupt has waited kComeBackNs.
 // A server that stopped answering before the interrupt came is cut soon
 // after it; one that stops after, kStallNs into the call. Before any
 // connection is watched (SDL starting its video, a given window connecting)
@@ -105,17 +153,23 @@ void EndForTheCall(std::int64_t callStart) {
 // uses.
 void WatchForStalls() {
   std::int64_t urgentSinceNs = 0;
+  std::int64_t workedNs = 0;  // when the program last did something
+  Activity last = Measure();
   for (;;) {
     timespec tick{0, kWatchdogTickNs};
     nanosleep(&tick, nullptr);
     const std::int64_t now = NowNs();
+    const Activity activity = Measure();
+    if (Worked(last, activity)) workedNs = now;
+    last = activity;
     if (!ExitIsUrgent()) {
       urgentSinceNs = 0;
       continue;
     }
     if (urgentSinceNs == 0) urgentSinceNs = now;
     const std::int64_t callStart = callStartNs.load();
-    if (callStart == 0 || cut || now - callStart < kStallNs || now - urgentSinceNs < kComeBackNs) continue;
+    const std::int64_t quietNs = now - std::max(callStart, workedNs);
+    if (callStart == 0 || cut || quietNs < kStallNs || now - urgentSinceNs < kComeBackNs) continue;
     std::unique_lock lock(watchedMutex);
     if (!everWatched) {
       lock.unlock();
@@ -134,6 +188,7 @@ void StartWatchdog() { StartWorkerThread(WatchForStalls).detach(); }
 }  // namespace
 
 void GuardXConnections() {
+  programThread = gettid();
   XSetIOErrorHandler(OnXIoError);
   std::call_once(watchdogStarted, StartWatchdog);
 }
