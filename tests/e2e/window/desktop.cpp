@@ -17,11 +17,18 @@ extern char** environ;
 
 namespace vimba::test {
 
-PrivateDesktop::PrivateDesktop(int width, int height, Access access) {
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+PrivateDesktop::PrivateDesktop(int width, int height, Access access, ServerOffers offers) {
   int fds[2];
   if (pipe(fds) != 0) return;
-  std::string fd = std::to_string(fds[1]);
+  std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                std::to_string(width) + "x" + std::to_string(height) + "x" +
+                                    std::to_string(offers.depth),
+                                "-nolisten", "tcp", "-noreset"};
+  if (access == Access::EveryUser) args.emplace_back("-ac");
+  if (!offers.sharedMemory) args.insert(args.end(), {"-extension", "MIT-SHM"});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
@@ -29,13 +36,7 @@ PrivateDesktop::PrivateDesktop(int width, int height, Access access) {
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    if (access == Access::EveryUser) {
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-             "-nolisten", "tcp", "-noreset", "-ac", static_cast<char*>(nullptr));
-    } else {
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-    }
+    execvp("Xvfb", argv.data());
     _exit(127);
   }
   close(fds[1]);

@@ -11,15 +11,24 @@
 
 namespace vimba::test {
 
+// What the server offers beyond the screen's size: the screen's depth in
+// bits (16, 24 or 30), and whether clients may share memory with it
+// (MIT-SHM; without it every picture goes through the connection).
+struct ServerOffers {
+  int depth = 24;
+  bool sharedMemory = true;
+};
+
 // Starts Xvfb with one screen (1280 x 1024 unless asked otherwise) on a free
 // display number and points DISPLAY at it. `available` is false when Xvfb is
-// not installed. Access::EveryUser turns access control off (-ac), so that a
-// client run as another user (a screensaver daemon run as nobody) can
-// connect.
+// not installed or does not start as asked. Access::EveryUser turns access
+// control off (-ac), so that a client run as another user (a screensaver
+// daemon run as nobody) can connect.
 class PrivateDesktop {
  public:
   enum class Access { OwnUser, EveryUser };
-  explicit PrivateDesktop(int width = 1280, int height = 1024, Access access = Access::OwnUser);
+  explicit PrivateDesktop(int width = 1280, int height = 1024, Access access = Access::OwnUser,
+                          ServerOffers offers = {});
   ~PrivateDesktop();
   PrivateDesktop(const PrivateDesktop&) = delete;
   PrivateDesktop& operator=(const PrivateDesktop&) = delete;
