@@ -59,6 +59,9 @@ class GivenWindow final : public Display {
 
  private:
   bool Gone() const { return windowLost || XConnectionLost(); }
+  // The connection may be used: once Xlib has reported it lost (its handler
+  // returns, x_connection.h), no call touches it again, the close neither.
+  bool Live() const { return x_ && !XConnectionLost(); }
   void FollowSize(int areaW, int areaH);
   void PaintBorders();
   void PutPicture();
@@ -123,10 +126,10 @@ bool GivenWindow::Open(int width, int height, std::string& reason) {
   // Size, exposure and destruction only: keys and the mouse stay with the
   // window's owner.
   XSelectInput(x_, window_, StructureNotifyMask | ExposureMask);
-  gc_ = XCreateGC(x_, window_, 0, nullptr);
-  XSetForeground(x_, gc_, 0);
-  FollowSize(attributes.width, attributes.height);
-  XSync(x_, False);
+  if (Live()) gc_ = XCreateGC(x_, window_, 0, nullptr);
+  if (Live()) XSetForeground(x_, gc_, 0);
+  if (Live()) FollowSize(attributes.width, attributes.height);
+  if (Live()) XSync(x_, False);
   if (Gone()) {
     reason = XConnectionLost() ? "the X display went away"
                                : "the X window " + std::to_string(window_) + " went away";
@@ -167,12 +170,13 @@ void GivenWindow::FollowSize(int areaW, int areaH) {
 }
 
 void GivenWindow::PaintBorders() {
+  if (!Live()) return;
   XFillRectangle(x_, window_, gc_, 0, 0, static_cast<unsigned>(areaW_), static_cast<unsigned>(areaH_));
   if (drawn_) PutPicture();
 }
 
 void GivenWindow::PutPicture() {
-  if (!image_) return;
+  if (!image_ || !Live()) return;
   XPutImage(x_, window_, gc_, image_, 0, 0, place_.x, place_.y, static_cast<unsigned>(place_.w),
             static_cast<unsigned>(place_.h));
 }
@@ -203,12 +207,12 @@ void GivenWindow::Show(const Picture& picture) {
   PutPicture();
   // One round trip a frame: the server keeps up (no queue of pictures builds
   // up) and an error about the window is known before the next frame.
-  XSync(x_, False);
+  if (Live()) XSync(x_, False);
   DrainEvents();
 }
 
 void GivenWindow::DrainEvents() {
-  while (x_ && !Gone() && XPending(x_) > 0) {
+  while (Live() && !windowLost && XPending(x_) > 0) {
     XEvent event;
     XNextEvent(x_, &event);
     if (event.xany.window != window_) continue;
@@ -255,16 +259,14 @@ void GivenWindow::Close() {
     image_ = nullptr;
   }
   XServerCall call;
-  if (!XConnectionLost()) {
-    // Still watched: a server that stalls here is cut as in the animation.
-    if (gc_) XFreeGC(x_, gc_);
-    if (!windowLost) XSelectInput(x_, window_, NoEventMask);
-    XSync(x_, False);
-  }
+  // Still watched: a server that stalls here is cut as in the animation.
+  if (gc_ && Live()) XFreeGC(x_, gc_);
+  if (!windowLost && Live()) XSelectInput(x_, window_, NoEventMask);
+  if (Live()) XSync(x_, False);
   ForgetXConnection(x_);
   // A server that is gone or was cut off gets not a word more; the
   // connection's memory goes with the process.
-  if (!XConnectionLost()) {
+  if (Live()) {
     XSetErrorHandler(previousHandler_);
     XCloseDisplay(x_);
   }
