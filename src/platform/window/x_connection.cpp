@@ -1,5 +1,6 @@
 #include "platform/window/x_connection.h"
 
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -34,9 +35,10 @@ constexpr std::int64_t kStallNs = 700'000'000;
 // only slow gets this long to come back and let the program act on it.
 constexpr std::int64_t kComeBackNs = 200'000'000;
 constexpr long kWatchdogTickNs = 100'000'000;
-// Processor time the process spends in one tick that counts as work: 2 % of
-// one processor, far above what a process blocked in poll() spends.
-constexpr std::int64_t kWorkingCpuNs = kWatchdogTickNs / 50;
+// Processor time the program's thread spends in one tick that counts as
+// work: 1 % of one processor, far above what a thread blocked in poll()
+// spends.
+constexpr std::int64_t kWorkingCpuNs = kWatchdogTickNs / 100;
 
 struct Watched {
   ::Display* connection;
@@ -56,7 +58,11 @@ std::atomic<std::int64_t> callStartNs{0};
 // thread, should that call return meanwhile, waits instead of going on.
 std::atomic<bool> watchdogEnds{false};
 int callDepth = 0;                         // the program's thread only
-std::atomic<pid_t> programThread{0};       // its thread id, for its counters in /proc
+// The program's thread, whose work the watchdog watches: its id, for its
+// counters in /proc, and its processor-time clock.
+std::atomic<pid_t> programThread{0};
+std::atomic<clockid_t> programClock{CLOCK_THREAD_CPUTIME_ID};
+std::atomic<bool> programClockKnown{false};
 
 bool ReturnsOnLoss(::Display* connection) {
   std::lock_guard lock(watchedMutex);
@@ -102,21 +108,23 @@ void EndForTheCall(std::int64_t callStart) {
   watchdogEnds = false;
 }
 
-// What the program does inside a long X call, seen from outside it: the
-// bytes its thread handed to the kernel or took from it (the server took
+// What the program's thread does inside a long X call, seen from outside
+// it: the bytes it handed to the kernel or took from it (the server took
 // some of a request, or sent something back: /proc's rchar and wchar), and
-// the processor time of the process less the watchdog's own (the program,
-// or the GL library under it, still computing the frame). A present that is
-// slow (a large frame, a slow link) changes one or the other every tick; a
-// server that stopped answering leaves both still.
+// its processor time (it, or the GL library it called, still computing the
+// frame). A present that is slow (a large frame, a slow link) changes one
+// or the other every tick; a server that stopped answering leaves the
+// thread blocked in poll(), both still. The program's other threads (the
+// recording's, a sanitizer's, the GL library's rasterisers) are no sign of
+// the server: their work is not counted.
 struct Activity {
   std::int64_t bytes = -1;  // -1: unknown
-  std::int64_t cpuNs = 0;
+  std::int64_t cpuNs = -1;  // -1: unknown
 };
 
-std::int64_t CpuNs(clockid_t clock) {
+std::int64_t ProgramThreadCpuNs() {
   timespec t{};
-  clock_gettime(clock, &t);
+  if (!programClockKnown || clock_gettime(programClock.load(), &t) != 0) return -1;
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
@@ -133,12 +141,11 @@ std::int64_t ProgramThreadBytes() {
   return bytes;
 }
 
-Activity Measure() {
-  return {ProgramThreadBytes(), CpuNs(CLOCK_PROCESS_CPUTIME_ID) - CpuNs(CLOCK_THREAD_CPUTIME_ID)};
-}
+Activity Measure() { return {ProgramThreadBytes(), ProgramThreadCpuNs()}; }
 
 bool Worked(const Activity& before, const Activity& now) {
-  return (now.bytes >= 0 && now.bytes != before.bytes) || now.cpuNs - before.cpuNs >= kWorkingCpuNs;
+  return (now.bytes >= 0 && now.bytes != before.bytes) ||
+         (now.cpuNs >= 0 && before.cpuNs >= 0 && now.cpuNs - before.cpuNs >= kWorkingCpuNs);
 }
 
 // Cuts the watched connections once the program has been inside an X call
@@ -189,6 +196,11 @@ void StartWatchdog() { StartWorkerThread(WatchForStalls).detach(); }
 
 void GuardXConnections() {
   programThread = gettid();
+  clockid_t clock{};
+  if (pthread_getcpuclockid(pthread_self(), &clock) == 0) {
+    programClock = clock;
+    programClockKnown = true;
+  }
   XSetIOErrorHandler(OnXIoError);
   std::call_once(watchdogStarted, StartWatchdog);
 }
