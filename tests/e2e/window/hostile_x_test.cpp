@@ -122,6 +122,17 @@ const HostileRow kRows[] = {
 
 constexpr std::uint32_t kForeignGrey = 0x808080;
 
+// A window grown past the screen takes no more memory than one picture of
+// the largest side drawn (4096 x 4096 pixels of 4 bytes); drawn whole, a
+// 32767 x 32767 window takes 4 GB. ThreadSanitizer keeps shadow memory
+// beside every byte the program touches, several times as much again.
+constexpr long kScreenFrameKilobytes = 4096L * 4096 * 4 / 1024;
+#if defined(__SANITIZE_THREAD__)
+constexpr long kMemoryFactor = 8;
+#else
+constexpr long kMemoryFactor = 1;
+#endif
+
 // A top-level window of another client, in a process of its own (which, as
 // a real client, dies with its server): grey, until the demo paints it.
 class ForeignClient {
@@ -283,6 +294,7 @@ class SlowLink {
         polled.push_back({p.server, POLLIN, 0});
       }
       poll(polled.data(), polled.size(), mayRead ? -1 : 10);
+      const std::size_t polledPairs = pairs.size();  // a pair accepted now waits for the next round
       if (polled[0].revents & POLLIN) {
         int client = accept(listener, nullptr, nullptr);
         int upstream = client >= 0 ? Connect(server) : -1;
@@ -292,7 +304,7 @@ class SlowLink {
           close(client);
         }
       }
-      for (std::size_t i = 0; i < pairs.size(); ++i) {
+      for (std::size_t i = 0; i < polledPairs; ++i) {
         const short fromClient = polled[1 + 2 * i].revents, fromServer = polled[2 + 2 * i].revents;
         bool open = true;
         if (fromClient & (POLLIN | POLLHUP | POLLERR)) {
@@ -478,7 +490,8 @@ TEST_P(HostileX, EndsCleanlyAndKeepsTheRecording) {
       EXPECT_TRUE(shown) << lit.inside << " lit pixels in the picture's place, " << lit.outside << " outside it";
       ASSERT_EQ(run.Wait(100), -1) << "the program ended when its window grew: " << run.Err();
       long grown = PeakKilobytes(run.pid()) - peakBefore;
-      EXPECT_LT(grown, 64 * 1024) << "the program took " << grown << " KB more for the larger window";
+      EXPECT_LT(grown, kScreenFrameKilobytes * kMemoryFactor)
+          << "the program took " << grown << " KB more for the larger window";
       asked = Clock::now();
       run.Signal(SIGTERM);
       break;
