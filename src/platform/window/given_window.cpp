@@ -10,6 +10,7 @@
 #include "platform/present/frame_convert.h"
 #include "platform/present/letterbox.h"
 #include "platform/present/sharp_scale.h"
+#include "platform/present/true_colour.h"
 #include "platform/present/window_size.h"
 #include "platform/process/interrupts.h"
 #include "platform/services/key_buffer.h"
@@ -66,6 +67,7 @@ class GivenWindow final : public Display {
   void PaintBorders();
   void PutPicture();
   void DrainEvents();
+  bool TakeVisual(const XWindowAttributes& attributes);
 
   std::uint64_t requested_;
   Scaling scaling_;
@@ -75,15 +77,20 @@ class GivenWindow final : public Display {
   GC gc_ = nullptr;
   Visual* visual_ = nullptr;
   int depth_ = 0;
+  TrueColourFormat format_;          // the visual's pixels
+  bool convert_ = false;             // not this machine's 32-bit 8-8-8: pixels_ go through writer_
+  TrueColourWriter writer_;
+  std::vector<std::uint8_t> converted_;  // the picture at its place in the visual's pixels
+  std::size_t convertedPitch_ = 0;
   int areaW_ = 0, areaH_ = 0;
   int screenW_ = 0, screenH_ = 0;  // the screen the window is on
   ScreenRect place_{};
   bool sharp_ = false;                 // scaled sharp into the place
-  std::vector<std::uint32_t> pixels_;  // the picture at its place, scaled
+  std::vector<std::uint32_t> pixels_;  // the picture at its place, scaled, 0xAARRGGBB
   std::vector<std::uint8_t> reduced_;  // a small place's indices, the brightest of each block
   std::vector<std::uint32_t> rgb_;     // sharp: the picture in colour, before scaling
   SharpScaler sharpScaler_;
-  XImage* image_ = nullptr;            // over pixels_
+  XImage* image_ = nullptr;            // over pixels_, or converted_
   ColourTable colours_{};
   int width_ = 0, height_ = 0;
   bool drawn_ = false;
@@ -114,12 +121,8 @@ bool GivenWindow::Open(int width, int height, std::string& reason) {
   }
   screenW_ = WidthOfScreen(attributes.screen);
   screenH_ = HeightOfScreen(attributes.screen);
-  visual_ = attributes.visual;
-  depth_ = attributes.depth;
-  if (visual_->c_class != TrueColor || (depth_ != 24 && depth_ != 32) ||
-      visual_->red_mask != 0xFF0000 || visual_->green_mask != 0xFF00 ||
-      visual_->blue_mask != 0xFF) {
-    reason = "the window's visual is not 24-bit true colour";
+  if (!TakeVisual(attributes)) {
+    reason = "the window's visual is not true colour";
     Close();
     return false;
   }
@@ -136,6 +139,27 @@ bool GivenWindow::Open(int width, int height, std::string& reason) {
     Close();
     return false;
   }
+  return true;
+}
+
+// A true-colour visual of any depth (16, 24, 30, 32): the picture is written
+// in its pixels, as many bits a pixel as the server keeps at that depth. A
+// visual with a colour map (8-bit pseudo-colour) has no such pixels.
+bool GivenWindow::TakeVisual(const XWindowAttributes& attributes) {
+  visual_ = attributes.visual;
+  depth_ = attributes.depth;
+  if (visual_->c_class != TrueColor) return false;
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(x_, &count);
+  format_ = {static_cast<std::uint32_t>(visual_->red_mask), static_cast<std::uint32_t>(visual_->green_mask),
+             static_cast<std::uint32_t>(visual_->blue_mask), 0, ImageByteOrder(x_) == LSBFirst};
+  for (int i = 0; i < count; ++i) {
+    if (formats[i].depth == depth_) format_.bitsPerPixel = formats[i].bits_per_pixel;
+  }
+  if (formats) XFree(formats);
+  if (!Writable(format_)) return false;
+  convert_ = !IsNativeRgb(format_);
+  writer_ = TrueColourWriter(format_);
   return true;
 }
 
@@ -160,11 +184,16 @@ void GivenWindow::FollowSize(int areaW, int areaH) {
     XDestroyImage(image_);
     image_ = nullptr;
   }
-  pixels_.assign(static_cast<std::size_t>(place_.w) * static_cast<std::size_t>(place_.h), 0);
+  const auto w = static_cast<std::size_t>(place_.w), h = static_cast<std::size_t>(place_.h);
+  pixels_.assign(w * h, 0);
+  // Rows of whole 32-bit units, as the server pads them.
+  convertedPitch_ = convert_ ? (w * static_cast<std::size_t>(format_.bitsPerPixel) + 31) / 32 * 4 : 0;
+  converted_.assign(convertedPitch_ * h, 0);
   if (place_.w > 0) {
-    image_ = XCreateImage(x_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
-                          reinterpret_cast<char*>(pixels_.data()), static_cast<unsigned>(place_.w),
-                          static_cast<unsigned>(place_.h), 32, place_.w * 4);
+    char* data = convert_ ? reinterpret_cast<char*>(converted_.data()) : reinterpret_cast<char*>(pixels_.data());
+    image_ = XCreateImage(x_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, data,
+                          static_cast<unsigned>(place_.w), static_cast<unsigned>(place_.h), 32,
+                          static_cast<int>(convert_ ? convertedPitch_ : w * 4));
   }
   PaintBorders();
 }
@@ -199,6 +228,10 @@ void GivenWindow::Show(const Picture& picture) {
       // The whole-number scale the letterbox chose for a preview this large.
       ConvertFrameScaled(picture.indices, picture.width, picture.height, colours_, pixels_.data(),
                          place_.w / picture.width, static_cast<std::size_t>(place_.w) * 4);
+    }
+    if (convert_) {
+      writer_.Write(pixels_.data(), static_cast<std::size_t>(place_.w) * 4, place_.w, place_.h,
+                    converted_.data(), convertedPitch_);
     }
     drawn_ = true;
   }

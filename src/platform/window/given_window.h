@@ -5,7 +5,8 @@
 // Plain Xlib: the window is only drawn on (XPutImage of the letterboxed
 // picture, scaled nearest-neighbour or sharp (present/letterbox.h, on the CPU
 // with present/sharp_scale.h), or reduced keeping the brightest pixel of each
-// block where the window is smaller), never configured, and no input is
+// block where the window is smaller, in the pixels of its true-colour visual
+// of any depth, present/true_colour.h), never configured, and no input is
 // selected on it but its size, its exposure and its destruction, so every
 // key and click stays with the program that owns it. A window that goes away
 // (destroyed, or an X error naming it) ends the animation as a close request

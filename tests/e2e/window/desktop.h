@@ -91,10 +91,14 @@ bool ClickInWindow(unsigned long window);
 bool EndCreditsScreen(unsigned long window, const std::function<std::string()>& out,
                       int timeoutMs = 30000);
 
-// A window's contents as 0xRRGGBB, read with xwd.
+// A window's contents as 0xRRGGBB, read with xwd. On a screen of fewer or
+// more bits a channel than 8 (depth 16: 5-6-5, depth 30: 10-10-10) each
+// channel is scaled to 8 bits, rounded; `channelBits` says how many the
+// screen kept.
 struct Capture {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;
+  int channelBits[3] = {8, 8, 8};  // red, green, blue
 };
 Capture CaptureWindow(unsigned long window);
 
@@ -102,7 +106,7 @@ Capture CaptureWindow(unsigned long window);
 // size, with pixels as 0xAARRGGBB; empty when it has none.
 Capture WindowIcon(unsigned long window);
 
-// Parses xwd's output (a ZPixmap of 24 or 32 bits per pixel).
+// Parses xwd's output (a ZPixmap of 16, 24 or 32 bits per pixel).
 Capture ParseXwd(const std::string& bytes);
 
 }  // namespace vimba::test
