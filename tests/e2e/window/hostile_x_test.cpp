@@ -57,6 +57,7 @@ enum class Peer {
   SlowLinkThenTerm,    // the program's requests reach the server at 3 MB/s; SIGTERM
   GrowWindowThenTerm,  // another client grows the window (to `side` a side); then SIGTERM
   GrowTextScreenThenTerm,  // q; on the text screen another client grows the window; then SIGTERM
+  Term,                // SIGTERM while the animation runs
   Nothing,             // the program ends before drawing
 };
 
@@ -73,13 +74,16 @@ struct HostileRow {
   const char* scaling = nullptr;   // --scaling; nullptr: the default
   int side = kLargestXWindow;      // the grown window's side
   std::chrono::milliseconds promptly = kPromptly;  // how soon the program must end
+  int depth = 24;                  // the screen's bits a pixel
 };
 
 const char kWentAway[] = "vimba: the X display :[0-9]+ went away\n";
 const char kStalled[] = "vimba: the X display :[0-9]+ stopped answering; its connection was closed\n";
 // The last line of a run that recorded.
 const char kRecorded[] = "vimba: recorded [0-9]+ frames? to rec\\.(gif|mp4) \\([^)]*\\)\n";
+// The refusal of XSCREENSAVER_WINDOW's value, which follows in quotes.
 const char kNoWindowId[] = "vimba: XSCREENSAVER_WINDOW needs an X window id, decimal or 0x hexadecimal, not '";
+const char kNoTrueColour[] = "vimba: the window's visual is not true colour\n";
 // The credits, all of standard output after the animation ended as by Esc.
 const char kCredits[] = "VIMBA was made by Quelm Wendrak,[^\\x1b\\r]*---------- Vimba says: Koppiekrauw! -----------\n";
 // A frame over the slow link: 1280 x 960 pixels of 4 bytes at 3 MB/s.
@@ -113,6 +117,14 @@ const HostileRow kRows[] = {
     // On the text screen, after the animation: SIGTERM ends the program by the signal.
     {"window text screen grown", Where::Window, Peer::GrowTextScreenThenTerm, "gif", nullptr, kCredits, "",
      128 + SIGTERM, true},
+    // A screen of 16 bits (5-6-5, as Xvnc often runs) or 30 (10-10-10) is
+    // drawn on; one of 8 (a colour map, no true colour) is refused in a line.
+    {"root 16-bit screen", Where::Root, Peer::Term, "gif", nullptr, "", "", 0, true, nullptr, kLargestXWindow,
+     kPromptly, 16},
+    {"root 30-bit screen", Where::Root, Peer::Term, "mp4", nullptr, "", "", 0, true, nullptr, kLargestXWindow,
+     kPromptly, 30},
+    {"root 8-bit screen", Where::Root, Peer::Nothing, "gif", nullptr, "", kNoTrueColour, 1, false, nullptr,
+     kLargestXWindow, kPromptly, 8},
     // A screensaver window named by nonsense is the program's own one-line refusal.
     {"screensaver window garbage", Where::Root, Peer::Nothing, "gif", "garbage", "", kNoWindowId, 2, false},
     {"screensaver window 0", Where::Root, Peer::Nothing, "gif", "0", "", kNoWindowId, 2, false},
@@ -373,7 +385,7 @@ class HostileX : public testing::TestWithParam<HostileRow> {
     // Over the slow link, pictures cross it: no shared memory.
     desktop = std::make_unique<test::PrivateDesktop>(
         1280, 1024, test::PrivateDesktop::Access::OwnUser,
-        test::ServerOffers{.sharedMemory = GetParam().peer != Peer::SlowLinkThenTerm});
+        test::ServerOffers{.depth = GetParam().depth, .sharedMemory = GetParam().peer != Peer::SlowLinkThenTerm});
     if (!desktop->available()) GTEST_SKIP() << "Xvfb is not installed";
     if (std::string(GetParam().kind) == "mp4" && test::RunTool({"sh", "-c", "command -v ffmpeg"}).status != 0) {
       GTEST_SKIP() << "ffmpeg is not installed";
@@ -456,6 +468,7 @@ TEST_P(HostileX, EndsCleanlyAndKeepsTheRecording) {
       run.Signal(SIGTERM);
       break;
     case Peer::SlowLinkThenTerm:
+    case Peer::Term:
       asked = Clock::now();
       run.Signal(SIGTERM);
       break;
@@ -513,12 +526,9 @@ TEST_P(HostileX, EndsCleanlyAndKeepsTheRecording) {
   }
   EXPECT_TRUE(std::regex_match(run.Out(), std::regex(row.out))) << run.Out();
   std::string err = run.Err();
-  if (row.peer == Peer::Nothing) {
-    EXPECT_EQ(err, kNoWindowId + std::string(row.screensaverWindow) + "'\n");
-  } else {
-    EXPECT_TRUE(std::regex_match(err, std::regex(row.err + std::string(row.recorded ? kRecorded : ""))))
-        << err;
-  }
+  std::string wanted = row.err + std::string(row.recorded ? kRecorded : "");
+  if (row.screensaverWindow) wanted = row.err + std::string(row.screensaverWindow) + "'\n";
+  EXPECT_TRUE(std::regex_match(err, std::regex(wanted))) << err;
 
   bool alone = test::WaitFor([&] { return test::ProcessesWorkingIn(dir).empty(); }, std::chrono::seconds(5));
   EXPECT_TRUE(alone) << "a process outlived the program";
