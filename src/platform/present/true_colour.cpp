@@ -6,8 +6,12 @@ namespace vimba {
 
 namespace {
 
-int Width(std::uint32_t mask) { return std::popcount(mask); }
-int Shift(std::uint32_t mask) { return mask == 0 ? 0 : std::countr_zero(mask); }
+int Width(std::uint32_t mask) {
+  return std::popcount(mask);
+}
+int Shift(std::uint32_t mask) {
+  return mask == 0 ? 0 : std::countr_zero(mask);
+}
 
 // One run of 1 to 16 set bits.
 bool OneRun(std::uint32_t mask) {
@@ -30,7 +34,8 @@ bool Writable(const TrueColourFormat& f) {
   const int bits = f.bitsPerPixel;
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
   if (!OneRun(f.redMask) || !OneRun(f.greenMask) || !OneRun(f.blueMask)) return false;
-  if ((f.redMask & f.greenMask) != 0 || (f.redMask & f.blueMask) != 0 || (f.greenMask & f.blueMask) != 0) {
+  if ((f.redMask & f.greenMask) != 0 || (f.redMask & f.blueMask) != 0 ||
+      (f.greenMask & f.blueMask) != 0) {
     return false;
   }
   const std::uint64_t all = std::uint64_t{f.redMask} | f.greenMask | f.blueMask;
@@ -38,8 +43,8 @@ bool Writable(const TrueColourFormat& f) {
 }
 
 bool IsNativeRgb(const TrueColourFormat& f) {
-  return f.bitsPerPixel == 32 && f.redMask == 0xFF0000 && f.greenMask == 0xFF00 && f.blueMask == 0xFF &&
-         f.lowByteFirst == (std::endian::native == std::endian::little);
+  return f.bitsPerPixel == 32 && f.redMask == 0xFF0000 && f.greenMask == 0xFF00 &&
+         f.blueMask == 0xFF && f.lowByteFirst == (std::endian::native == std::endian::little);
 }
 
 TrueColourWriter::TrueColourWriter(const TrueColourFormat& format)
@@ -54,7 +59,8 @@ void TrueColourWriter::Write(const std::uint32_t* argb, std::size_t pitch, int w
   const auto* in = reinterpret_cast<const std::uint8_t*>(argb);
   const auto bytes = static_cast<std::size_t>(bytes_);
   for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(in + static_cast<std::size_t>(y) * pitch);
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(in + static_cast<std::size_t>(y) * pitch);
     std::uint8_t* target = out + static_cast<std::size_t>(y) * outPitch;
     for (int x = 0; x < width; ++x, target += bytes) {
       const std::uint32_t pixel = Pixel(row[x]);

@@ -32,9 +32,9 @@ Canvas MakeCanvas(SDL_Window* window, _XDisplay* x) {
   XSetWindowAttributes attributes{};
   attributes.background_pixel = kBlack;
   attributes.event_mask = ExposureMask;  // keys and clicks go on to the desktop window
-  const Window child = XCreateWindow(x, frame, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
-                                     CopyFromParent, InputOutput, nullptr, CWBackPixel | CWEventMask,
-                                     &attributes);
+  const Window child =
+      XCreateWindow(x, frame, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
+                    CopyFromParent, InputOutput, nullptr, CWBackPixel | CWEventMask, &attributes);
   if (child == 0) return canvas;
   XSetWindowBackground(x, frame, kBlack);
   XMapWindow(x, child);
@@ -42,7 +42,9 @@ Canvas MakeCanvas(SDL_Window* window, _XDisplay* x) {
   // the window was made for it.
   const bool gl = (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) != 0;
   SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, gl ? "1" : "0");
-  SDL_Window* drawn = SDL_CreateWindowFrom(reinterpret_cast<const void*>(child));
+  // SDL takes the X window's id in a pointer.
+  SDL_Window* drawn = SDL_CreateWindowFrom(
+      reinterpret_cast<const void*>(child));  // NOLINT(performance-no-int-to-ptr)
   if (!drawn) {
     XDestroyWindow(x, child);
     return canvas;

@@ -27,6 +27,7 @@ PrivateDesktop::PrivateDesktop(int width, int height, Access access, ServerOffer
   if (access == Access::EveryUser) args.emplace_back("-ac");
   if (!offers.sharedMemory) args.insert(args.end(), {"-extension", "MIT-SHM"});
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = fork();

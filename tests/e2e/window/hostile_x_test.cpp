@@ -72,8 +72,8 @@ struct HostileRow {
   int status;
   bool recorded;                   // a new recording and screenshot; else the old file stays
   const char* scaling = nullptr;   // --scaling; nullptr: the default
-  int side = kLargestXWindow;      // the grown window's side
   std::chrono::milliseconds promptly = kPromptly;  // how soon the program must end
+  int side = kLargestXWindow;      // the grown window's side
   int depth = 24;                  // the screen's bits a pixel
 };
 
@@ -106,25 +106,25 @@ const HostileRow kRows[] = {
     // A server that answers, if slowly, is never cut: a frame takes longer
     // than a stall, and SIGTERM ends the animation once it is presented.
     {"window slow link", Where::Window, Peer::SlowLinkThenTerm, "gif", nullptr, kCredits, "", 0, true, nullptr,
-     kLargestXWindow, kSlowFrame + kPromptly},
+     kSlowFrame + kPromptly},
     // A window grown past any screen costs no more than the screen.
     {"window id grown", Where::WindowId, Peer::GrowWindowThenTerm, "gif", nullptr, "", "", 0, true},
     {"window grown", Where::Window, Peer::GrowWindowThenTerm, "gif", nullptr, kCredits, "", 0, true},
     {"window grown video", Where::Window, Peer::GrowWindowThenTerm, "mp4", nullptr, kCredits, "", 0, true},
     {"window grown sharp", Where::Window, Peer::GrowWindowThenTerm, "gif", nullptr, kCredits, "", 0, true, "sharp"},
     {"window grown 8192", Where::Window, Peer::GrowWindowThenTerm, "gif", nullptr, kCredits, "", 0, true, nullptr,
-     8192},
+     kPromptly, 8192},
     // On the text screen, after the animation: SIGTERM ends the program by the signal.
     {"window text screen grown", Where::Window, Peer::GrowTextScreenThenTerm, "gif", nullptr, kCredits, "",
      128 + SIGTERM, true},
     // A screen of 16 bits (5-6-5, as Xvnc often runs) or 30 (10-10-10) is
     // drawn on; one of 8 (a colour map, no true colour) is refused in a line.
-    {"root 16-bit screen", Where::Root, Peer::Term, "gif", nullptr, "", "", 0, true, nullptr, kLargestXWindow,
-     kPromptly, 16},
-    {"root 30-bit screen", Where::Root, Peer::Term, "mp4", nullptr, "", "", 0, true, nullptr, kLargestXWindow,
-     kPromptly, 30},
+    {"root 16-bit screen", Where::Root, Peer::Term, "gif", nullptr, "", "", 0, true, nullptr, kPromptly,
+     kLargestXWindow, 16},
+    {"root 30-bit screen", Where::Root, Peer::Term, "mp4", nullptr, "", "", 0, true, nullptr, kPromptly,
+     kLargestXWindow, 30},
     {"root 8-bit screen", Where::Root, Peer::Nothing, "gif", nullptr, "", kNoTrueColour, 1, false, nullptr,
-     kLargestXWindow, kPromptly, 8},
+     kPromptly, kLargestXWindow, 8},
     // A screensaver window named by nonsense is the program's own one-line refusal.
     {"screensaver window garbage", Where::Root, Peer::Nothing, "gif", "garbage", "", kNoWindowId, 2, false},
     {"screensaver window 0", Where::Root, Peer::Nothing, "gif", "0", "", kNoWindowId, 2, false},

@@ -26,10 +26,13 @@ TEST(TrueColour, EachChannelIsRoundedToItsMasksBits) {
       {kDepth16, 0xFFFFFFFF, 0xFFFF, "565: white"},
       {kDepth16, 0xFFFF0000, 0xF800, "565: red"},
       {kDepth16, 0xFF00FF00, 0x07E0, "565: green, six bits"},
-      {kDepth16, 0xFF0482FB, (0u << 11) | (32u << 5) | 31u, "565: 4 -> 0, 130 -> 32 of 63, 251 -> 31 of 31"},
-      {kDepth16, 0xFF080404, (1u << 11) | (1u << 5) | 0u, "565: 8 -> 1 of 31, 4 -> 1 of 63, 4 -> 0 of 31"},
+      {kDepth16, 0xFF0482FB, (0u << 11) | (32u << 5) | 31u,
+       "565: 4 -> 0, 130 -> 32 of 63, 251 -> 31 of 31"},
+      {kDepth16, 0xFF080404, (1u << 11) | (1u << 5) | 0u,
+       "565: 8 -> 1 of 31, 4 -> 1 of 63, 4 -> 0 of 31"},
       {kDepth30, 0xFFFFFFFF, 0x3FFFFFFF, "10-10-10: white"},
-      {kDepth30, 0xFF0482FB, (16u << 20) | (522u << 10) | 1007u, "10-10-10: 4 -> 16, 130 -> 522, 251 -> 1007"},
+      {kDepth30, 0xFF0482FB, (16u << 20) | (522u << 10) | 1007u,
+       "10-10-10: 4 -> 16, 130 -> 522, 251 -> 1007"},
       {kDepth24, 0xFF0482FB, 0x0482FB, "8-8-8: as it is"},
       {kBgr24, 0xFF0482FB, 0xFB8204, "8-8-8 with blue high: the channels swap"},
   };
@@ -58,7 +61,8 @@ TEST(TrueColour, OnlyMasksOfOneRunEachApartFitInThePixel) {
 // Rows land at the output's pitch in the server's byte order; the padding
 // after each row is untouched.
 TEST(TrueColour, WritesEveryPixelInTheServersByteOrderAtThePitch) {
-  const std::uint32_t argb[] = {0xFFFF0000, 0xFF0000FF, 0, 0xFFFFFFFF, 0xFF00FF00, 0};  // pitch: 3 pixels
+  const std::uint32_t argb[] = {0xFFFF0000, 0xFF0000FF, 0,
+                                0xFFFFFFFF, 0xFF00FF00, 0};  // pitch: 3 pixels
   std::vector<std::uint8_t> out(2 * 6, 0xAA);
   TrueColourWriter(kDepth16).Write(argb, 3 * 4, 2, 2, out.data(), 6);
   EXPECT_EQ(out, (std::vector<std::uint8_t>{0x00, 0xF8, 0x1F, 0x00, 0xAA, 0xAA,  //
