@@ -34,6 +34,10 @@ constexpr std::int64_t kStallNs = 700'000'000;
 // How long an interrupt waits before a stalled call is cut: a call that was
 // only slow gets this long to come back and let the program act on it.
 constexpr std::int64_t kComeBackNs = 200'000'000;
+// How long an interrupt waits for an X call that answers, but slowly (a
+// frame over a slow link): a signal is never held up for good, even by a
+// server that trickles.
+constexpr std::int64_t kSlowNs = 5'000'000'000;
 constexpr long kWatchdogTickNs = 100'000'000;
 // Processor time the program's thread spends in one tick that counts as
 // work: 1 % of one processor, far above what a thread blocked in poll()
@@ -52,6 +56,7 @@ std::once_flag watchdogStarted;
 
 std::atomic<bool> lost{false};
 std::atomic<bool> cut{false};              // the watchdog closed a stalled connection
+std::atomic<bool> cutSlow{false};          // one that answered, but too slowly
 // When the outermost X call began or last came back; 0: none.
 std::atomic<std::int64_t> callStartNs{0};
 // The watchdog is ending the run for a call not yet watched: the program's
@@ -85,8 +90,8 @@ bool ReturnsOnLoss(::Display* connection) {
 extern "C" int OnXIoError(::Display* connection) {
   if (!lost.exchange(true)) {
     if (cut) {
-      std::fprintf(stderr, "vimba: the X display %s stopped answering; its connection was closed\n",
-                   DisplayString(connection));
+      std::fprintf(stderr, "vimba: the X display %s %s; its connection was closed\n", DisplayString(connection),
+                   cutSlow ? "answered too slowly" : "stopped answering");
     } else {
       std::fprintf(stderr, "vimba: the X display %s went away\n", DisplayString(connection));
     }
@@ -150,7 +155,8 @@ bool Worked(const Activity& before, const Activity& now) {
 
 // Cuts the watched connections once the program has been inside an X call
 // for kStallNs without coming back or doing anything (Activity), and an
-// interrupt has waited kComeBackNs.
+// interrupt has waited kComeBackNs; or once an interrupt has waited kSlowNs
+// on a call that answers, but slowly.
 // A server that stopped answering before the interrupt came is cut soon
 // after it; one that stops after, kStallNs into the call. Before any
 // connection is watched (SDL starting its video, a given window connecting)
@@ -175,8 +181,10 @@ void WatchForStalls() {
     }
     if (urgentSinceNs == 0) urgentSinceNs = now;
     const std::int64_t callStart = callStartNs.load();
-    const std::int64_t quietNs = now - std::max(callStart, workedNs);
-    if (callStart == 0 || cut || quietNs < kStallNs || now - urgentSinceNs < kComeBackNs) continue;
+    if (callStart == 0 || cut) continue;
+    const bool stalled = now - std::max(callStart, workedNs) >= kStallNs && now - urgentSinceNs >= kComeBackNs;
+    const bool tooSlow = now - std::max(callStart, urgentSinceNs) >= kSlowNs;
+    if (!stalled && !tooSlow) continue;
     std::unique_lock lock(watchedMutex);
     if (!everWatched) {
       lock.unlock();
@@ -184,6 +192,7 @@ void WatchForStalls() {
       continue;
     }
     if (watched.empty()) continue;
+    cutSlow = !stalled;
     cut = true;
     for (const Watched& w : watched) shutdown(ConnectionNumber(w.connection), SHUT_RDWR);
   }

@@ -29,8 +29,9 @@
 // program has been inside an X call for 0.7 s without coming back or doing
 // anything (its thread moved no byte to or from the kernel and used no
 // processor time: a slow link or a slow present is progress) while a
-// termination signal or the break key has waited 0.2 s: the call then fails
-// as for a server that went away.
+// termination signal or the break key has waited 0.2 s, or when the
+// interrupt has waited 5 s for a call that answers, but slowly: the call
+// then fails as for a server that went away.
 // Before any connection is watched (a stall while connecting), there is no
 // display open yet and the watchdog ends the run as the interrupt asks.
 #pragma once

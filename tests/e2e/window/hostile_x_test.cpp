@@ -1,7 +1,8 @@
 // Hostile X servers and clients: a server that is killed under the running
 // demo, one that stops answering (SIGSTOP) before SIGTERM comes, one reached
 // over a link so slow that a frame takes longer than the watchdog's stall
-// (but the server answers), another client that grows the demo's window to
+// (but the server answers) and one over a link that trickles, a screen of
+// 16, 30 or 8 bits, another client that grows the demo's window to
 // 32767 x 32767 (in the animation, on the text screen, scaled sharp) or
 // 8192 x 8192, and a screensaver daemon that names no window. One table;
 // each row runs the program on a private Xvfb of its own and checks the exit
@@ -54,7 +55,8 @@ enum class Where { Window, Root, WindowId };
 enum class Peer {
   KillServer,          // the X server dies under the animation
   StopServerThenTerm,  // the server stops answering; a second later SIGTERM
-  SlowLinkThenTerm,    // the program's requests reach the server at 3 MB/s; SIGTERM
+  SlowLinkThenTerm,    // the program's requests come to reach the server at 3 MB/s; SIGTERM
+  TricklingLinkThenTerm,  // the same at 0.5 MB/s, a frame taking 10 s; SIGTERM
   GrowWindowThenTerm,  // another client grows the window (to `side` a side); then SIGTERM
   GrowTextScreenThenTerm,  // q; on the text screen another client grows the window; then SIGTERM
   Term,                // SIGTERM while the animation runs
@@ -87,7 +89,11 @@ const char kNoTrueColour[] = "vimba: the window's visual is not true colour\n";
 // The credits, all of standard output after the animation ended as by Esc.
 const char kCredits[] = "VIMBA was made by Quelm Wendrak,[^\\x1b\\r]*---------- Vimba says: Koppiekrauw! -----------\n";
 // A frame over the slow link: 1280 x 960 pixels of 4 bytes at 3 MB/s.
+constexpr double kSlowLink = 3e6, kTricklingLink = 0.5e6;
 constexpr std::chrono::milliseconds kSlowFrame{1640};
+// How long SIGTERM waits for a call that answers, but slowly.
+constexpr std::chrono::milliseconds kSlowCall{5000};
+const char kTooSlow[] = "vimba: the X display :[0-9]+ answered too slowly; its connection was closed\n";
 
 const HostileRow kRows[] = {
     // A lost server ends the desktop window's run at once, as a fault with its
@@ -103,10 +109,13 @@ const HostileRow kRows[] = {
     {"window server stopped video", Where::Window, Peer::StopServerThenTerm, "mp4", nullptr, "", kStalled,
      128 + SIGTERM, true},
     {"root server stopped", Where::Root, Peer::StopServerThenTerm, "mp4", nullptr, "", kStalled, 0, true},
-    // A server that answers, if slowly, is never cut: a frame takes longer
-    // than a stall, and SIGTERM ends the animation once it is presented.
+    // A server that answers, if slowly, is not taken for a stalled one: a
+    // frame takes longer than a stall, and SIGTERM ends the animation once it
+    // is presented; but SIGTERM waits for one that trickles 5 s at most.
     {"window slow link", Where::Window, Peer::SlowLinkThenTerm, "gif", nullptr, kCredits, "", 0, true, nullptr,
      kSlowFrame + kPromptly},
+    {"window trickling link", Where::Window, Peer::TricklingLinkThenTerm, "gif", nullptr, "", kTooSlow,
+     128 + SIGTERM, true, nullptr, kSlowCall + kPromptly},
     // A window grown past any screen costs no more than the screen.
     {"window id grown", Where::WindowId, Peer::GrowWindowThenTerm, "gif", nullptr, "", "", 0, true},
     {"window grown", Where::Window, Peer::GrowWindowThenTerm, "gif", nullptr, kCredits, "", 0, true},
@@ -198,15 +207,13 @@ bool GrowCentred(unsigned long window, int side) {
   return true;
 }
 
-// An X server reached over a slow link: a proxy on a display of its own, in
-// a process of its own, that passes every client's requests on to the real
-// server at no more than kLinkBytesPerSecond in all, and the server's
-// answers back at once. Without shared memory (ServerOffers) every picture
-// crosses the link.
+// An X server reached over a link that becomes slow: a proxy on a display
+// of its own, in a process of its own, that passes every client's requests
+// on to the real server, at full speed until Slow() and then at no more
+// than its bytes a second in all, and the server's answers back at once.
+// Without shared memory (ServerOffers) every picture crosses the link.
 class SlowLink {
  public:
-  static constexpr double kLinkBytesPerSecond = 3e6;
-
   explicit SlowLink(const std::string& serverDisplay) {
     const std::string server = "/tmp/.X11-unix/X" + serverDisplay.substr(1);
     int listener = -1;
@@ -229,15 +236,30 @@ class SlowLink {
       lock_ = lock;
       display_ = ":" + std::to_string(n);
     }
-    if (listener < 0) return;
+    int toProxy[2], fromProxy[2];
+    if (listener < 0 || pipe(toProxy) != 0 || pipe(fromProxy) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
-      Forward(listener, server);
-      _exit(0);
+      close(toProxy[1]);
+      close(fromProxy[0]);
+      Forward(listener, server, toProxy[0], fromProxy[1]);
     }
     close(listener);
+    close(toProxy[0]);
+    close(fromProxy[1]);
+    to_ = toProxy[1];
+    from_ = fromProxy[0];
+  }
+  // From now on `bytesPerSecond`; true once the link has held back some of
+  // a client's bytes (a picture is crossing it at that speed).
+  bool Slow(double bytesPerSecond) {
+    char held = 0;
+    return write(to_, &bytesPerSecond, sizeof bytesPerSecond) == sizeof bytesPerSecond &&
+           read(from_, &held, 1) == 1;
   }
   ~SlowLink() {
+    if (to_ >= 0) close(to_);
+    if (from_ >= 0) close(from_);
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
@@ -284,29 +306,36 @@ class SlowLink {
     return true;
   }
   // The proxy's loop: client -> server within the link's budget (refilled
-  // as time passes, at most a tenth of a second's worth ahead), server ->
-  // client at once. A pair whose either end closes is closed.
-  [[noreturn]] static void Forward(int listener, const std::string& server) {
+  // as time passes, at most a tenth of a second's worth ahead; unlimited
+  // until the first rate comes on `commands`), server -> client at once. A
+  // pair whose either end closes is closed. Once a read was cut short by the
+  // budget, one byte on `held` says so.
+  [[noreturn]] static void Forward(int listener, const std::string& server, int commands, int held) {
     struct Pair {
       int client, server;
     };
     std::vector<Pair> pairs;
-    double budget = 0;
+    double rate = 0, budget = 0;  // rate 0: full speed
+    bool told = true;
     auto last = Clock::now();
     char buffer[65536];
     for (;;) {
       const auto now = Clock::now();
-      budget = std::min(kLinkBytesPerSecond / 10,
-                        budget + kLinkBytesPerSecond * std::chrono::duration<double>(now - last).count());
+      budget = rate == 0 ? sizeof buffer
+                         : std::min(rate / 10, budget + rate * std::chrono::duration<double>(now - last).count());
       last = now;
       const bool mayRead = budget >= 4096;
-      std::vector<pollfd> polled{{listener, POLLIN, 0}};
+      std::vector<pollfd> polled{{listener, POLLIN, 0}, {commands, POLLIN, 0}};
       for (const Pair& p : pairs) {
         polled.push_back({p.client, static_cast<short>(mayRead ? POLLIN : 0), 0});
         polled.push_back({p.server, POLLIN, 0});
       }
       poll(polled.data(), polled.size(), mayRead ? -1 : 10);
       const std::size_t polledPairs = pairs.size();  // a pair accepted now waits for the next round
+      if ((polled[1].revents & POLLIN) && read(commands, &rate, sizeof rate) == sizeof rate) {
+        budget = 0;
+        told = false;
+      }
       if (polled[0].revents & POLLIN) {
         int client = accept(listener, nullptr, nullptr);
         int upstream = client >= 0 ? Connect(server) : -1;
@@ -317,13 +346,16 @@ class SlowLink {
         }
       }
       for (std::size_t i = 0; i < polledPairs; ++i) {
-        const short fromClient = polled[1 + 2 * i].revents, fromServer = polled[2 + 2 * i].revents;
+        const short fromClient = polled[2 + 2 * i].revents, fromServer = polled[3 + 2 * i].revents;
         bool open = true;
         if (fromClient & (POLLIN | POLLHUP | POLLERR)) {
           const std::size_t allowed = std::min(sizeof buffer, static_cast<std::size_t>(budget));
           ssize_t n = read(pairs[i].client, buffer, allowed);
           open = n > 0 && WriteAll(pairs[i].server, buffer, n);
           budget -= static_cast<double>(std::max<ssize_t>(n, 0));
+          if (!told && rate != 0 && n == static_cast<ssize_t>(allowed) && allowed < sizeof buffer) {
+            told = write(held, "h", 1) == 1;
+          }
         }
         if (open && (fromServer & (POLLIN | POLLHUP | POLLERR))) {
           ssize_t n = read(pairs[i].server, buffer, sizeof buffer);
@@ -341,6 +373,7 @@ class SlowLink {
   }
 
   pid_t pid_ = -1;
+  int to_ = -1, from_ = -1;
   std::string display_, path_, lock_;
 };
 
@@ -379,13 +412,15 @@ long PeakKilobytes(pid_t pid) {
   return -1;
 }
 
+bool OverALink(Peer peer) { return peer == Peer::SlowLinkThenTerm || peer == Peer::TricklingLinkThenTerm; }
+
 class HostileX : public testing::TestWithParam<HostileRow> {
  protected:
   void SetUp() override {
     // Over the slow link, pictures cross it: no shared memory.
     desktop = std::make_unique<test::PrivateDesktop>(
         1280, 1024, test::PrivateDesktop::Access::OwnUser,
-        test::ServerOffers{.depth = GetParam().depth, .sharedMemory = GetParam().peer != Peer::SlowLinkThenTerm});
+        test::ServerOffers{.depth = GetParam().depth, .sharedMemory = !OverALink(GetParam().peer)});
     if (!desktop->available()) GTEST_SKIP() << "Xvfb is not installed";
     if (std::string(GetParam().kind) == "mp4" && test::RunTool({"sh", "-c", "command -v ffmpeg"}).status != 0) {
       GTEST_SKIP() << "ffmpeg is not installed";
@@ -427,7 +462,7 @@ TEST_P(HostileX, EndsCleanlyAndKeepsTheRecording) {
 
   // The program reaches the server over the slow link; the test directly.
   std::unique_ptr<SlowLink> link;
-  if (row.peer == Peer::SlowLinkThenTerm) {
+  if (OverALink(row.peer)) {
     link = std::make_unique<SlowLink>(desktop->display());
     ASSERT_FALSE(link->display().empty()) << "no display number free for the link";
     setenv("DISPLAY", link->display().c_str(), 1);
@@ -468,6 +503,12 @@ TEST_P(HostileX, EndsCleanlyAndKeepsTheRecording) {
       run.Signal(SIGTERM);
       break;
     case Peer::SlowLinkThenTerm:
+    case Peer::TricklingLinkThenTerm:
+      // SIGTERM once a picture is crossing the link at its new speed.
+      ASSERT_TRUE(link->Slow(row.peer == Peer::SlowLinkThenTerm ? kSlowLink : kTricklingLink));
+      asked = Clock::now();
+      run.Signal(SIGTERM);
+      break;
     case Peer::Term:
       asked = Clock::now();
       run.Signal(SIGTERM);
