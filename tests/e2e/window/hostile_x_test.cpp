@@ -250,8 +250,9 @@ class SlowLink {
     to_ = toProxy[1];
     from_ = fromProxy[0];
   }
-  // From now on `bytesPerSecond`; true once the link has held back some of
-  // a client's bytes (a picture is crossing it at that speed).
+  // `bytesPerSecond` from the next burst of a client's bytes on (the next
+  // frame's picture); true once the link has held some of them back (that
+  // picture is crossing it at that speed).
   bool Slow(double bytesPerSecond) {
     char held = 0;
     return write(to_, &bytesPerSecond, sizeof bytesPerSecond) == sizeof bytesPerSecond &&
@@ -306,18 +307,21 @@ class SlowLink {
     return true;
   }
   // The proxy's loop: client -> server within the link's budget (refilled
-  // as time passes, at most a tenth of a second's worth ahead; unlimited
-  // until the first rate comes on `commands`), server -> client at once. A
-  // pair whose either end closes is closed. Once a read was cut short by the
-  // budget, one byte on `held` says so.
+  // as time passes, at most a tenth of a second's worth ahead), server ->
+  // client at once. A rate that comes on `commands` holds from the next
+  // burst of a client's bytes on, after it was quiet for kQuiet (a frame's
+  // picture starts one): until then, and before any rate, full speed. Once
+  // a read was cut short by the budget, one byte on `held` says so. A pair
+  // whose either end closes is closed.
   [[noreturn]] static void Forward(int listener, const std::string& server, int commands, int held) {
+    constexpr std::chrono::milliseconds kQuiet{5};
     struct Pair {
       int client, server;
     };
     std::vector<Pair> pairs;
-    double rate = 0, budget = 0;  // rate 0: full speed
+    double rate = 0, budget = 0, asked = 0;  // rate 0: full speed; asked: the next burst's
     bool told = true;
-    auto last = Clock::now();
+    auto last = Clock::now(), lastRead = last;
     char buffer[65536];
     for (;;) {
       const auto now = Clock::now();
@@ -331,11 +335,9 @@ class SlowLink {
         polled.push_back({p.server, POLLIN, 0});
       }
       poll(polled.data(), polled.size(), mayRead ? -1 : 10);
+      const auto woke = Clock::now();
       const std::size_t polledPairs = pairs.size();  // a pair accepted now waits for the next round
-      if ((polled[1].revents & POLLIN) && read(commands, &rate, sizeof rate) == sizeof rate) {
-        budget = 0;
-        told = false;
-      }
+      if ((polled[1].revents & POLLIN) && read(commands, &asked, sizeof asked) != sizeof asked) asked = 0;
       if (polled[0].revents & POLLIN) {
         int client = accept(listener, nullptr, nullptr);
         int upstream = client >= 0 ? Connect(server) : -1;
@@ -348,12 +350,21 @@ class SlowLink {
       for (std::size_t i = 0; i < polledPairs; ++i) {
         const short fromClient = polled[2 + 2 * i].revents, fromServer = polled[3 + 2 * i].revents;
         bool open = true;
-        if (fromClient & (POLLIN | POLLHUP | POLLERR)) {
-          const std::size_t allowed = std::min(sizeof buffer, static_cast<std::size_t>(budget));
+        if ((fromClient & (POLLIN | POLLHUP | POLLERR)) && asked != 0 && woke - lastRead >= kQuiet) {
+          rate = asked;  // a burst after a quiet spell: the new speed from its first byte
+          asked = 0;
+          budget = 0;
+          told = false;
+        }
+        // With no budget left the client's bytes wait (a read of 0 bytes
+        // would look like its close).
+        const std::size_t allowed = std::min(sizeof buffer, static_cast<std::size_t>(budget));
+        if ((fromClient & (POLLIN | POLLHUP | POLLERR)) && allowed > 0) {
           ssize_t n = read(pairs[i].client, buffer, allowed);
           open = n > 0 && WriteAll(pairs[i].server, buffer, n);
           budget -= static_cast<double>(std::max<ssize_t>(n, 0));
-          if (!told && rate != 0 && n == static_cast<ssize_t>(allowed) && allowed < sizeof buffer) {
+          lastRead = Clock::now();
+          if (!told && n == static_cast<ssize_t>(allowed) && allowed < sizeof buffer) {
             told = write(held, "h", 1) == 1;
           }
         }
