@@ -66,6 +66,17 @@ if(VIMBA_SANITIZE)
   target_link_options(vimba_sanitizers INTERFACE -fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer, for the tsan preset: the program's own threads (the GIF
+# workers, the video writer, the X watchdog) against the main thread and the
+# signal handlers' flags. It cannot be combined with AddressSanitizer.
+if(VIMBA_TSAN)
+  if(VIMBA_SANITIZE OR VIMBA_FUZZ)
+    message(FATAL_ERROR "VIMBA_TSAN cannot be combined with VIMBA_SANITIZE or VIMBA_FUZZ")
+  endif()
+  target_compile_options(vimba_sanitizers INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(vimba_sanitizers INTERFACE -fsanitize=thread)
+endif()
+
 # Fuzzing: every object is instrumented for libFuzzer and checked by the
 # sanitizers; only the fuzz targets link libFuzzer's main.
 if(VIMBA_FUZZ)
@@ -89,7 +100,7 @@ target_link_libraries(vimba_settings INTERFACE vimba_warnings vimba_numbers vimb
 include(CheckIPOSupported)
 set(VIMBA_IPO OFF)
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$" AND NOT VIMBA_SANITIZE AND NOT VIMBA_FUZZ
-   AND NOT EMSCRIPTEN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+   AND NOT VIMBA_TSAN AND NOT EMSCRIPTEN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   check_ipo_supported(RESULT VIMBA_IPO OUTPUT VIMBA_IPO_ERROR LANGUAGES CXX)
   if(NOT VIMBA_IPO)
     message(STATUS "No link-time optimisation: ${VIMBA_IPO_ERROR}")

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/present/letterbox.h"
-
 namespace vimba {
 
 WindowSize FirstWindowSize(const WindowSizeChoice& choice, int usableW, int usableH,
@@ -19,6 +17,14 @@ WindowSize FirstWindowSize(const WindowSizeChoice& choice, int usableW, int usab
   const ScreenRect fit = scaling == Scaling::Sharp ? FilledPlace(areaW, areaH, pictureW, pictureH)
                                                    : Letterbox(areaW, areaH, pictureW, pictureH);
   return {std::max(fit.w, pictureW / 4), std::max(fit.h, pictureH / 4)};
+}
+
+ScreenRect DrawnArea(int windowW, int windowH, int screenW, int screenH, int largestSide) {
+  const auto bound = [&](int side, int screen) {
+    return std::max(0, std::min({side, screen > 0 ? screen : side, largestSide}));
+  };
+  const int w = bound(windowW, screenW), h = bound(windowH, screenH);
+  return {(windowW - w) / 2, (windowH - h) / 2, w, h};
 }
 
 }  // namespace vimba

@@ -1,7 +1,9 @@
-// The window's first size on the desktop.
+// The window's first size on the desktop, and the part of a window of any
+// size that is drawn.
 #pragma once
 
 #include "platform/present/scaling.h"
+#include "platform/present/letterbox.h"
 
 namespace vimba {
 
@@ -33,5 +35,12 @@ struct WindowSize {
 // the picture's.
 WindowSize FirstWindowSize(const WindowSizeChoice& choice, int usableW, int usableH,
                            const Decoration& decoration, int pictureW, int pictureH, Scaling scaling);
+
+// The part of a `windowW` x `windowH` window that is drawn: all of it, but
+// never more than the screen it is on shows (`screenW` x `screenH`; 0 x 0:
+// unknown) nor `largestSide` a side, centred in a window that is larger. A
+// window another client grew to 32767 x 32767 then costs no more memory or
+// drawing than the screen.
+ScreenRect DrawnArea(int windowW, int windowH, int screenW, int screenH, int largestSide);
 
 }  // namespace vimba

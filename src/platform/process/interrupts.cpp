@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 
@@ -12,11 +13,18 @@ namespace vimba {
 
 namespace {
 
-volatile std::sig_atomic_t breakFlag = 0;
-volatile std::sig_atomic_t breakEchoed = 0;
-volatile std::sig_atomic_t pendingSignal = 0;
-volatile std::sig_atomic_t endingSignal = 0;
-volatile std::sig_atomic_t urgentExit = 0;  // ending because of an interrupt
+// The flags the signal handlers raise, read by the main thread and by the X
+// watchdog's (window/x_connection.cpp): lock-free atomics, which a handler
+// may store to as it may to a volatile sig_atomic_t, and which another
+// thread reads without a data race.
+using SignalFlag = std::atomic<int>;
+static_assert(SignalFlag::is_always_lock_free, "a signal handler may only store to a lock-free atomic");
+
+SignalFlag breakFlag{0};
+SignalFlag breakEchoed{0};
+SignalFlag pendingSignal{0};
+SignalFlag endingSignal{0};
+SignalFlag urgentExit{0};  // ending because of an interrupt
 InterruptAction breakAction = nullptr;
 InterruptAction quitAction = nullptr;
 bool quitAsked = false;  // a termination signal became the quit key already

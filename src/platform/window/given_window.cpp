@@ -2,7 +2,6 @@
 
 #include <poll.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -12,6 +11,8 @@
 #include "platform/present/letterbox.h"
 #include "platform/present/sharp_scale.h"
 #include "platform/present/status_overlay.h"
+#include "platform/present/true_colour.h"
+#include "platform/present/window_size.h"
 #include "platform/process/clock.h"
 #include "platform/process/interrupts.h"
 #include "platform/record/run_recording.h"
@@ -62,12 +63,16 @@ class GivenWindow final : public Display {
 
  private:
   bool Gone() const { return windowLost || XConnectionLost(); }
+  // The connection may be used: once Xlib has reported it lost (its handler
+  // returns, x_connection.h), no call touches it again, the close neither.
+  bool Live() const { return x_ && !XConnectionLost(); }
   void FollowSize(int areaW, int areaH);
   void PaintBorders();
   void PutPicture();
   void UpdateStatus();
   void PutStatus();
   void DrainEvents();
+  bool TakeVisual(const XWindowAttributes& attributes);
 
   std::uint64_t requested_;
   Scaling scaling_;
@@ -77,16 +82,22 @@ class GivenWindow final : public Display {
   GC gc_ = nullptr;
   Visual* visual_ = nullptr;
   int depth_ = 0;
+  TrueColourFormat format_;          // the visual's pixels
+  bool convert_ = false;             // not this machine's 32-bit 8-8-8: pixels_ go through writer_
+  TrueColourWriter writer_;
+  std::vector<std::uint8_t> converted_;  // the picture at its place in the visual's pixels
+  std::size_t convertedPitch_ = 0;
   int areaW_ = 0, areaH_ = 0;
   int screenW_ = 0, screenH_ = 0;  // the screen the window is on
   ScreenRect place_{};
   bool sharp_ = false;                 // scaled sharp into the place
-  std::vector<std::uint32_t> pixels_;  // the picture at its place, scaled
+  std::vector<std::uint32_t> pixels_;  // the picture at its place, scaled, 0xAARRGGBB
   std::vector<std::uint8_t> reduced_;  // a small place's indices, the brightest of each block
   std::vector<std::uint32_t> rgb_;     // sharp: the picture in colour, before scaling
   SharpScaler sharpScaler_;
   StatusOverlay status_;               // REC while the run records
-  XImage* image_ = nullptr;            // over pixels_
+  std::vector<std::uint8_t> statusConverted_;  // its pixels in the visual's, where converted
+  XImage* image_ = nullptr;            // over pixels_, or converted_
   ColourTable colours_{};
   int width_ = 0, height_ = 0;
   bool drawn_ = false;
@@ -117,28 +128,45 @@ bool GivenWindow::Open(int width, int height, std::string& reason) {
   }
   screenW_ = WidthOfScreen(attributes.screen);
   screenH_ = HeightOfScreen(attributes.screen);
-  visual_ = attributes.visual;
-  depth_ = attributes.depth;
-  if (visual_->c_class != TrueColor || (depth_ != 24 && depth_ != 32) ||
-      visual_->red_mask != 0xFF0000 || visual_->green_mask != 0xFF00 ||
-      visual_->blue_mask != 0xFF) {
-    reason = "the window's visual is not 24-bit true colour";
+  if (!TakeVisual(attributes)) {
+    reason = "the window's visual is not true colour";
     Close();
     return false;
   }
   // Size, exposure and destruction only: keys and the mouse stay with the
   // window's owner.
   XSelectInput(x_, window_, StructureNotifyMask | ExposureMask);
-  gc_ = XCreateGC(x_, window_, 0, nullptr);
-  XSetForeground(x_, gc_, 0);
-  FollowSize(attributes.width, attributes.height);
-  XSync(x_, False);
+  if (Live()) gc_ = XCreateGC(x_, window_, 0, nullptr);
+  if (Live()) XSetForeground(x_, gc_, 0);
+  if (Live()) FollowSize(attributes.width, attributes.height);
+  if (Live()) XSync(x_, False);
   if (Gone()) {
     reason = XConnectionLost() ? "the X display went away"
                                : "the X window " + std::to_string(window_) + " went away";
     Close();
     return false;
   }
+  return true;
+}
+
+// A true-colour visual of any depth (16, 24, 30, 32): the picture is written
+// in its pixels, as many bits a pixel as the server keeps at that depth. A
+// visual with a colour map (8-bit pseudo-colour) has no such pixels.
+bool GivenWindow::TakeVisual(const XWindowAttributes& attributes) {
+  visual_ = attributes.visual;
+  depth_ = attributes.depth;
+  if (visual_->c_class != TrueColor) return false;
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(x_, &count);
+  format_ = {static_cast<std::uint32_t>(visual_->red_mask), static_cast<std::uint32_t>(visual_->green_mask),
+             static_cast<std::uint32_t>(visual_->blue_mask), 0, ImageByteOrder(x_) == LSBFirst};
+  for (int i = 0; i < count; ++i) {
+    if (formats[i].depth == depth_) format_.bitsPerPixel = formats[i].bits_per_pixel;
+  }
+  if (formats) XFree(formats);
+  if (!Writable(format_)) return false;
+  convert_ = !IsNativeRgb(format_);
+  writer_ = TrueColourWriter(format_);
   return true;
 }
 
@@ -150,12 +178,9 @@ void GivenWindow::FollowSize(int areaW, int areaH) {
   if (areaW == areaW_ && areaH == areaH_ && image_) return;
   areaW_ = areaW;
   areaH_ = areaH;
-  // Never more than the screen shows (nor the largest side drawn), centred
-  // in a window that is larger.
-  const PicturePlace placed = PlacePicture(std::min({areaW, screenW_, kLargestSide}),
-                                           std::min({areaH, screenH_, kLargestSide}), width_, height_,
-                                           scaling_);
-  place_ = {(areaW - placed.rect.w) / 2, (areaH - placed.rect.h) / 2, placed.rect.w, placed.rect.h};
+  const ScreenRect drawn = DrawnArea(areaW, areaH, screenW_, screenH_, kLargestSide);
+  const PicturePlace placed = PlacePicture(drawn.w, drawn.h, width_, height_, scaling_);
+  place_ = {drawn.x + placed.rect.x, drawn.y + placed.rect.y, placed.rect.w, placed.rect.h};
   sharp_ = placed.sharp;
   if (sharp_) {
     rgb_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
@@ -166,17 +191,23 @@ void GivenWindow::FollowSize(int areaW, int areaH) {
     XDestroyImage(image_);
     image_ = nullptr;
   }
-  pixels_.assign(static_cast<std::size_t>(place_.w) * static_cast<std::size_t>(place_.h), 0);
+  const auto w = static_cast<std::size_t>(place_.w), h = static_cast<std::size_t>(place_.h);
+  pixels_.assign(w * h, 0);
+  // Rows of whole 32-bit units, as the server pads them.
+  convertedPitch_ = convert_ ? (w * static_cast<std::size_t>(format_.bitsPerPixel) + 31) / 32 * 4 : 0;
+  converted_.assign(convertedPitch_ * h, 0);
   if (place_.w > 0) {
-    image_ = XCreateImage(x_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
-                          reinterpret_cast<char*>(pixels_.data()), static_cast<unsigned>(place_.w),
-                          static_cast<unsigned>(place_.h), 32, place_.w * 4);
+    char* data = convert_ ? reinterpret_cast<char*>(converted_.data()) : reinterpret_cast<char*>(pixels_.data());
+    image_ = XCreateImage(x_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, data,
+                          static_cast<unsigned>(place_.w), static_cast<unsigned>(place_.h), 32,
+                          static_cast<int>(convert_ ? convertedPitch_ : w * 4));
   }
   UpdateStatus();
   PaintBorders();
 }
 
 void GivenWindow::PaintBorders() {
+  if (!Live()) return;
   XFillRectangle(x_, window_, gc_, 0, 0, static_cast<unsigned>(areaW_), static_cast<unsigned>(areaH_));
   if (drawn_) PutPicture();
   PutStatus();
@@ -190,7 +221,7 @@ void GivenWindow::UpdateStatus() {
   WindowStatus status;
   status.recording = RecordingInProgress();
   if (!status_.Update(status, areaW_, areaH_, place_, NowNs())) return;
-  if (before.rect.w > 0 && !before.overPicture) {
+  if (before.rect.w > 0 && !before.overPicture && Live()) {
     XFillRectangle(x_, window_, gc_, before.rect.x, before.rect.y, static_cast<unsigned>(before.rect.w),
                    static_cast<unsigned>(before.rect.h));
   }
@@ -198,13 +229,23 @@ void GivenWindow::UpdateStatus() {
 
 void GivenWindow::PutStatus() {
   const StatusImage& status = status_.image();
-  if (status.rect.w == 0) return;
+  if (status.rect.w == 0 || !Live()) return;
+  // In the visual's own pixels where they are not this machine's 8-8-8, as
+  // the picture's.
+  const auto w = static_cast<std::size_t>(status.rect.w);
+  char* data = const_cast<char*>(reinterpret_cast<const char*>(status.pixels.data()));
+  std::size_t pitch = w * 4;
+  if (convert_) {
+    pitch = (w * static_cast<std::size_t>(format_.bitsPerPixel) + 31) / 32 * 4;
+    statusConverted_.assign(pitch * static_cast<std::size_t>(status.rect.h), 0);
+    writer_.Write(status.pixels.data(), w * 4, status.rect.w, status.rect.h, statusConverted_.data(), pitch);
+    data = reinterpret_cast<char*>(statusConverted_.data());
+  }
   // Xlib only reads the pixels; the image is the client's alone, no server
   // resource.
-  XImage* image = XCreateImage(x_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
-                               const_cast<char*>(reinterpret_cast<const char*>(status.pixels.data())),
+  XImage* image = XCreateImage(x_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, data,
                                static_cast<unsigned>(status.rect.w), static_cast<unsigned>(status.rect.h), 32,
-                               status.rect.w * 4);
+                               static_cast<int>(pitch));
   if (!image) return;
   XPutImage(x_, window_, gc_, image, 0, 0, status.rect.x, status.rect.y, static_cast<unsigned>(status.rect.w),
             static_cast<unsigned>(status.rect.h));
@@ -213,7 +254,7 @@ void GivenWindow::PutStatus() {
 }
 
 void GivenWindow::PutPicture() {
-  if (!image_) return;
+  if (!image_ || !Live()) return;
   XPutImage(x_, window_, gc_, image_, 0, 0, place_.x, place_.y, static_cast<unsigned>(place_.w),
             static_cast<unsigned>(place_.h));
 }
@@ -237,6 +278,10 @@ void GivenWindow::Show(const Picture& picture) {
       ConvertFrameScaled(picture.indices, picture.width, picture.height, colours_, pixels_.data(),
                          place_.w / picture.width, static_cast<std::size_t>(place_.w) * 4);
     }
+    if (convert_) {
+      writer_.Write(pixels_.data(), static_cast<std::size_t>(place_.w) * 4, place_.w, place_.h,
+                    converted_.data(), convertedPitch_);
+    }
     drawn_ = true;
   }
   pacer_.WaitForNextFrame();
@@ -246,12 +291,12 @@ void GivenWindow::Show(const Picture& picture) {
   PutStatus();
   // One round trip a frame: the server keeps up (no queue of pictures builds
   // up) and an error about the window is known before the next frame.
-  XSync(x_, False);
+  if (Live()) XSync(x_, False);
   DrainEvents();
 }
 
 void GivenWindow::DrainEvents() {
-  while (x_ && !Gone() && XPending(x_) > 0) {
+  while (Live() && !windowLost && XPending(x_) > 0) {
     XEvent event;
     XNextEvent(x_, &event);
     if (event.xany.window != window_) continue;
@@ -298,16 +343,14 @@ void GivenWindow::Close() {
     image_ = nullptr;
   }
   XServerCall call;
-  if (!XConnectionLost()) {
-    // Still watched: a server that stalls here is cut as in the animation.
-    if (gc_) XFreeGC(x_, gc_);
-    if (!windowLost) XSelectInput(x_, window_, NoEventMask);
-    XSync(x_, False);
-  }
+  // Still watched: a server that stalls here is cut as in the animation.
+  if (gc_ && Live()) XFreeGC(x_, gc_);
+  if (!windowLost && Live()) XSelectInput(x_, window_, NoEventMask);
+  if (Live()) XSync(x_, False);
   ForgetXConnection(x_);
   // A server that is gone or was cut off gets not a word more; the
   // connection's memory goes with the process.
-  if (!XConnectionLost()) {
+  if (Live()) {
     XSetErrorHandler(previousHandler_);
     XCloseDisplay(x_);
   }

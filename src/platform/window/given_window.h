@@ -5,7 +5,8 @@
 // Plain Xlib: the window is only drawn on (XPutImage of the letterboxed
 // picture, scaled nearest-neighbour or sharp (present/letterbox.h, on the CPU
 // with present/sharp_scale.h), or reduced keeping the brightest pixel of each
-// block where the window is smaller; while the run records, "REC" beside it
+// block where the window is smaller, in the pixels of its true-colour visual
+// of any depth, present/true_colour.h; while the run records, "REC" beside it
 // or for a while in its corner, present/status_overlay.h), never configured,
 // and no input is selected on it but its size, its exposure and its
 // destruction, so every key and click stays with the program that owns it.

@@ -7,6 +7,7 @@
 #include "platform/process/clock.h"
 #include "platform/services/console_sink.h"
 #include "platform/services/random.h"
+#include "platform/window/canvas.h"
 #include "platform/window/sdl_video.h"
 #include "platform/window/text_mode_window.h"
 #include "platform/window/window_changes.h"
@@ -69,9 +70,15 @@ bool SdlWindow::Open(int width, int height, std::string& reason) {
   width_ = width;
   height_ = height;
   std::string title = WindowTitle(RunSeed(), false, false, "");
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                             height,
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // Made for GL from the start where GL is there: the renderer draws into a
+  // child of the window with the same visual (canvas.h), and the window is
+  // never made anew under it.
+  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  for (Uint32 gl : {Uint32{SDL_WINDOW_OPENGL}, Uint32{0}}) {
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               flags | gl);
+    if (window_) break;
+  }
   if (!window_) {
     reason = std::string("the window could not be created: ") + SDL_GetError();
     Destroy();
@@ -81,8 +88,9 @@ bool SdlWindow::Open(int width, int height, std::string& reason) {
   if (x_) WatchXConnection(x_, XLoss::EndsRun);
   ShowIcon(window_);
   UpdateTitle();
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  canvas_ = MakeCanvas(window_, x_);
+  renderer_ = SDL_CreateRenderer(canvas_.drawn, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(canvas_.drawn, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_ || !CreateTexture(reason)) {
     if (!renderer_) reason = std::string("no renderer for the window: ") + SDL_GetError();
     Destroy();
@@ -216,6 +224,7 @@ void SdlWindow::Upload(const Picture& picture) {
 // nearest-neighbour into the render target first, and from there to its
 // place with linear filtering.
 void SdlWindow::Draw() {
+  FollowFrame(canvas_);  // the child first: the overlay's room is what it draws
   UpdateOverlay();
   const PicturePlace placed = Place();
   const ScreenRect& place = placed.rect;
@@ -311,6 +320,7 @@ void SdlWindow::DestroyTextures() {
 void SdlWindow::Destroy() {
   DestroyTextures();
   if (renderer_) SDL_DestroyRenderer(renderer_);
+  DestroyCanvas(canvas_);
   if (window_) SDL_DestroyWindow(window_);
   renderer_ = nullptr;
   window_ = nullptr;
@@ -330,6 +340,7 @@ void SdlWindow::Close() {
     x_ = nullptr;
     texture_ = target_ = statusTexture_ = nullptr;
     renderer_ = nullptr;
+    canvas_ = {};
     window_ = nullptr;
     shown_ = {};
     return;
@@ -339,7 +350,8 @@ void SdlWindow::Close() {
   if (!window_) return;
   SDL_SetWindowTitle(window_, WindowTitle(RunSeed(), false, false, "").c_str());
   // The text mode takes the window, and the watch on its connection with it.
-  EnterTextMode(window_, renderer_, x_, scaling_);
+  EnterTextMode(canvas_, renderer_, scaling_);
+  canvas_ = {};
   window_ = nullptr;
   renderer_ = nullptr;
   x_ = nullptr;

@@ -31,6 +31,7 @@
 #include "platform/present/letterbox.h"
 #include "platform/present/status_overlay.h"
 #include "platform/present/window_size.h"
+#include "platform/window/canvas.h"
 #include "platform/window/x_connection.h"
 
 namespace vimba {
@@ -65,6 +66,7 @@ class SdlWindow final : public Display {
   // Input (sdl_window_input.cpp).
   void DrainEvents();
   void HandleEvent(const SDL_Event& event);
+  void RedrawIfAsked();
   void HandleKey(const SDL_KeyboardEvent& key);
   void RequestQuit();
   void HoldForPause();
@@ -80,6 +82,7 @@ class SdlWindow final : public Display {
   void Notify(std::string notice);
 
   SDL_Window* window_ = nullptr;
+  Canvas canvas_;  // what the renderer draws into (canvas.h)
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   _XDisplay* x_ = nullptr;  // SDL's X connection, watched (x_connection.h); null off X11
@@ -99,6 +102,7 @@ class SdlWindow final : public Display {
   std::vector<std::uint8_t> reduced_;  // the reduced picture's colour indices
   std::vector<PcKeyEvent> pending_;  // keys seen, not yet in the keyboard buffer
   bool quitRequested_ = false;       // a close request, not yet in the buffer
+  bool redraw_ = false;              // an exposure or a change of size, not yet drawn
   bool paused_ = false;
   std::string notice_;
   std::int64_t noticeUntilNs_ = 0;

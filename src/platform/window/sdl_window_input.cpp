@@ -55,6 +55,15 @@ WindowStatus SdlWindow::CurrentStatus() const {
   return {RecordingInProgress(), paused_, notice ? notice_ : ""};
 }
 
+// Once for every exposure and change of size that came together: each
+// present costs a frame's drawing.
+void SdlWindow::RedrawIfAsked() {
+  if (!redraw_ || !window_) return;
+  redraw_ = false;
+  Draw();
+  SDL_RenderPresent(renderer_);
+}
+
 void SdlWindow::UpdateTitle() {
   if (!window_) return;
   const WindowStatus status = CurrentStatus();
@@ -69,10 +78,8 @@ void SdlWindow::UpdateTitle() {
 void SdlWindow::RefreshStatus() {
   if (!window_) return;
   UpdateTitle();
-  if (UpdateOverlay()) {
-    Draw();
-    SDL_RenderPresent(renderer_);
-  }
+  if (UpdateOverlay()) redraw_ = true;
+  RedrawIfAsked();
 }
 
 void SdlWindow::Notify(std::string notice) {
@@ -94,9 +101,9 @@ void SdlWindow::HandleEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         RequestQuit();
       } else if (ChangesWhatIsShown(event.window.event)) {
-        // Drawn again at once, so that a held picture follows too.
-        Draw();
-        SDL_RenderPresent(renderer_);
+        // Drawn again once the events that came together are handled, so
+        // that a held picture follows too.
+        redraw_ = true;
       }
       break;
     case SDL_RENDER_DEVICE_RESET:

@@ -16,9 +16,8 @@ namespace vimba {
 namespace {
 
 struct Held {
-  SDL_Window* window = nullptr;
+  Canvas canvas;  // canvas.frame: the window; canvas.x: SDL's X connection, watched
   SDL_Renderer* renderer = nullptr;
-  _XDisplay* x = nullptr;  // SDL's X connection, watched; null off X11
   SDL_Texture* texture = nullptr;
   int textureW = 0, textureH = 0;
   Scaling scaling = Scaling::Auto;
@@ -30,6 +29,7 @@ Held held;
 
 // The text screen at the picture's place, in the phases of `elapsedMs`.
 void Draw(Uint32 elapsedMs) {
+  FollowFrame(held.canvas);
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(held.renderer, &outW, &outH);
   SDL_SetRenderDrawColor(held.renderer, 0, 0, 0, 255);
@@ -62,7 +62,8 @@ void Draw(Uint32 elapsedMs) {
 }
 
 // What an event does to the held text screen: true when it ends the hold.
-bool Ends(const SDL_Event& event, Uint32 elapsedMs) {
+// An exposure or a change of size sets `redraw`.
+bool Ends(const SDL_Event& event, Uint32 elapsedMs, bool& redraw) {
   switch (event.type) {
     case SDL_QUIT:
     case SDL_MOUSEBUTTONDOWN:
@@ -75,7 +76,7 @@ bool Ends(const SDL_Event& event, Uint32 elapsedMs) {
           RaiseBreak();  // acted on by the hold: the break key's own ending
           return false;
         case TextScreenKey::ToggleFullscreen:
-          ToggleDesktopFullscreen(held.window);  // drawn again as its size changes
+          ToggleDesktopFullscreen(held.canvas.frame);  // drawn again as its size changes
           return false;
         case TextScreenKey::Nothing:
           return false;
@@ -83,7 +84,7 @@ bool Ends(const SDL_Event& event, Uint32 elapsedMs) {
       return false;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) return true;
-      if (ChangesWhatIsShown(event.window.event)) Draw(elapsedMs);
+      if (ChangesWhatIsShown(event.window.event)) redraw = true;
       return false;
     case SDL_RENDER_DEVICE_RESET:
       // The texture went with the device: Draw makes a new one.
@@ -103,7 +104,7 @@ bool Ends(const SDL_Event& event, Uint32 elapsedMs) {
 // button or the time is up. The break key and a termination signal are acted
 // on as everywhere (they end the program their own way).
 void HoldTextScreen() {
-  if (!held.window || TerminationEndedAnimation()) return;
+  if (!held.canvas.frame || TerminationEndedAnimation()) return;
   const Uint32 start = SDL_GetTicks();
   Uint32 drawnPhase = 0;
   {
@@ -124,15 +125,17 @@ void HoldTextScreen() {
     const Uint32 nextPhase = (phase + 1) * kCursorPhaseMs - elapsed;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(nextPhase)) == 0) continue;
+    bool redraw = false;  // once for the exposures and changes of size that came together
     do {
-      if (Ends(event, SDL_GetTicks() - start)) return;
+      if (Ends(event, SDL_GetTicks() - start, redraw)) return;
     } while (SDL_PollEvent(&event));
+    if (redraw) Draw(SDL_GetTicks() - start);
   }
 }
 
 }  // namespace
 
-void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Scaling scaling) {
+void EnterTextMode(const Canvas& canvas, SDL_Renderer* renderer, Scaling scaling) {
   LeaveTextMode();
   static bool registered = false;
   if (!registered) {
@@ -140,9 +143,8 @@ void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Sca
     SetEndOfRunHold(HoldTextScreen);
     AddExitHook(LeaveTextMode);
   }
-  held.window = window;
+  held.canvas = canvas;
   held.renderer = renderer;
-  held.x = x;
   held.scaling = scaling;
   // Keys and clicks made during the animation are not the user's answer to
   // the text screen.
@@ -151,27 +153,27 @@ void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Sca
 }
 
 void LeaveTextMode() {
-  if (!held.window) return;
+  if (!held.canvas.frame) return;
   if (XConnectionLost()) {
     // No SDL call on a dead connection: what SDL holds goes with the process.
-    if (held.x) ForgetXConnection(held.x);
-    held.x = nullptr;
+    if (held.canvas.x) ForgetXConnection(held.canvas.x);
+    held.canvas = {};
     held.texture = nullptr;
     held.renderer = nullptr;
-    held.window = nullptr;
     return;
   }
   XServerCall call;
   if (held.texture) SDL_DestroyTexture(held.texture);
   if (held.renderer) SDL_DestroyRenderer(held.renderer);
-  SDL_DestroyWindow(held.window);
+  SDL_Window* window = held.canvas.frame;
+  _XDisplay* x = held.canvas.x;
+  DestroyCanvas(held.canvas);
+  SDL_DestroyWindow(window);
   held.texture = nullptr;
   held.renderer = nullptr;
-  held.window = nullptr;
   held.textureW = held.textureH = 0;
   // SDL closes its connection as it stops.
-  if (held.x) ForgetXConnection(held.x);
-  held.x = nullptr;
+  if (x) ForgetXConnection(x);
   StopVideo();
 }
 

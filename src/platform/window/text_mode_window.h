@@ -17,15 +17,16 @@
 #include <SDL.h>
 
 #include "platform/present/letterbox.h"
+#include "platform/window/canvas.h"
 #include "platform/window/x_connection.h"
 
 namespace vimba {
 
-// Takes over `window` and `renderer` (the closing graphics window's, its
-// textures already gone) and the watch on SDL's X connection `x` (null off
-// X11; x_connection.h); `scaling` places the text screen where the picture
-// was.
-void EnterTextMode(SDL_Window* window, SDL_Renderer* renderer, _XDisplay* x, Scaling scaling);
+// Takes over the window on `canvas` and `renderer` (the closing graphics
+// window's, its textures already gone) and the watch on SDL's X connection
+// (canvas.x, null off X11; x_connection.h); `scaling` places the text screen
+// where the picture was.
+void EnterTextMode(const Canvas& canvas, SDL_Renderer* renderer, Scaling scaling);
 
 // Destroys the window the text mode holds, if any, and stops SDL's video;
 // after a lost X connection, makes no call on it.

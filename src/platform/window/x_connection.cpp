@@ -1,13 +1,18 @@
 #include "platform/window/x_connection.h"
 
+#include <pthread.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/graph/graph.h"
@@ -24,13 +29,21 @@ namespace vimba {
 
 namespace {
 
-// Inside an X call this long without coming back, while an interrupt waits:
-// the server stalls.
+// Inside an X call this long without coming back or doing anything, while
+// an interrupt waits: the server stalls.
 constexpr std::int64_t kStallNs = 700'000'000;
 // How long an interrupt waits before a stalled call is cut: a call that was
 // only slow gets this long to come back and let the program act on it.
 constexpr std::int64_t kComeBackNs = 200'000'000;
+// How long an interrupt waits for an X call that answers, but slowly (a
+// frame over a slow link): a signal is never held up for good, even by a
+// server that trickles.
+constexpr std::int64_t kSlowNs = 5'000'000'000;
 constexpr long kWatchdogTickNs = 100'000'000;
+// Processor time the program's thread spends in one tick that counts as
+// work: 1 % of one processor, far above what a thread blocked in poll()
+// spends.
+constexpr std::int64_t kWorkingCpuNs = kWatchdogTickNs / 100;
 
 struct Watched {
   ::Display* connection;
@@ -44,12 +57,18 @@ std::once_flag watchdogStarted;
 
 std::atomic<bool> lost{false};
 std::atomic<bool> cut{false};              // the watchdog closed a stalled connection
+std::atomic<bool> cutSlow{false};          // one that answered, but too slowly
 // When the outermost X call began or last came back; 0: none.
 std::atomic<std::int64_t> callStartNs{0};
 // The watchdog is ending the run for a call not yet watched: the program's
 // thread, should that call return meanwhile, waits instead of going on.
 std::atomic<bool> watchdogEnds{false};
 int callDepth = 0;                         // the program's thread only
+// The program's thread, whose work the watchdog watches: its id, for its
+// counters in /proc, and its processor-time clock.
+std::atomic<pid_t> programThread{0};
+std::atomic<clockid_t> programClock{CLOCK_THREAD_CPUTIME_ID};
+std::atomic<bool> programClockKnown{false};
 
 bool ReturnsOnLoss(::Display* connection) {
   std::lock_guard lock(watchedMutex);
@@ -74,8 +93,8 @@ extern "C" int OnXIoError(::Display* connection) {
     const char* name = DisplayString(connection);
     const std::string shown = Quoted(name ? name : "");
     if (cut) {
-      std::fprintf(stderr, "vimba: the X display %s stopped answering; its connection was closed\n",
-                   shown.c_str());
+      std::fprintf(stderr, "vimba: the X display %s %s; its connection was closed\n", shown.c_str(),
+                   cutSlow ? "answered too slowly" : "stopped answering");
     } else {
       std::fprintf(stderr, "vimba: the X display %s went away\n", shown.c_str());
     }
@@ -97,8 +116,50 @@ void EndForTheCall(std::int64_t callStart) {
   watchdogEnds = false;
 }
 
+// What the program's thread does inside a long X call, seen from outside
+// it: the bytes it handed to the kernel or took from it (the server took
+// some of a request, or sent something back: /proc's rchar and wchar), and
+// its processor time (it, or the GL library it called, still computing the
+// frame). A present that is slow (a large frame, a slow link) changes one
+// or the other every tick; a server that stopped answering leaves the
+// thread blocked in poll(), both still. The program's other threads (the
+// recording's, a sanitizer's, the GL library's rasterisers) are no sign of
+// the server: their work is not counted.
+struct Activity {
+  std::int64_t bytes = -1;  // -1: unknown
+  std::int64_t cpuNs = -1;  // -1: unknown
+};
+
+std::int64_t ProgramThreadCpuNs() {
+  timespec t{};
+  if (!programClockKnown || clock_gettime(programClock.load(), &t) != 0) return -1;
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+std::int64_t ProgramThreadBytes() {
+  const pid_t thread = programThread.load();
+  if (thread == 0) return -1;
+  std::ifstream io("/proc/self/task/" + std::to_string(thread) + "/io");
+  std::int64_t bytes = -1;
+  for (std::string line; std::getline(io, line);) {
+    if (line.rfind("rchar:", 0) == 0 || line.rfind("wchar:", 0) == 0) {
+      bytes = std::max<std::int64_t>(bytes, 0) + std::atoll(line.c_str() + 6);
+    }
+  }
+  return bytes;
+}
+
+Activity Measure() { return {ProgramThreadBytes(), ProgramThreadCpuNs()}; }
+
+bool Worked(const Activity& before, const Activity& now) {
+  return (now.bytes >= 0 && now.bytes != before.bytes) ||
+         (now.cpuNs >= 0 && before.cpuNs >= 0 && now.cpuNs - before.cpuNs >= kWorkingCpuNs);
+}
+
 // Cuts the watched connections once the program has been inside an X call
-// for kStallNs without coming back, and an interrupt has waited kComeBackNs.
+// for kStallNs without coming back or doing anything (Activity), and an
+// interrupt has waited kComeBackNs; or once an interrupt has waited kSlowNs
+// on a call that answers, but slowly.
 // A server that stopped answering before the interrupt came is cut soon
 // after it; one that stops after, kStallNs into the call. Before any
 // connection is watched (SDL starting its video, a given window connecting)
@@ -108,17 +169,25 @@ void EndForTheCall(std::int64_t callStart) {
 // uses.
 void WatchForStalls() {
   std::int64_t urgentSinceNs = 0;
+  std::int64_t workedNs = 0;  // when the program last did something
+  Activity last = Measure();
   for (;;) {
     timespec tick{0, kWatchdogTickNs};
     nanosleep(&tick, nullptr);
     const std::int64_t now = NowNs();
+    const Activity activity = Measure();
+    if (Worked(last, activity)) workedNs = now;
+    last = activity;
     if (!ExitIsUrgent()) {
       urgentSinceNs = 0;
       continue;
     }
     if (urgentSinceNs == 0) urgentSinceNs = now;
     const std::int64_t callStart = callStartNs.load();
-    if (callStart == 0 || cut || now - callStart < kStallNs || now - urgentSinceNs < kComeBackNs) continue;
+    if (callStart == 0 || cut) continue;
+    const bool stalled = now - std::max(callStart, workedNs) >= kStallNs && now - urgentSinceNs >= kComeBackNs;
+    const bool tooSlow = now - std::max(callStart, urgentSinceNs) >= kSlowNs;
+    if (!stalled && !tooSlow) continue;
     std::unique_lock lock(watchedMutex);
     if (!everWatched) {
       lock.unlock();
@@ -126,6 +195,7 @@ void WatchForStalls() {
       continue;
     }
     if (watched.empty()) continue;
+    cutSlow = !stalled;
     cut = true;
     for (const Watched& w : watched) shutdown(ConnectionNumber(w.connection), SHUT_RDWR);
   }
@@ -137,6 +207,12 @@ void StartWatchdog() { StartWorkerThread(WatchForStalls).detach(); }
 }  // namespace
 
 void GuardXConnections() {
+  programThread = gettid();
+  clockid_t clock{};
+  if (pthread_getcpuclockid(pthread_self(), &clock) == 0) {
+    programClock = clock;
+    programClockKnown = true;
+  }
   XSetIOErrorHandler(OnXIoError);
   std::call_once(watchdogStarted, StartWatchdog);
 }

@@ -26,9 +26,12 @@
 // A stalled server (stopped, or a network that holds its packets) blocks
 // Xlib in poll() without end, where no signal is heard. A watchdog thread
 // cuts the watched connections (shutdown() on their sockets) when the
-// program has been inside an X call for 0.7 s without coming back while a
-// termination signal or the break key has waited 0.2 s: the call then fails
-// as for a server that went away.
+// program has been inside an X call for 0.7 s without coming back or doing
+// anything (its thread moved no byte to or from the kernel and used no
+// processor time: a slow link or a slow present is progress) while a
+// termination signal or the break key has waited 0.2 s, or when the
+// interrupt has waited 5 s for a call that answers, but slowly: the call
+// then fails as for a server that went away.
 // Before any connection is watched (a stall while connecting), there is no
 // display open yet and the watchdog ends the run as the interrupt asks.
 #pragma once

@@ -17,11 +17,19 @@ extern char** environ;
 
 namespace vimba::test {
 
-PrivateDesktop::PrivateDesktop(int width, int height, Access access) {
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+PrivateDesktop::PrivateDesktop(int width, int height, Access access, ServerOffers offers) {
   int fds[2];
   if (pipe(fds) != 0) return;
-  std::string fd = std::to_string(fds[1]);
+  std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                std::to_string(width) + "x" + std::to_string(height) + "x" +
+                                    std::to_string(offers.depth),
+                                "-nolisten", "tcp", "-noreset"};
+  if (access == Access::EveryUser) args.emplace_back("-ac");
+  if (!offers.sharedMemory) args.insert(args.end(), {"-extension", "MIT-SHM"});
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
@@ -29,13 +37,7 @@ PrivateDesktop::PrivateDesktop(int width, int height, Access access) {
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    if (access == Access::EveryUser) {
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-             "-nolisten", "tcp", "-noreset", "-ac", static_cast<char*>(nullptr));
-    } else {
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-    }
+    execvp("Xvfb", argv.data());
     _exit(127);
   }
   close(fds[1]);
@@ -338,6 +340,19 @@ int Shift(std::uint32_t mask) {
   return s;
 }
 
+int Bits(std::uint32_t mask) {
+  int n = 0;
+  for (; mask; mask &= mask - 1) ++n;
+  return n;
+}
+
+// A channel's value under `mask`, scaled to 8 bits and rounded.
+std::uint32_t Channel8(std::uint32_t pixel, std::uint32_t mask) {
+  const std::uint32_t largest = mask >> Shift(mask);
+  if (largest == 0) return 0;
+  return (((pixel & mask) >> Shift(mask)) * 255 + largest / 2) / largest;
+}
+
 }  // namespace
 
 Capture ParseXwd(const std::string& b) {
@@ -347,11 +362,11 @@ Capture ParseXwd(const std::string& b) {
                 bytesPerLine = Card32(b, 48), red = Card32(b, 56), green = Card32(b, 60),
                 blue = Card32(b, 64), colours = Card32(b, 76);
   std::size_t data = headerSize + static_cast<std::size_t>(colours) * 12;
-  if (format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24) ||
+  if (format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24 && bitsPerPixel != 16) ||
       b.size() < data + static_cast<std::size_t>(bytesPerLine) * height) {
     return {};
   }
-  Capture c{static_cast<int>(width), static_cast<int>(height), {}};
+  Capture c{static_cast<int>(width), static_cast<int>(height), {}, {Bits(red), Bits(green), Bits(blue)}};
   c.pixels.reserve(static_cast<std::size_t>(width) * height);
   std::size_t bytes = bitsPerPixel / 8;
   for (std::uint32_t y = 0; y < height; ++y) {
@@ -362,9 +377,7 @@ Capture ParseXwd(const std::string& b) {
         auto byte = static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i]));
         v |= byteOrder == 0 ? byte << (8 * i) : byte << (8 * (bytes - 1 - i));  // 0: LSB first
       }
-      std::uint32_t r = (v & red) >> Shift(red), g = (v & green) >> Shift(green),
-                    bl = (v & blue) >> Shift(blue);
-      c.pixels.push_back((r << 16) | (g << 8) | bl);
+      c.pixels.push_back((Channel8(v, red) << 16) | (Channel8(v, green) << 8) | Channel8(v, blue));
     }
   }
   return c;

@@ -11,15 +11,24 @@
 
 namespace vimba::test {
 
+// What the server offers beyond the screen's size: the screen's depth in
+// bits (16, 24 or 30), and whether clients may share memory with it
+// (MIT-SHM; without it every picture goes through the connection).
+struct ServerOffers {
+  int depth = 24;
+  bool sharedMemory = true;
+};
+
 // Starts Xvfb with one screen (1280 x 1024 unless asked otherwise) on a free
 // display number and points DISPLAY at it. `available` is false when Xvfb is
-// not installed. Access::EveryUser turns access control off (-ac), so that a
-// client run as another user (a screensaver daemon run as nobody) can
-// connect.
+// not installed or does not start as asked. Access::EveryUser turns access
+// control off (-ac), so that a client run as another user (a screensaver
+// daemon run as nobody) can connect.
 class PrivateDesktop {
  public:
   enum class Access { OwnUser, EveryUser };
-  explicit PrivateDesktop(int width = 1280, int height = 1024, Access access = Access::OwnUser);
+  explicit PrivateDesktop(int width = 1280, int height = 1024, Access access = Access::OwnUser,
+                          ServerOffers offers = {});
   ~PrivateDesktop();
   PrivateDesktop(const PrivateDesktop&) = delete;
   PrivateDesktop& operator=(const PrivateDesktop&) = delete;
@@ -86,10 +95,14 @@ bool ClickInWindow(unsigned long window);
 bool EndCreditsScreen(unsigned long window, const std::function<std::string()>& out,
                       int timeoutMs = 30000);
 
-// A window's contents as 0xRRGGBB, read with xwd.
+// A window's contents as 0xRRGGBB, read with xwd. On a screen of fewer or
+// more bits a channel than 8 (depth 16: 5-6-5, depth 30: 10-10-10) each
+// channel is scaled to 8 bits, rounded; `channelBits` says how many the
+// screen kept.
 struct Capture {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;
+  int channelBits[3] = {8, 8, 8};  // red, green, blue
 };
 Capture CaptureWindow(unsigned long window);
 
@@ -97,7 +110,7 @@ Capture CaptureWindow(unsigned long window);
 // size, with pixels as 0xAARRGGBB; empty when it has none.
 Capture WindowIcon(unsigned long window);
 
-// Parses xwd's output (a ZPixmap of 24 or 32 bits per pixel).
+// Parses xwd's output (a ZPixmap of 16, 24 or 32 bits per pixel).
 Capture ParseXwd(const std::string& bytes);
 
 }  // namespace vimba::test

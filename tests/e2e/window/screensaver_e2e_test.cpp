@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -347,6 +348,70 @@ TEST_F(WindowIdE2E, TerminationIsQuietAndAMissingWindowIsNamed) {
   Demo demo(dir, {"--window-id", "0x1fffffff"});
   EXPECT_EQ(demo.Wait(5000), 1);
   EXPECT_NE(demo.Err().find("there is no X window 536870911"), std::string::npos) << demo.Err();
+}
+
+// The root window of a screen of 16 bits (5-6-5, as Xvnc often runs) or of
+// 30 bits (10-10-10) shows the program's own frame at scale 2, each channel
+// within the rounding of the bits the screen keeps, black around it; an
+// 8-bit screen has a colour map, no true colour, and the program says so in
+// one line.
+TEST(ScreenDepths, TrueColourOfAnyDepthShowsTheComputedFrame) {
+  if (!OnPath("xwd")) GTEST_SKIP() << "xwd is not installed";
+  for (int depth : {16, 30, 8}) {
+    SCOPED_TRACE("depth " + std::to_string(depth));
+    PrivateDesktop desktop(1280, 1024, PrivateDesktop::Access::OwnUser, {.depth = depth});
+    if (!desktop.available()) {
+      std::cout << "Xvfb does not run at depth " << depth << ": left out\n";
+      continue;
+    }
+    const std::string dir = test::MakeTempDir();
+    fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
+    const std::string shot = dir + "/shot.png";
+    Demo demo(dir, {"--root", "--seed", "31", "--frames", "45", "--screenshot", shot});
+    const int status = demo.Wait(30000);
+    if (depth == 8) {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(demo.Err(), "vimba: the window's visual is not true colour\n");
+      EXPECT_FALSE(fs::exists(shot));
+      fs::remove_all(dir);
+      continue;
+    }
+    EXPECT_EQ(status, 0) << demo.Err();
+    test::ReadPng png = test::ReadPngFile(shot);
+    fs::remove_all(dir);
+    ASSERT_EQ(png.width, 640);
+    const std::vector<std::uint32_t> colours = test::PaletteRgb(png);
+    ::Display* server = XOpenDisplay(nullptr);
+    ASSERT_NE(server, nullptr);
+    const unsigned long root = DefaultRootWindow(server);
+    XCloseDisplay(server);
+    const Capture shown = test::CaptureWindow(root);
+    ASSERT_EQ(shown.width, 1280);
+    ASSERT_EQ(shown.height, 1024);
+    EXPECT_EQ(shown.channelBits[0] + shown.channelBits[1] + shown.channelBits[2], depth);
+    long wrong = 0, lit = 0;
+    for (int y = 0; y < 1024; ++y) {
+      for (int x = 0; x < 1280; ++x) {
+        // The picture 1280 x 960 in the middle, black above and below.
+        const bool inside = y >= 32 && y < 992;
+        const std::uint32_t want =
+            inside ? colours[png.indices[static_cast<std::size_t>((y - 32) / 2) * 640 + static_cast<std::size_t>(x / 2)]]
+                   : 0;
+        const std::uint32_t got = shown.pixels[static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)];
+        for (int c = 0; c < 3; ++c) {
+          const int bits = shown.channelBits[c];
+          const int rounding = 255 / ((1 << bits) - 1) / 2 + 1;  // half a step of the channel, and the rounding back
+          const int shift = 16 - 8 * c;
+          const int wanted = static_cast<int>((want >> shift) & 0xFF), gotten = static_cast<int>((got >> shift) & 0xFF);
+          // Black stays black exactly.
+          wrong += std::abs(wanted - gotten) > rounding || (wanted == 0 && gotten != 0);
+        }
+        lit += got != 0;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(lit, 1000);
+  }
 }
 
 // Processes running the program at `path` (as /proc shows their executable).

@@ -82,5 +82,27 @@ TEST(WindowSize, ScaleAndGeometryAreTakenAsAskedUpToTheDesktop) {
       << "unknown desktop, nothing asked: the picture's size";
 }
 
+// The part of a window that is drawn: the window, up to the screen and the
+// largest side, centred in a window made larger.
+TEST(WindowSize, TheDrawnAreaIsTheWindowUpToTheScreenCentred) {
+  struct Case {
+    int windowW, windowH, screenW, screenH;
+    ScreenRect want;
+    const char* what;
+  };
+  const Case cases[] = {
+      {1280, 960, 1920, 1080, {0, 0, 1280, 960}, "a window on the screen: all of it"},
+      {1920, 1080, 1920, 1080, {0, 0, 1920, 1080}, "fullscreen: all of it"},
+      {32767, 32767, 1280, 1024, {15743, 15871, 1280, 1024}, "grown to X's largest: the screen, centred"},
+      {8192, 600, 1280, 1024, {3456, 0, 1280, 600}, "too wide only"},
+      {32767, 32767, 7680, 4320, {14335, 14335, 4096, 4096}, "an 8K screen: the largest side"},
+      {32767, 32767, 0, 0, {14335, 14335, 4096, 4096}, "a screen of unknown size: the largest side"},
+      {1281, 1025, 1280, 1024, {0, 0, 1280, 1024}, "one pixel more: the odd one on the right and below"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DrawnArea(c.windowW, c.windowH, c.screenW, c.screenH, 4096), c.want) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace vimba

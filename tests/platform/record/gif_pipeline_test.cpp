@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/record/gif_change.h"
@@ -109,6 +110,9 @@ std::uint64_t BlockedBy(const std::string& tid) {
 TEST(GifPipeline, TheProcessSignalsStayTheMainThreads) {
   sigset_t before, after;
   pthread_sigmask(SIG_SETMASK, nullptr, &before);
+  // A run-time's own helper thread (ThreadSanitizer's) starts with the first
+  // thread the process makes: before the threads are counted.
+  std::thread([] {}).join();
   std::vector<std::string> old = Threads();
   GifPipeline pipeline(2, [](const CompressedFrame&) { return true; });
   pthread_sigmask(SIG_SETMASK, nullptr, &after);
