@@ -264,8 +264,17 @@ class TerminalGraphics : public testing::Test {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(test::SendKeys(window, {"p"}));
     const auto held = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // the held frame is written out
+    // The held frame is written out and drawn: a busy machine may take the
+    // terminal a while, so the picture counts once two looks a quarter of a
+    // second apart see the same pixels.
     Capture capture = test::CaptureWindow(window);
+    for (const auto end = held + std::chrono::seconds(20); std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      Capture again = test::CaptureWindow(window);
+      const bool same = again.width > 0 && again.width == capture.width && again.pixels == capture.pixels;
+      capture = std::move(again);
+      if (same) break;
+    }
     ASSERT_GT(capture.width, 0);
 
     // The held frame is at most the number of frames since the start.
