@@ -7,9 +7,10 @@
 
 namespace vimba {
 
-FrameRoom::FrameRoom(std::size_t frameBytes, std::size_t mostFrames)
+FrameRoom::FrameRoom(std::size_t frameBytes, std::size_t mostFrames, std::size_t startFrames)
     : ceiling_(std::max(kFewestFrames, kMostWaitingBytes / std::max<std::size_t>(frameBytes, 1))),
-      most_(std::clamp(mostFrames, kFewestFrames, ceiling_)) {}
+      most_(std::clamp(mostFrames, kFewestFrames, ceiling_)),
+      start_(startFrames) {}
 
 void FrameRoom::Gave(std::int64_t nowNs) {
   if (!dry_) return;
@@ -51,7 +52,7 @@ void FrameRoom::RanDry() {
 
 std::size_t FrameRoom::Frames() const {
   const double wanted = paceKnown_ ? std::floor(pace_ * static_cast<double>(kRoomNs) / 1e9)
-                                   : static_cast<double>(kStartFrames);
+                                   : static_cast<double>(start_);
   return std::clamp(static_cast<std::size_t>(std::min(wanted, static_cast<double>(ceiling_))), kFewestFrames,
                     most_);
 }
@@ -59,6 +60,8 @@ std::size_t FrameRoom::Frames() const {
 std::size_t FrameRoom::MostFrames() const {
   return std::min(Frames() + static_cast<std::size_t>(kKeysHeld) + 1, ceiling_);
 }
+
+std::size_t FrameRoom::Limit() const { return std::min(most_ + static_cast<std::size_t>(kKeysHeld) + 1, ceiling_); }
 
 bool FrameRoom::Stalled(std::int64_t nowNs) const { return !dry_ && nowNs - movedNs_ >= kStallNs; }
 

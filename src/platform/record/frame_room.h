@@ -5,13 +5,14 @@
 // The pace is the frames the peer took per second, over spans of at least
 // 500 ms from its first frame on, smoothed. A span in which the peer ran out
 // of frames shows only that it keeps up: it may raise the pace, never lower
-// it. Until one span is over the room is a small default. The room is what
-// the peer finishes in about a second at its pace (so a program that must end
-// has its recording complete about a second later), never less than 2 frames
-// and never more than 64 MB of frames. A key, a close request or an interrupt
-// may let a few more frames in, as many as the keyboard holds keys
-// (services/key_buffer.h) and one more, within the 64 MB. A peer that has
-// frames to take and takes nothing for 3 s is stalled.
+// it. Until one span is over the room is a default (small for an encoder,
+// whose speed is unknown). The room is what the peer finishes in about a
+// second at its pace (so a program that must end has its recording complete
+// about a second later), never less than 2 frames and never more than 64 MB
+// of frames. A key, a close request or an interrupt may let a few more
+// frames in, as many as the keyboard holds keys (services/key_buffer.h) and
+// one more, within the 64 MB: the program reads one key a frame. A peer that
+// has frames to take and takes nothing for 3 s is stalled.
 //
 // Times are the program's clock (process/clock.h) in ns, passed in. Not
 // thread-safe: the recorder keeps it under its queue's lock.
@@ -34,7 +35,8 @@ class FrameRoom {
  public:
   // `frameBytes`: the memory one waiting frame holds. `mostFrames`: the most
   // that need wait at all (a headless run keeps both sides busy with a few).
-  FrameRoom(std::size_t frameBytes, std::size_t mostFrames);
+  // `startFrames`: the room until the peer has shown its pace.
+  FrameRoom(std::size_t frameBytes, std::size_t mostFrames, std::size_t startFrames = kStartFrames);
 
   // The program handed the peer a frame: a peer that had run dry has
   // something to take from now on.
@@ -48,8 +50,11 @@ class FrameRoom {
 
   // Frames that may wait now.
   std::size_t Frames() const;
-  // Frames that may wait when the program must go on to read a key.
+  // Frames that may wait when the program must go on to read a key or to
+  // act on an interrupt.
   std::size_t MostFrames() const;
+  // The most frames that ever wait.
+  std::size_t Limit() const;
   // True once the peer has shown its pace.
   bool PaceKnown() const { return paceKnown_; }
   double FramesPerSecond() const { return pace_; }
@@ -59,6 +64,7 @@ class FrameRoom {
  private:
   const std::size_t ceiling_;  // frames in 64 MB
   const std::size_t most_;
+  const std::size_t start_;
   double pace_ = 0;  // frames per second
   bool paceKnown_ = false;
   std::int64_t spanStartNs_ = -1;  // -1: no frame taken yet

@@ -35,10 +35,11 @@ WaitEnd WaitForRoom(PeerQueue queue) {
     const bool keys = ServeKeySource();
     const bool interrupt = InterruptPending();
     queue.lock.lock();
-    // An interrupt goes on at once (the next poll acts on it, which ends
-    // the animation or the program); a key within the room's most, which
-    // bounds the frames a flood of keys lets in.
-    if (interrupt || (keys && queue.waiting() < queue.room.MostFrames())) return WaitEnd::GoOn;
+    // The program goes on to read the key (or act on the interrupt: that
+    // ends the animation or the program) at its next poll; within the
+    // room's most, which bounds the frames a flood of keys lets in. Beyond
+    // it the frame waits for the peer to take one, or for the stall.
+    if ((keys || interrupt) && queue.waiting() < queue.room.MostFrames()) return WaitEnd::GoOn;
     queue.changed.wait_for(queue.lock, kRound);
   }
 }

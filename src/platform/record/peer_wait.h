@@ -5,10 +5,10 @@
 // A frame that finds the room full (record/frame_room.h) waits in short
 // rounds; between them the open display is served (services/key_buffer.h,
 // ServeKeySource), so its keys, its close button and Pause work, and the
-// frame goes on into the queue when a key or a close request waits for the
-// program (within the room's most) or an interrupt waits: the program reads
-// it at its next poll. What the program computes never depends on the wait;
-// only the wall time does.
+// frame goes on into the queue when a key, a close request or an interrupt
+// waits for the program (within the room's most): the program reads it at
+// its next poll. What the program computes never depends on the wait; only
+// the wall time does.
 //
 // The caller holds `lock`, which guards its queue and its FrameRoom, on entry
 // and on return; the waits release it while they sleep on `changed` and

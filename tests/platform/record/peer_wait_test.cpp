@@ -61,20 +61,31 @@ class PeerWait : public testing::Test {
 };
 
 // While it waits, the display is asked for input again and again; the key it
-// offers lets the frame go on, and frames that keys let in stop at the
-// room's most, where only an interrupt goes on.
+// offers lets the frame go on, and so does an interrupt; the frames they let
+// in stop at the room's most, where the frame waits for the peer.
 TEST_F(PeerWait, TheDisplayAnswersAndAKeyOrAnInterruptGoesOn) {
   display.keyAt = 5;
-  display.breakAt = 30;
   std::unique_lock<std::mutex> lock(mutex);
   EXPECT_EQ(WaitForRoom(Queue(lock)), WaitEnd::GoOn);
   EXPECT_EQ(display.pumps, 5);
   EXPECT_FALSE(KeyBufferEmpty());  // the program reads the key at its next poll
-  while (frames < room.MostFrames()) Give();
-  // At the most a key waits in vain; the break key does not.
+  FlushKeyboard();
+  display.breakAt = 10;
   EXPECT_EQ(WaitForRoom(Queue(lock)), WaitEnd::GoOn);
-  EXPECT_EQ(display.pumps, 30);
-  EXPECT_TRUE(InterruptPending());
+  EXPECT_EQ(display.pumps, 10);
+  while (frames < room.MostFrames()) Give();
+  // At the most neither goes on: the peer takes a frame first.
+  std::thread peer([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::lock_guard<std::mutex> hold(mutex);
+    frames = room.Frames() - 1;
+    room.Took(NowNs());
+    changed.notify_all();
+  });
+  EXPECT_EQ(WaitForRoom(Queue(lock)), WaitEnd::Room);
+  lock.unlock();
+  peer.join();
+  EXPECT_GT(display.pumps, 20) << "the display was not served while the interrupt waited";
 }
 
 // The peer takes a frame: there is room, and no key was needed.
