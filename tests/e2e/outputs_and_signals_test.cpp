@@ -803,9 +803,12 @@ std::vector<Row> Rows() {
   //    busy machine (the program itself ended 5 s after it before).
   constexpr int kStallMs = 4000;
   // A crawling encoder: the queue holds about a second of the pace it has
-  // shown, so the video is complete 1 to 2 s after SIGTERM; twice that for a
-  // busy machine, where a queue sized by the run's rate took 10 to 100 s.
-  constexpr int kDrainMs = 4000;
+  // shown, so the video is complete 1 to 2 s after SIGTERM (measured on a
+  // quiet machine: 1.0 to 1.2 s). On a machine so busy that the encoder's
+  // pace halves meanwhile, and its own end takes a second, 4 s (measured at
+  // a load of 25 on 15 processors: up to 3.9 s); 6 s leaves room beyond
+  // that, and a queue sized by the run's rate took 10 to 100 s.
+  constexpr int kDrainMs = 6000;
   // The recording already failed: the run ends as one that records nothing.
   constexpr int kPromptMs = 2000;
   std::string stalled = "vimba: o/k.mp4: recording failed: the video encoder stalled \\(it took nothing for 3 s\\)" +

@@ -38,7 +38,10 @@ void FrameRoom::Took(std::int64_t nowNs) {
   } else if (spanRanDry_) {
     pace_ = std::max(pace_, pace);  // it kept up: it can do at least this
   } else {
-    pace_ = (pace_ + pace) / 2;
+    // A slower span counts at once, so the room follows an encoder that
+    // slows down (a program that must end then waits about a second); a
+    // faster one counts halfway.
+    pace_ = pace < pace_ ? pace : (pace_ + pace) / 2;
   }
   spanStartNs_ = nowNs;
   spanTaken_ = 0;

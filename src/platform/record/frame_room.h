@@ -3,9 +3,9 @@
 // shown, and when the peer counts as stalled.
 //
 // The pace is the frames the peer took per second, over spans of at least
-// 500 ms from its first frame on, smoothed. A span in which the peer ran out
-// of frames shows only that it keeps up: it may raise the pace, never lower
-// it. Until one span is over the room is a default (small for an encoder,
+// 500 ms from its first frame on: a slower span counts at once, a faster one
+// halfway. A span in which the peer ran out of frames shows only that it
+// keeps up: it may raise the pace, never lower it. Until one span is over the room is a default (small for an encoder,
 // whose speed is unknown). The room is what the peer finishes in about a
 // second at its pace (so a program that must end has its recording complete
 // about a second later), never less than 2 frames and never more than 64 MB

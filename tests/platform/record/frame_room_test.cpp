@@ -74,7 +74,7 @@ TEST(FrameRoom, KeysLetInAsManyFramesAsKeysAreHeld) {
 
 // A span in which the peer ran out of frames says only that it keeps up: it
 // raises the pace and never lowers it; a span with frames waiting throughout
-// measures it, smoothed.
+// measures it: a slower one at once, a faster one halfway.
 TEST(FrameRoom, ASpanThatRanDryNeverLowersThePace) {
   FrameRoom room(kVideoFrame, SIZE_MAX);
   std::int64_t at = TakeEvenly(room, 61, 10'000, 0);  // 100 a second, frames always waiting
@@ -88,12 +88,18 @@ TEST(FrameRoom, ASpanThatRanDryNeverLowersThePace) {
   }
   EXPECT_EQ(room.Frames(), 100u);
   // The encoder slows to 10 a second with frames waiting: the first span
-  // with frames waiting throughout goes halfway there.
+  // with frames waiting throughout counts at once.
   for (int n = 0; n < 9; ++n) {
     at += 100;
     room.Took(at * kMs);
   }
-  EXPECT_EQ(room.Frames(), 55u);
+  EXPECT_EQ(room.Frames(), 10u);
+  // Then 30 a second: halfway there per span.
+  for (int n = 0; n < 16; ++n) {
+    at += 33;
+    room.Took(at * kMs);
+  }
+  EXPECT_EQ(room.Frames(), 20u);
 }
 
 // Stalled: frames wait and the peer took nothing, not even part of a frame,
