@@ -106,7 +106,9 @@ struct Outcome {
 // folder "o" in it, and what was there before the run.
 class World {
  public:
-  World() : dir(test::MakeTempDir()), out(dir + "/o") {
+  // `inMemory`: for a row that times the program, which syncs its finished
+  // files; on a disk busy with other work that alone takes seconds.
+  explicit World(bool inMemory) : dir(inMemory ? test::MakeMemoryTempDir() : test::MakeTempDir()), out(dir + "/o") {
     fs::create_directory(out);
     std::ofstream(dir + "/SVGA256.BGI", std::ios::binary) << test::GoodDriverBytes();
   }
@@ -803,12 +805,11 @@ std::vector<Row> Rows() {
   //    busy machine (the program itself ended 5 s after it before).
   constexpr int kStallMs = 4000;
   // A crawling encoder: the queue holds about a second of the pace it has
-  // shown, so the video is complete 1 to 2 s after SIGTERM (measured on a
-  // quiet machine: 1.0 to 1.2 s). On a machine so busy that the encoder's
-  // pace halves meanwhile, and its own end takes a second, 4 s (measured at
-  // a load of 25 on 15 processors: up to 3.9 s); 6 s leaves room beyond
-  // that, and a queue sized by the run's rate took 10 to 100 s.
-  constexpr int kDrainMs = 6000;
+  // shown, so the video is complete 1 to 2 s after SIGTERM (1.0 to 1.2 s
+  // measured in a window at a load of 25 on 15 processors); twice the 2 s
+  // for a busy machine, where a queue sized by the run's rate took 10 to
+  // 100 s.
+  constexpr int kDrainMs = 4000;
   // The recording already failed: the run ends as one that records nothing.
   constexpr int kPromptMs = 2000;
   std::string stalled = "vimba: o/k.mp4: recording failed: the video encoder stalled \\(it took nothing for 3 s\\)" +
@@ -916,7 +917,7 @@ class OutputsAndSignals : public testing::TestWithParam<Row> {
 
 TEST_P(OutputsAndSignals, NothingLostNothingClobbered) {
   const Row& row = GetParam();
-  World r;
+  World r(row.withinMs > 0);
   if (row.prepare && !row.prepare(r)) GTEST_SKIP() << r.skip;
   std::unique_ptr<test::TmuxPane> pane;
   if (row.shown == Shown::Terminal) {

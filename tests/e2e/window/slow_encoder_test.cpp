@@ -38,12 +38,10 @@ constexpr int kPatienceMs = 30000;
 //   waits; 2 s is for a busy machine (before, it never answered).
 constexpr int kAnswersMs = 2000;
 // - a crawling encoder: the queue holds about a second of its pace, so the
-//   video is complete 1 to 2 s later (1.0 to 1.2 s on a quiet machine); on
-//   one so busy that the encoder's pace halves meanwhile and its own end
-//   takes a second, 4 s (up to 3.9 s measured at a load of 25 on 15
-//   processors); 6 s leaves room beyond that (a queue sized by the run's
-//   rate took 10 to 100 s).
-constexpr int kDrainMs = 6000;
+//   video is complete 1 to 2 s later (1.0 to 1.2 s measured at a load of 25
+//   on 15 processors, the files in memory); twice the 2 s for a busy
+//   machine (a queue sized by the run's rate took 10 to 100 s).
+constexpr int kDrainMs = 4000;
 // - a stopped encoder, acted on while the program waits for it (its queue
 //   full about 1 s after the stop): the stall is said 3 s after the stop,
 //   some 2 s after the act; 2 s more for a busy machine.
