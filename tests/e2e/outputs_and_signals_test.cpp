@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "platform/record/video_recorder.h"
+#include "support/fake_encoders.h"
 #include "support/gif_reader.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
@@ -56,7 +57,9 @@ constexpr std::chrono::milliseconds kPatience{30000};
 
 enum class Shown { Headless, Window, Terminal, StalledTerminal };
 enum class StdOut { Pipe, ReaderGone, Full };
-enum class Left { Old, Gif, Png, Video, Nothing };
+// VideoAsRecorded: a complete video with as many frames as the program's
+// last line says it recorded.
+enum class Left { Old, Gif, Png, Video, VideoAsRecorded, Nothing };
 
 struct FileLeft {
   std::string name;  // in the output folder
@@ -79,6 +82,8 @@ struct Row {
   std::string err;  // all of standard error (a regex); "*": not checked (it is the terminal)
   std::vector<FileLeft> files;
   std::function<void(World&)> also;       // further checks of the row
+  int withinMs = 0;         // when not 0: the most ms from the signal to the end
+  std::string signalOnErr;  // when set, the signal waits until standard error says this
 };
 
 std::string ShellQuoted(const std::string& word) {
@@ -94,13 +99,16 @@ struct Outcome {
   std::string screen;         // a terminal's screen (or all it was sent) after the end
   std::string settingsBefore, settingsAfter;
   std::string screenModes;    // tmux: "alternate-screen cursor-shown" after the end
+  long long endedMs = -1;     // ms from the signal to the end (the first copy's)
 };
 
 // One row's world: a working directory with the driver file, the output
 // folder "o" in it, and what was there before the run.
 class World {
  public:
-  World() : dir(test::MakeTempDir()), out(dir + "/o") {
+  // `inMemory`: for a row that times the program, which syncs its finished
+  // files; on a disk busy with other work that alone takes seconds.
+  explicit World(bool inMemory) : dir(inMemory ? test::MakeMemoryTempDir() : test::MakeTempDir()), out(dir + "/o") {
     fs::create_directory(out);
     std::ofstream(dir + "/SVGA256.BGI", std::ios::binary) << test::GoodDriverBytes();
   }
@@ -254,6 +262,7 @@ Outcome RunDirectly(World& r, const Row& row) {
 
   auto start = Clock::now();
   bool signalled = row.signal == 0;
+  Clock::time_point signalledAt{}, firstEnded{};
   Clock::time_point allEnded{};
   for (;;) {
     std::vector<pollfd> fds;
@@ -278,9 +287,12 @@ Outcome RunDirectly(World& r, const Row& row) {
       }
     }
     auto elapsed = Clock::now() - start;
-    if (!signalled && elapsed >= std::chrono::milliseconds(row.afterMs)) {
+    const bool due = row.signalOnErr.empty() ? elapsed >= std::chrono::milliseconds(row.afterMs)
+                                             : children[0].errText.find(row.signalOnErr) != std::string::npos;
+    if (!signalled && due) {
       for (Child& c : children) kill(c.pid, row.signal);
       signalled = true;
+      signalledAt = Clock::now();
     }
     bool running = false;
     for (Child& c : children) {
@@ -288,6 +300,7 @@ Outcome RunDirectly(World& r, const Row& row) {
       if (c.pid > 0 && waitpid(c.pid, &status, WNOHANG) == c.pid) {
         c.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         c.pid = -1;
+        if (&c == &children[0]) firstEnded = Clock::now();
       }
       running = running || c.pid > 0;
     }
@@ -303,6 +316,9 @@ Outcome RunDirectly(World& r, const Row& row) {
     }
   }
   Outcome o;
+  if (signalledAt != Clock::time_point{} && firstEnded != Clock::time_point{}) {
+    o.endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(firstEnded - signalledAt).count();
+  }
   for (Child& c : children) {
     for (int fd : {c.out, c.err}) {
       if (fd >= 0) close(fd);
@@ -319,6 +335,7 @@ Outcome RunInTmux(World& r, const Row& row, test::TmuxPane& pane) {
   bool stderrOnPane = row.err == "*";
   std::string words;
   for (const std::string& a : row.args) words += " " + ShellQuoted(a);
+  if (!r.path.empty()) pane.environment += " PATH=" + ShellQuoted(r.path);
   pane.Start(100, 30, words, r.program, r.dir, stderrOnPane ? "" : r.dir + "/err");
   bool headless = std::find(row.args.begin(), row.args.end(), "none") != row.args.end();
   bool drawing = std::find(row.args.begin(), row.args.end(), "--display") != row.args.end() &&
@@ -336,12 +353,22 @@ Outcome RunInTmux(World& r, const Row& row, test::TmuxPane& pane) {
       pane.SendKeys(step);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));  // as a person types
     }
+    if (!row.signalOnErr.empty()) {
+      EXPECT_TRUE(test::WaitFor(
+          [&] { return test::ReadWholeFile(r.dir + "/err").find(row.signalOnErr) != std::string::npos; },
+          kPatience))
+          << "standard error never said '" << row.signalOnErr << "'";
+    }
     if (row.signal) {
       EXPECT_TRUE(pane.Signal(std::to_string(row.signal)));
     }
   }
   Outcome o;
+  const auto signalledAt = Clock::now();
   o.statuses.push_back(pane.WaitForExit(kPatience));
+  if (row.signal) {
+    o.endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - signalledAt).count();
+  }
   o.outs.emplace_back();
   o.errs.push_back(stderrOnPane ? "" : test::ReadWholeFile(r.dir + "/err"));
   o.screen = pane.CaptureText();
@@ -470,7 +497,14 @@ int VideoFrames(const std::string& file) {
   return std::atoi(frames.c_str());
 }
 
-void CheckFiles(const World& r, const Row& row) {
+// The frames the line "vimba: recorded N frames to ..." names; -1 without one.
+int FramesSaidRecorded(const std::string& err) {
+  std::smatch said;
+  if (!std::regex_search(err, said, std::regex("vimba: recorded ([0-9]+) frames? to "))) return -1;
+  return std::stoi(said[1]);
+}
+
+void CheckFiles(const World& r, const Row& row, const std::string& err) {
   std::set<std::string> expected;
   for (const auto& [name, content] : r.old) expected.insert(name);
   for (const auto& name : r.kept) expected.insert(name);
@@ -498,6 +532,10 @@ void CheckFiles(const World& r, const Row& row) {
         break;
       case Left::Video:
         EXPECT_GT(VideoFrames(path), 0) << "not a complete video";
+        break;
+      case Left::VideoAsRecorded:
+        EXPECT_GT(FramesSaidRecorded(err), 0) << err;
+        EXPECT_EQ(VideoFrames(path), FramesSaidRecorded(err)) << "not every frame shown is in the video";
         break;
       case Left::Nothing: {
         struct stat info {};
@@ -801,15 +839,31 @@ std::vector<Row> Rows() {
 
   // 9. A stalled encoder: SIGTERM and the break key still end the program,
   //    and no process is left.
-  std::string stalled = "vimba: 'o/k.mp4': recording failed: the video encoder stopped taking frames" + keptLine;
+  //    An encoder that takes nothing for 3 s has stalled: the recording
+  //    fails with one line and the old file stays. The pipe takes the first
+  //    megabyte at once, so the stall comes about 3 s after the start, some
+  //    2 s after a signal at 1 s: 4 s from the signal is that and 2 s for a
+  //    busy machine (the program itself ended 5 s after it before).
+  constexpr int kStallMs = 4000;
+  // A crawling encoder: the queue holds about a second of the pace it has
+  // shown, so the video is complete 1 to 2 s after SIGTERM (1.0 to 1.2 s
+  // measured in a window at a load of 25 on 15 processors); twice the 2 s
+  // for a busy machine, where a queue sized by the run's rate took 10 to
+  // 100 s.
+  constexpr int kDrainMs = 4000;
+  // The recording already failed: the run ends as one that records nothing.
+  constexpr int kPromptMs = 2000;
+  std::string stalled = "vimba: 'o/k.mp4': recording failed: the video encoder stalled \\(it took nothing for 3 s\\)" +
+                        keptLine;
   rows.push_back({"9 an encoder that takes no frames, SIGTERM", Shown::Headless, Args({"--record", "o/k.mp4"}),
                   [=](World& r) { r.Old("k.mp4", old); r.FakeEncoder("exec sleep 1000"); return true; },
                   // SIGTERM ends the animation as Esc does: the credits, and status 2
                   // for the recording that failed.
-                  SIGTERM, 1000, {}, 2, "[\\s\\S]*Koppiekrauw![\\s\\S]*", stalled, {{"k.mp4", Left::Old}}});
+                  SIGTERM, 1000, {}, 2, "[\\s\\S]*Koppiekrauw![\\s\\S]*", stalled, {{"k.mp4", Left::Old}}, nullptr,
+                  kStallMs});
   rows.push_back({"9 an encoder that takes no frames, break key", Shown::Headless, Args({"--record", "o/k.mp4"}),
                   [=](World& r) { r.Old("k.mp4", old); r.FakeEncoder("exec sleep 1000"); return true; },
-                  SIGINT, 1000, {}, 255, "\\^C\n", stalled, {{"k.mp4", Left::Old}}});
+                  SIGINT, 1000, {}, 255, "\\^C\n", stalled, {{"k.mp4", Left::Old}}, nullptr, kStallMs});
   rows.push_back({"9 an encoder that never exits, SIGTERM", Shown::Headless,
                   Args({"--frames", "30", "--record", "o/k.mp4"}),
                   [=](World& r) {
@@ -820,6 +874,47 @@ std::vector<Row> Rows() {
                   SIGTERM, 3000, {}, 2, kCredits,
                   "vimba: 'o/k.mp4': recording failed: the video encoder did not finish in time" + keptLine,
                   {{"k.mp4", Left::Old}}});
+  // A paced display says once that it waits for the encoder.
+  const std::string waits = "vimba: the video encoder is slower than the animation, which waits for it\n";
+  // The real encoder stopped (SIGSTOP) a second after it started: SIGTERM a
+  // second later waits for the stall; once the stall is said, it ends the
+  // run at once. The animation went on meanwhile: the credits follow.
+  const auto stoppedEncoder = [=](World& r) {
+    r.Old("k.mp4", old);
+    if (!r.NeedsEncoder()) return false;
+    r.FakeEncoder(test::StoppingEncoderScript(test::RealEncoder(), 1000));
+    return true;
+  };
+  rows.push_back({"9 a stopped encoder, SIGTERM", Shown::Headless, Args({"--record", "o/k.mp4"}), stoppedEncoder,
+                  SIGTERM, 2000, {}, 2, kCredits, stalled, {{"k.mp4", Left::Old}}, nullptr, kStallMs});
+  rows.push_back({"9 a stopped encoder, SIGTERM once it stalled", Shown::Headless, Args({"--record", "o/k.mp4"}),
+                  stoppedEncoder, SIGTERM, 0, {}, 2, kCredits, stalled, {{"k.mp4", Left::Old}}, nullptr, kPromptMs,
+                  "recording failed"});
+  rows.push_back({"9 a stopped encoder, in the terminal, SIGTERM once it stalled", Shown::Terminal,
+                  Args({"--record", "o/k.mp4"}, {"--display", "terminal", "--seed", "11"}), stoppedEncoder, SIGTERM,
+                  0, {}, 2, "Koppiekrauw!", "(" + waits + ")?" + stalled, {{"k.mp4", Left::Old}}, nullptr, kPromptMs,
+                  "recording failed"});
+  // An encoder that crawls (20 or 40 frames a second at most, what it takes
+  // handed to the real one): SIGTERM once the program waits for it; the
+  // video is complete, every frame shown in it.
+  const auto crawlingEncoder = [](int perSecond) {
+    return [=](World& r) {
+      if (!r.NeedsEncoder()) return false;
+      r.FakeEncoder(test::CrawlingEncoderScript(test::RealEncoder(), perSecond));
+      return true;
+    };
+  };
+  rows.push_back({"9 a crawling encoder, SIGTERM", Shown::Headless, Args({"--record", "o/c.mp4"}),
+                  crawlingEncoder(20), SIGTERM, 2000, {}, 0, kCredits, "", {{"c.mp4", Left::VideoAsRecorded}},
+                  nullptr, kDrainMs});
+  rows.push_back({"9 a crawling encoder, in the terminal at 60 fps, SIGTERM", Shown::Terminal,
+                  Args({"--record", "o/c.mp4"}, {"--display", "terminal", "--seed", "11"}), crawlingEncoder(20),
+                  SIGTERM, 0, {}, 0, "Koppiekrauw!", waits, {{"c.mp4", Left::VideoAsRecorded}}, nullptr, kDrainMs,
+                  "slower than the animation"});
+  rows.push_back({"9 a crawling encoder, in the terminal at 1000 fps, SIGTERM", Shown::Terminal,
+                  Args({"--record", "o/c.mp4"}, {"--display", "terminal", "--seed", "11", "--fps", "1000"}),
+                  crawlingEncoder(40), SIGTERM, 0, {}, 0, "Koppiekrauw!", waits,
+                  {{"c.mp4", Left::VideoAsRecorded}}, nullptr, kDrainMs, "slower than the animation"});
 
   // 10. A terminal that takes no output: the signals still end the program,
   //     and the terminal gets its settings and its screen back.
@@ -863,7 +958,7 @@ class OutputsAndSignals : public testing::TestWithParam<Row> {
 
 TEST_P(OutputsAndSignals, NothingLostNothingClobbered) {
   const Row& row = GetParam();
-  World r;
+  World r(row.withinMs > 0);
   if (row.prepare && !row.prepare(r)) GTEST_SKIP() << r.skip;
   std::unique_ptr<test::TmuxPane> pane;
   if (row.shown == Shown::Terminal) {
@@ -916,8 +1011,14 @@ TEST_P(OutputsAndSignals, NothingLostNothingClobbered) {
   }
   bool alone = test::WaitFor([&] { return test::ProcessesWorkingIn(r.dir).empty(); }, std::chrono::seconds(5));
   EXPECT_TRUE(alone) << "a process outlived the program";
-  CheckFiles(r, row);
+  CheckFiles(r, row, o.errs.empty() ? "" : o.errs[0]);
   if (row.also) row.also(r);
+  if (row.withinMs > 0) {
+    std::printf("%s: status %d, %lld ms from the signal to the end\n", row.name.c_str(),
+                o.statuses.empty() ? -1 : o.statuses[0], o.endedMs);
+    EXPECT_GE(o.endedMs, 0) << "not signalled, or did not end";
+    EXPECT_LE(o.endedMs, row.withinMs) << "ended " << o.endedMs << " ms after the signal";
+  }
 }
 
 std::string RowName(const testing::TestParamInfo<Row>& info) { return test::TestName(info.param.name); }

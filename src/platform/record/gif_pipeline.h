@@ -1,20 +1,27 @@
 // Compresses GIF frames on worker threads, one LZW encoder each, and writes
 // them in frame order from whichever worker finishes the next one; the
-// calling thread only hands frames over. Frames wait in a fixed set of
+// calling thread only hands frames over. Frames wait in a fixed ring of
 // slots, so nothing is allocated per frame once the slots are sized.
+//
+// As many frames wait as the workers and the disk under them write in about
+// a second at the pace they have shown (record/frame_room.h); a frame that
+// finds that many waits for them and the open display answers meanwhile
+// (record/peer_wait.h). Workers that write nothing for 3 s while frames wait
+// (a disk that stopped taking them) have stalled: the pipeline fails. A
+// worker stuck in a write the disk never finishes is left behind when the
+// pipeline stops: what it uses (the shared state, the write function and what
+// that holds) stays until it comes back.
 #pragma once
 
 #include <array>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "platform/graph/display.h"
-#include "platform/record/gif_change.h"
-#include "platform/record/gif_lzw.h"
+#include "platform/record/peer_wait.h"
 
 namespace vimba {
 
@@ -37,49 +44,32 @@ class GifPipeline {
   // `workers` threads (at least 1); frames go to `write`, one at a time and
   // in the order they were added, on a worker thread.
   GifPipeline(int workers, std::function<bool(const CompressedFrame&)> write);
-  ~GifPipeline();
+  ~GifPipeline();  // drops what was not written (Abandon)
+  GifPipeline(const GifPipeline&) = delete;
+  GifPipeline& operator=(const GifPipeline&) = delete;
 
-  // Queues a frame. Waits only when every slot is taken. False once a write
-  // has failed.
+  // Queues a frame, after a wait when the room is full. False once a write
+  // has failed or the writers stalled (Stalled).
   bool Add(const Picture& picture);
 
-  // Waits until every queued frame is written, and stops the workers.
-  bool Drain();
+  // Waits until every queued frame is written, and stops the workers: Done,
+  // or why not (Failed, Stalled, Late: the program must end and the grace
+  // period is over).
+  WaitEnd Drain();
+
+  // Stops the workers and drops the frames not yet written.
+  void Abandon();
+
+  // True when the writers took nothing for 3 s while frames waited.
+  bool Stalled() const;
 
  private:
-  enum class SlotState { Free, Queued, Encoding, Done };
-  struct Slot {
-    SlotState state = SlotState::Free;
-    std::uint64_t frame = 0;
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> indices;           // the screen as handed over
-    std::array<std::uint8_t, 768> registers{};
-    CompressedFrame data;
-  };
-  // A worker's own buffers.
-  struct Encoder {
-    GifImage image;
-    GifLzwEncoder lzw;
-  };
+  struct State;
+  void Stop();
 
-  void Work();
-  Slot* OldestQueued();
-  // Compresses one queued frame with the lock released.
-  void Encode(std::unique_lock<std::mutex>& lock, Slot& slot, Encoder& encoder);
-  // Writes the frames ready in order, unless another worker is writing.
-  void WriteReady(std::unique_lock<std::mutex>& lock);
-
-  std::function<bool(const CompressedFrame&)> write_;
-  std::vector<Slot> slots_;
+  std::shared_ptr<State> state_;  // shared with the workers
   std::vector<std::thread> workers_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::uint64_t added_ = 0;    // frames added so far
-  std::uint64_t written_ = 0;  // frames written so far
-  bool writing_ = false;       // a worker is writing
-  bool stopping_ = false;
-  bool failed_ = false;
+  Grace grace_;
 };
 
 }  // namespace vimba

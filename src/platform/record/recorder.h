@@ -5,7 +5,9 @@
 // its final name only when Finish completes it; a recording that fails or is
 // discarded leaves whatever had that name as it was. That bookkeeping is
 // the base class's, the same for every kind of recording; a kind adds how
-// its frames go into the file.
+// its frames go into the file. A kind may share the file with a thread of
+// its own that writes it: a write the disk never finishes keeps the file
+// (its descriptor) until it comes back, never closed under the writer.
 #pragma once
 
 #include <cstdint>
@@ -32,29 +34,33 @@ class Recorder {
   // Drops the recording without completing it.
   virtual void Discard() = 0;
 
-  // The bytes in the file so far.
-  std::uint64_t Bytes() const { return file_->Size(); }
+  // The bytes in the file so far; 0 once it is finished or dropped.
+  std::uint64_t Bytes() const { return file_ ? file_->Size() : 0; }
   // True when the recording replaces a file that had its name at the start.
-  bool ReplacesAFile() const { return file_->ReplacesAFile(); }
+  bool ReplacesAFile() const { return replaces_; }
 
   // Makes the hidden file for a recording named `path`, as a recorder's
   // opener does first; null with a reason.
-  static std::unique_ptr<OutputFile> CreateFile(const std::string& path, std::string& error);
+  static std::shared_ptr<OutputFile> CreateFile(const std::string& path, std::string& error);
 
  protected:
   // The recording's file, from CreateFile.
-  explicit Recorder(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}
+  explicit Recorder(std::shared_ptr<OutputFile> file)
+      : file_(std::move(file)), replaces_(file_->ReplacesAFile()) {}
 
+  // While the recording is neither finished nor dropped.
   OutputFile& File() { return *file_; }
 
   // Finish's last step: the complete file takes its name. False with a
   // reason, the file dropped.
   bool PutFileInPlace(std::string& error);
-  // Drops the file; whatever has its name keeps it.
-  void DropFile() { file_->Discard(); }
+  // Lets the file go: it is dropped, and whatever has its name keeps it, as
+  // soon as no writer of the kind's holds it any more.
+  void DropFile() { file_.reset(); }
 
  private:
-  std::unique_ptr<OutputFile> file_;
+  std::shared_ptr<OutputFile> file_;  // null once finished or dropped
+  bool replaces_;
 };
 
 }  // namespace vimba

@@ -35,8 +35,12 @@ class RecordingObserver final : public FrameObserver {
   void OnFrame(const Picture& picture, std::uint64_t) override {
     if (!recorder) return;
     std::string error;
-    ++framesRecorded;
-    if (!recorder->AddFrame(picture, error)) {
+    // Counted once in the queue: the program may end while the frame waits
+    // for room (an X server lost while the display is served), and the
+    // line then names the frames the file holds.
+    if (recorder->AddFrame(picture, error)) {
+      ++framesRecorded;
+    } else {
       bool replaced = recorder->ReplacesAFile();
       recorder->Discard();
       recorder.reset();

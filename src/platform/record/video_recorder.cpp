@@ -21,10 +21,11 @@
 #include <thread>
 
 #include "platform/process/clock.h"
-#include "platform/process/interrupts.h"
 #include "platform/process/worker_thread.h"
 #include "platform/record/encoder_log.h"
+#include "platform/record/frame_room.h"
 #include "platform/record/output_file.h"
+#include "platform/record/peer_wait.h"
 #include "platform/record/video_frame.h"
 
 extern char** environ;
@@ -38,15 +39,12 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kEncoderOutput = 3;
 constexpr int kPipeBytes = 1 << 20;  // the encoder's descriptor for the hidden file
-// How long the encoder may still take, once the program must end, to take
-// the frame being written and to finish the file.
-constexpr std::int64_t kGraceNs = 5'000'000'000;
+constexpr std::size_t kPixels = static_cast<std::size_t>(kWidth) * kHeight;
 // The encoder takes frames unevenly (x264 works on several at once): frames
-// wait for it in a queue of this many seconds at the recording's rate when a
-// display keeps that rate. A headless run computes frames faster than any
-// encoder takes them and waits for it anyway; a few frames keep both busy.
-constexpr int kQueueSeconds = 3;
-constexpr int kHeadlessQueueFrames = 8;
+// wait for it in a queue of about a second of its pace when a display keeps
+// its rate (record/frame_room.h). A headless run computes frames faster than
+// any encoder takes them and waits for it anyway; a few frames keep both busy.
+constexpr std::size_t kHeadlessQueueFrames = 8;
 
 // The path of the `ffmpeg` that the PATH leads to; empty when there is none.
 std::string FindEncoder() {
@@ -119,19 +117,19 @@ void Sleep10Ms() {
 
 // The ffmpeg process, the write end of its input pipe and the file it
 // writes. Frames go to the encoder from a thread of their own through a
-// bounded queue, so that the encoder's uneven pace never holds up a frame
-// while the queue has room; when it is full, the program waits for the
-// encoder and, if it paces a display, says so once.
+// queue as long as the encoder's pace allows (record/frame_room.h), so that
+// its uneven pace never holds up a frame while the queue has room; when it is
+// full, the program waits for the encoder (record/peer_wait.h) and, if it
+// paces a display, says so once.
 class VideoRecorder final : public Recorder {
  public:
-  VideoRecorder(std::unique_ptr<OutputFile> file, std::unique_ptr<EncoderLog> log, pid_t pid, int input, int rate,
-                bool paced)
+  VideoRecorder(std::shared_ptr<OutputFile> file, std::unique_ptr<EncoderLog> log, pid_t pid, int input, bool paced)
       : Recorder(std::move(file)),
         log_(std::move(log)),
         pid_(pid),
         input_(input),
-        capacity_(static_cast<std::size_t>(paced ? std::max(1, rate) * kQueueSeconds : kHeadlessQueueFrames)),
         paced_(paced),
+        room_(kPixels + kRegisterBytes, paced ? SIZE_MAX : kHeadlessQueueFrames),
         writer_(StartWorkerThread([this] { Write(); })) {}
   ~VideoRecorder() override { Discard(); }
 
@@ -147,23 +145,23 @@ class VideoRecorder final : public Recorder {
     std::vector<std::uint8_t> frame = SpareFrame();
     Pack(picture, frame);
     std::unique_lock<std::mutex> lock(mutex_);
-    if (queued_.size() >= capacity_ && !failed_) {
-      if (paced_ && !saidWaiting_) {
+    WaitEnd end = WaitEnd::Room;
+    if (!failed_ && Waiting() >= room_.Frames()) {
+      // Said once the encoder has shown its pace: an encoder that starts
+      // is not one slower than the animation.
+      if (paced_ && !saidWaiting_ && room_.PaceKnown()) {
         std::fputs("vimba: the video encoder is slower than the animation, which waits for it\n", stderr);
         saidWaiting_ = true;
       }
-      // An interrupt cuts the wait short after the grace period.
-      while (queued_.size() >= capacity_ && !failed_ && WithinGrace()) {
-        changed_.wait_for(lock, std::chrono::milliseconds(100));
-        log_->Drain();
-      }
+      end = WaitForRoom(Queue(lock));
     }
-    if (failed_ || queued_.size() >= capacity_) {
+    if (failed_ || end == WaitEnd::Stalled) {
       lock.unlock();
-      error = EncoderFailure("the video encoder stopped taking frames", *log_, File().Descriptor());
+      error = end == WaitEnd::Stalled ? StalledError() : StoppedError();
       return false;
     }
     queued_.push_back(std::move(frame));
+    room_.Gave(NowNs());
     changed_.notify_all();
     lock.unlock();
     log_->Drain();  // the encoder never waits for room to say something
@@ -172,12 +170,12 @@ class VideoRecorder final : public Recorder {
 
   bool Finish(std::string& error) override {
     if (input_ < 0) return false;
-    bool fed = Drain();
+    const WaitEnd fed = Drain();
     StopWriter();
     close(input_);  // the end of the encoder's input
     input_ = -1;
-    if (!fed) {
-      error = EncoderFailure("the video encoder stopped taking frames", *log_, File().Descriptor());
+    if (fed != WaitEnd::Done) {
+      error = fed == WaitEnd::Stalled ? StalledError() : StoppedError();
       EndEncoder();
       DropFile();
       return false;
@@ -205,6 +203,22 @@ class VideoRecorder final : public Recorder {
   }
 
  private:
+  std::string StoppedError() {
+    return EncoderFailure("the video encoder stopped taking frames", *log_, File().Descriptor());
+  }
+  std::string StalledError() {
+    return EncoderFailure("the video encoder stalled (it " + TookNothingWords() + ")", *log_, File().Descriptor());
+  }
+
+  // Frames given to the writer and not yet all in the encoder's pipe.
+  std::size_t Waiting() const { return queued_.size() + (writing_ ? 1 : 0); }
+
+  // The queue as the waits see it; `lock` holds mutex_.
+  PeerQueue Queue(std::unique_lock<std::mutex>& lock) {
+    return {lock, changed_, room_, [this] { return Waiting(); }, [this] { return failed_; },
+            [this] { log_->Drain(); }};
+  }
+
   // A frame's buffer: one the writer is done with, or a new one.
   std::vector<std::uint8_t> SpareFrame() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -217,16 +231,16 @@ class VideoRecorder final : public Recorder {
   // A queued frame: its indices, then its colour registers. The writer
   // makes the encoder's frame of it (video_frame.h), six times the size.
   static void Pack(const Picture& picture, std::vector<std::uint8_t>& frame) {
-    const std::size_t pixels = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
-    frame.resize(pixels + kRegisterBytes);
-    std::memcpy(frame.data(), picture.indices, pixels);
-    std::memcpy(frame.data() + pixels, picture.registers, kRegisterBytes);
+    frame.resize(kPixels + kRegisterBytes);
+    std::memcpy(frame.data(), picture.indices, kPixels);
+    std::memcpy(frame.data() + kPixels, picture.registers, kRegisterBytes);
   }
 
   // The writer thread: the queued frames to the encoder, oldest first.
   void Write() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+      if (queued_.empty() && !stop_) room_.RanDry();
       changed_.wait(lock, [&] { return stop_ || !queued_.empty(); });
       if (stop_) return;
       std::vector<std::uint8_t> frame = std::move(queued_.front());
@@ -234,11 +248,12 @@ class VideoRecorder final : public Recorder {
       writing_ = true;
       lock.unlock();
       yuv_.resize(DoubledYuvBytes(kWidth, kHeight));
-      DoubledYuv420(frame.data(), kWidth, kHeight, frame.data() + kWidth * kHeight, yuv_.data());
+      DoubledYuv420(frame.data(), kWidth, kHeight, frame.data() + kPixels, yuv_.data());
       const bool fed = Feed(yuv_.data(), yuv_.size());
       lock.lock();
       writing_ = false;
       spare_.push_back(std::move(frame));
+      if (fed) room_.Took(NowNs());
       if (!fed) failed_ = true;
       changed_.notify_all();
       if (failed_) return;
@@ -253,6 +268,10 @@ class VideoRecorder final : public Recorder {
       if (n > 0) {
         data += n;
         size -= static_cast<std::size_t>(n);
+        if (size > 0) {
+          std::lock_guard<std::mutex> lock(mutex_);
+          room_.Moved(NowNs());
+        }
         continue;
       }
       if (n < 0 && errno != EAGAIN && errno != EINTR) return false;  // the encoder is gone
@@ -263,15 +282,10 @@ class VideoRecorder final : public Recorder {
     return true;
   }
 
-  // Waits until every queued frame is written; false when the encoder
-  // stopped taking them (or the grace period ran out).
-  bool Drain() {
+  // Waits until every queued frame is written: Done, or why not.
+  WaitEnd Drain() {
     std::unique_lock<std::mutex> lock(mutex_);
-    while ((!queued_.empty() || writing_) && !failed_ && WithinGrace()) {
-      changed_.wait_for(lock, std::chrono::milliseconds(100));
-      log_->Drain();
-    }
-    return queued_.empty() && !writing_ && !failed_;
+    return WaitForPeer(Queue(lock), grace_);
   }
 
   void StopWriter() {
@@ -284,15 +298,6 @@ class VideoRecorder final : public Recorder {
     if (writer_.joinable()) writer_.join();
   }
 
-  // True while the encoder may still be waited for: always, until the
-  // program must end; from then on for the grace period.
-  bool WithinGrace() {
-    if (!ExitIsUrgent()) return true;
-    std::int64_t now = NowNs();
-    if (graceEnd_ == 0) graceEnd_ = now + kGraceNs;
-    return now < graceEnd_;
-  }
-
   // Waits for the encoder to exit; false when it had to be killed.
   bool WaitForEncoder(int& status) {
     bool exited = false;
@@ -302,7 +307,7 @@ class VideoRecorder final : public Recorder {
         exited = done == pid_;
         break;
       }
-      if (!WithinGrace()) break;
+      if (!grace_.Left()) break;
       Sleep10Ms();
     }
     if (exited) {
@@ -327,12 +332,12 @@ class VideoRecorder final : public Recorder {
   std::unique_ptr<EncoderLog> log_;  // read by the main thread only
   pid_t pid_;
   int input_;
-  std::int64_t graceEnd_ = 0;  // read and written by the main thread only
-  const std::size_t capacity_;  // frames the queue holds
+  Grace grace_;  // the main thread's only
   const bool paced_;
   bool saidWaiting_ = false;
   std::mutex mutex_;
   std::condition_variable changed_;
+  FrameRoom room_;                                // how many frames may wait; under mutex_
   std::deque<std::vector<std::uint8_t>> queued_;  // frames for the encoder, oldest first
   std::vector<std::vector<std::uint8_t>> spare_;  // written frames' buffers, for reuse
   std::vector<std::uint8_t> yuv_;                 // the writer's frame for the encoder
@@ -399,7 +404,7 @@ std::unique_ptr<Recorder> OpenVideoRecorder(const std::string& path, const Video
   }
   // The program's end never blocks: an encoder that stops reading is noticed.
   fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
-  return std::make_unique<VideoRecorder>(std::move(file), std::move(log), pid, pipeFds[1], rate, paced);
+  return std::make_unique<VideoRecorder>(std::move(file), std::move(log), pid, pipeFds[1], paced);
 }
 
 }  // namespace vimba

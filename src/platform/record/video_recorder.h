@@ -4,14 +4,19 @@
 // The encoder writes the recording's hidden output file through a
 // descriptor it inherits, so the video takes its name only once the encoder
 // has finished it. What it says on its standard error is kept
-// (record/encoder_log.h): a failure names its cause in one line. It runs in a process group of its own (the break key typed
-// in a terminal reaches only the program) and dies with the program, even
-// when the program is killed (a parent-death signal). Frames wait for the
-// encoder in a queue of a few seconds, so its uneven pace holds up no frame
-// of a paced display; only a full queue makes the program wait (said once on
-// standard error when a display is paced). An encoder that stops taking
-// frames or never exits holds the program only until an interrupt comes: it
-// then gets a short grace period, and its process group is killed.
+// (record/encoder_log.h): a failure names its cause in one line. It runs in
+// a process group of its own (the break key typed in a terminal reaches only
+// the program) and dies with the program, even when the program is killed (a
+// parent-death signal). Frames wait for the encoder in a queue of about a
+// second of the pace it has shown (record/frame_room.h), so its uneven pace
+// holds up no frame of a paced display and a program that must end has the
+// video complete about a second later; only a full queue makes the program
+// wait (said once on standard error when a display is paced), and the open
+// display answers meanwhile (record/peer_wait.h). An encoder that takes
+// nothing for 3 s has stalled: the recording fails, and the animation goes
+// on without it. One that never exits holds the program only until an
+// interrupt comes: it then gets a short grace period, and its process group
+// is killed.
 #pragma once
 
 #include <string>

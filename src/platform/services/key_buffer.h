@@ -48,6 +48,20 @@ void QuitAtNextPoll();
 
 void SetKeySource(KeySource* source);
 
+// The most keys the keyboard holds for the program: the 15 of its buffer and
+// the 15 that may wait for room. The program reads one key a frame, so a key
+// typed behind them is read at most this many frames later (and a close
+// request one frame after that).
+inline constexpr int kKeysHeld = 30;
+
+// Asks the key source, when there is one, for the input that waits, without
+// waiting: a wait of the platform's own within a frame (a recording waiting
+// for its encoder) keeps the open display answering, its keys and close
+// requests reaching the buffer as at the next poll. Acts on no interrupt, so
+// it never ends the program. True when a key or a close request now waits for
+// the program.
+bool ServeKeySource();
+
 // Empties the buffer, the keys waiting for room and the hold-back.
 void FlushKeyboard();
 

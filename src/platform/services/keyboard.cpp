@@ -33,6 +33,7 @@ bool quitPending = false;  // a close request waits for room in the buffer
 // as the buffer holds; a flood beyond that loses its oldest waiting keys, so
 // the last keys typed always get through.
 constexpr std::size_t kBacklogSize = kBufferSize - 1;
+static_assert(kBufferSize - 1 + kBacklogSize == kKeysHeld);
 std::deque<KeyEvent> backlog;
 
 // The PC's Esc key: character 27, scan code 1.
@@ -100,6 +101,12 @@ void ResetKeyboard() {
 }
 
 bool KeyBufferEmpty() { return BufferEmpty() && backlog.empty(); }
+
+bool ServeKeySource() {
+  if (keySource) keySource->PumpKeys(false);
+  DeliverWaitingKeys();
+  return !KeyBufferEmpty() || quitPending || holdBack || quitAtPoll;
+}
 
 bool KeyWaiting() {
   ActOnRequests();

@@ -6,15 +6,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/process/clock.h"
 #include "platform/record/gif_change.h"
 #include "platform/record/gif_lzw.h"
+#include "platform/services/key_buffer.h"
+#include "platform/services/keyboard.h"
+#include "support/fixtures.h"
 
 namespace vimba {
 namespace {
@@ -45,7 +53,7 @@ TEST(GifPipeline, FramesComeBackInOrderEachTheChangeFromTheOneBefore) {
       std::array<std::uint8_t, 768> registers = Registers(n);
       ASSERT_TRUE(pipeline.Add({64, 48, screen.data(), registers.data()}));
     }
-    ASSERT_TRUE(pipeline.Drain());
+    ASSERT_EQ(pipeline.Drain(), WaitEnd::Done);
     ASSERT_EQ(written.size(), 40u) << workers << " workers";
     GifLzwEncoder encoder;
     GifImage image;
@@ -82,8 +90,76 @@ TEST(GifPipeline, AFailedWriteStopsTheRecording) {
   bool refused = false;
   for (int n = 0; n < 50 && !refused; ++n) refused = !pipeline.Add({64, 48, screen.data(), registers.data()});
   EXPECT_TRUE(refused);
-  EXPECT_FALSE(pipeline.Drain());
+  EXPECT_EQ(pipeline.Drain(), WaitEnd::Failed);
   EXPECT_EQ(writes, 3);  // nothing more is written after the failure
+}
+
+// A disk that stops taking the file: the third write never comes back until
+// the test lets it. It is shared with the write function, which a worker
+// stuck in it keeps after the pipeline is gone.
+struct StuckDisk {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool released = false;
+  bool back = false;  // the stuck write came back
+  int writes = 0;
+};
+
+// A key typed while the program waits for the stuck writer lets the frame in
+// (the program must read it); 3 s after the last write the pipeline has
+// stalled. It stops without the stuck worker, which ends once its write
+// comes back, with everything it uses still there.
+TEST(GifPipeline, AWriteThatNeverComesBackStallsAfterThreeSeconds) {
+  test::ResetPlatform();
+  struct KeyAfterASecond final : public KeySource {
+    bool PumpKeys(bool) override {
+      if (!typed && NowNs() - opened >= 1'000'000'000) {
+        OfferKey('x', 45);
+        typed = true;
+      }
+      return true;
+    }
+    const std::int64_t opened = NowNs();
+    bool typed = false;
+  } display;
+  SetKeySource(&display);
+  auto disk = std::make_shared<StuckDisk>();
+  std::size_t added = 0;
+  const auto start = std::chrono::steady_clock::now();
+  {
+    GifPipeline pipeline(2, [disk](const CompressedFrame&) {
+      std::unique_lock<std::mutex> lock(disk->mutex);
+      if (++disk->writes == 3) {
+        disk->changed.wait(lock, [&] { return disk->released; });
+        disk->back = true;
+        disk->changed.notify_all();
+      }
+      return true;
+    });
+    std::array<std::uint8_t, 768> registers{};
+    int read = 0;
+    for (std::vector<std::uint8_t> screen = Screen(1); pipeline.Add({64, 48, screen.data(), registers.data()});) {
+      ++added;
+      if (KeyWaiting() && NextKey() == 'x') ++read;  // the program's poll, once a frame
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(pipeline.Stalled());
+    EXPECT_EQ(read, 1);
+    // Two written, the room of 2 workers (12 frames) waiting, and the one
+    // the key let in.
+    EXPECT_EQ(added, 2u + 12u + 1u);
+    EXPECT_GE(waited, std::chrono::milliseconds(2900));
+    EXPECT_LT(waited, std::chrono::seconds(20)) << "far longer than 3 s";
+    EXPECT_EQ(pipeline.Drain(), WaitEnd::Stalled);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(25)) << "the pipeline waited for the write";
+  std::unique_lock<std::mutex> lock(disk->mutex);
+  disk->released = true;
+  disk->changed.notify_all();
+  EXPECT_TRUE(disk->changed.wait_for(lock, std::chrono::seconds(10), [&] { return disk->back; }));
+  EXPECT_EQ(disk->writes, 3) << "a write after the pipeline stopped";
+  lock.unlock();
+  test::ResetPlatform();
 }
 
 std::vector<std::string> Threads() {

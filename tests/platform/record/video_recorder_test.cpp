@@ -17,6 +17,10 @@
 
 #include "platform/graph/colours.h"
 #include "platform/record/video_frame.h"
+#include "platform/process/clock.h"
+#include "platform/services/key_buffer.h"
+#include "platform/services/keyboard.h"
+#include "support/fixtures.h"
 #include "support/run_program.h"
 
 namespace vimba {
@@ -79,8 +83,9 @@ class VideoQueue : public testing::Test {
   void (*oldPipe_)(int) = nullptr;
 };
 
-// A paced display at 1 frame per second queues 3 frames: they are taken at once
-// while the encoder reads nothing, and reach it in order.
+// Before the encoder has shown its pace a paced display queues a few frames
+// (here 3): they are taken at once while the encoder reads nothing, and
+// reach it in order.
 TEST_F(VideoQueue, FramesWaitForASlowEncoderWithoutHoldingTheProgram) {
   WaitingEncoder();
   std::string error;
@@ -96,31 +101,75 @@ TEST_F(VideoQueue, FramesWaitForASlowEncoderWithoutHoldingTheProgram) {
   ExpectFrames(dir_ + "/v.mp4", 3);
 }
 
-// A full queue (3 frames paced at 1 per second, 8 headless) makes the
-// program wait for the encoder, which a paced display says once; the
-// recording still has every frame.
+// An encoder that takes at most 20 frames a second under a display of 60:
+// once it has shown its pace, the program waits for it, which a paced
+// display says once; the recording still has every frame, in order.
 TEST_F(VideoQueue, AFullQueueWaitsAndAPacedDisplaySaysSoOnce) {
+  Encoder("while head -c " + std::to_string(kFrameBytes) + " > '" + dir_ + "/frame' && [ -s '" + dir_ +
+          "/frame' ]; do cat '" + dir_ + "/frame' >&3; sleep 0.05; done");
   for (bool paced : {true, false}) {
     SCOPED_TRACE(paced ? "paced" : "headless");
-    std::filesystem::remove(dir_ + "/go");
-    WaitingEncoder();
     std::string error;
     const std::string file = dir_ + (paced ? "/p.mp4" : "/h.mp4");
-    auto recorder = OpenVideoRecorder(file, VideoFormat{VideoCodec::H264, "mp4"}, 1, paced, error);
+    auto recorder = OpenVideoRecorder(file, VideoFormat{VideoCodec::H264, "mp4"}, 60, paced, error);
     ASSERT_TRUE(recorder) << error;
-    std::thread release([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      Go();
-    });
     std::vector<std::uint8_t> indices, registers;
     testing::internal::CaptureStderr();
-    for (int n = 0; n < 12; ++n) ASSERT_TRUE(recorder->AddFrame(Frame(n, indices, registers), error)) << error;
+    for (int n = 0; n < 30; ++n) ASSERT_TRUE(recorder->AddFrame(Frame(n, indices, registers), error)) << error;
     ASSERT_TRUE(recorder->Finish(error)) << error;
     const std::string said = testing::internal::GetCapturedStderr();
-    release.join();
     EXPECT_EQ(said, paced ? "vimba: the video encoder is slower than the animation, which waits for it\n" : "");
-    ExpectFrames(file, 12);
+    ExpectFrames(file, 30);
   }
+}
+
+// The display, whose input a wait for the encoder takes: a key typed 1 s
+// after it opened, long after the queue filled.
+class KeyAfterASecond final : public KeySource {
+ public:
+  bool PumpKeys(bool) override {
+    ++asked;
+    if (!typed && NowNs() - opened >= 1'000'000'000) {
+      OfferKey('x', 45);
+      typed = true;
+    }
+    return true;
+  }
+  const std::int64_t opened = NowNs();
+  int asked = 0;
+  bool typed = false;
+};
+
+// An encoder that takes nothing: while the program waits for it a key lets
+// the frame go on (the program must read it), and 3 s after it last took
+// anything the recording fails, naming the stall.
+TEST_F(VideoQueue, AnEncoderThatTakesNothingStallsTheRecordingAfterThreeSeconds) {
+  Encoder("exec sleep 1000");
+  test::ResetPlatform();
+  KeyAfterASecond display;
+  SetKeySource(&display);
+  std::string error;
+  auto recorder = OpenVideoRecorder(dir_ + "/s.mp4", VideoFormat{VideoCodec::H264, "mp4"}, 60, true, error);
+  ASSERT_TRUE(recorder) << error;
+  std::vector<std::uint8_t> indices, registers;
+  const auto start = std::chrono::steady_clock::now();
+  int added = 0;
+  int read = 0;
+  while (recorder->AddFrame(Frame(added, indices, registers), error)) {
+    ++added;
+    if (KeyWaiting() && NextKey() == 'x') ++read;  // the program's poll, once a frame
+  }
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(error, "the video encoder stalled (it took nothing for 3 s)");
+  // The 15 frames the queue holds at the start, and the one the key let in.
+  EXPECT_EQ(added, 16);
+  EXPECT_EQ(read, 1);
+  EXPECT_GT(display.asked, 20) << "the display was not asked for input while the program waited";
+  EXPECT_GE(waited, std::chrono::milliseconds(2900));
+  EXPECT_LT(waited, std::chrono::seconds(20)) << "far longer than 3 s";
+  recorder->Discard();
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/s.mp4"));
+  test::ResetPlatform();
 }
 
 // An encoder that is gone fails the recording instead of holding the
