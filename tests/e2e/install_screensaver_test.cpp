@@ -15,6 +15,7 @@
 #include <string>
 
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace vimba {
 namespace {
@@ -41,7 +42,8 @@ test::RunResult Install(const std::string& home, bool unprivileged = false) {
 }
 
 TEST(InstallScreensaverE2E, AddsTheLineThroughTheLinkAndOnlyOnce) {
-  std::string home = test::MakeTempDir();
+  const test::TempDir temp;
+  const std::string& home = temp.path();
   fs::create_directory(home + "/dotfiles");
   std::string target = home + "/dotfiles/xscreensaver";
   std::ofstream(target) << kPrefs;
@@ -71,7 +73,6 @@ TEST(InstallScreensaverE2E, AddsTheLineThroughTheLinkAndOnlyOnce) {
   EXPECT_EQ(again.out, "vimba: " + home + "/.xscreensaver already lists Vimba (\"" + line +
                            "\"); nothing changed\n");
   EXPECT_EQ(test::ReadWholeFile(target), after);
-  fs::remove_all(home);
 }
 
 // A FIFO (which a careless reader would wait on forever), a folder, a file
@@ -93,7 +94,8 @@ TEST(InstallScreensaverE2E, WhatIsNoPreferencesFileIsRefused) {
   };
   for (const Case& c : cases) {
     if (c.unprivileged && geteuid() != 0) continue;  // run as nobody only by root
-    std::string home = test::MakeTempDir();
+    const test::TempDir temp;
+    const std::string& home = temp.path();
     chmod(home.c_str(), 0755);
     std::string prefs = home + "/.xscreensaver";
     c.make(prefs);
@@ -109,7 +111,6 @@ TEST(InstallScreensaverE2E, WhatIsNoPreferencesFileIsRefused) {
     EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()),
               c.unprivileged ? 0 : 1)
         << c.what;
-    fs::remove_all(home);
   }
 }
 

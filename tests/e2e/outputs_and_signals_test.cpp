@@ -43,6 +43,7 @@
 #include "support/gif_reader.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "support/tmux_pane.h"
 
 namespace vimba {
@@ -100,13 +101,12 @@ struct Outcome {
 // folder "o" in it, and what was there before the run.
 class World {
  public:
-  World() : dir(test::MakeTempDir()), out(dir + "/o") {
+  World() : dir(temp.path()), out(dir + "/o") {
     fs::create_directory(out);
     std::ofstream(dir + "/SVGA256.BGI", std::ios::binary) << test::GoodDriverBytes();
   }
   ~World() {
     if (mounted_) umount2(out.c_str(), MNT_DETACH);
-    fs::remove_all(dir);
   }
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -170,6 +170,7 @@ class World {
     return false;
   }
 
+  const test::TempDir temp;  // removed after the tmpfs in it is unmounted
   std::string dir, out;
   std::map<std::string, std::string> old;    // regular files and their content before
   std::set<std::string> kept;                // other things placed, to stay as they were

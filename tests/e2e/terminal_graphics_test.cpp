@@ -24,6 +24,7 @@
 #include "e2e/window/desktop.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace vimba {
 namespace {
@@ -138,7 +139,6 @@ class TerminalGraphics : public testing::Test {
     desktop_.emplace(width, height);
     if (!desktop_->available()) GTEST_SKIP() << "Xvfb is not installed";
     if (!desktop_->StartWindowManager()) GTEST_SKIP() << "openbox did not start";
-    dir_ = test::MakeTempDir();
   }
 
   // The demo inside the terminal, under script(1), which logs what it
@@ -179,15 +179,12 @@ class TerminalGraphics : public testing::Test {
     // script(1) outlives a terminal that is gone (and blocks SIGTERM): its
     // end hangs up the demo's terminal, which ends the demo after a failed
     // test.
-    if (!dir_.empty()) {
-      std::string script = ReadWholeFile(dir_ + "/script.pid");
-      if (!script.empty()) kill(static_cast<pid_t>(std::stol(script)), SIGKILL);
-    }
+    std::string script = ReadWholeFile(dir_ + "/script.pid");
+    if (!script.empty()) kill(static_cast<pid_t>(std::stol(script)), SIGKILL);
     if (pid_ > 0) {
       kill(-pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
   // Holds the demo, finds which frame the terminal shows, and checks the
@@ -243,7 +240,8 @@ class TerminalGraphics : public testing::Test {
   static constexpr int kSeed = 7;
   static constexpr int kFps = 20;
   std::optional<test::PrivateDesktop> desktop_;
-  std::string dir_;
+  const test::TempDir temp_;
+  const std::string& dir_ = temp_.path();
   pid_t pid_ = -1;
 };
 

@@ -19,6 +19,7 @@
 #include "support/fixtures.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace vimba {
 namespace {
@@ -34,9 +35,8 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 
 class E2E : public testing::Test {
  protected:
-  void SetUp() override { dir = test::MakeTempDir(); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::string dir;
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
 };
 
 // Without --seed the run is seeded from the clock; the line at the end names
@@ -149,9 +149,8 @@ const BadDriver kBadDrivers[] = {
 
 class BadDriverFile : public testing::TestWithParam<BadDriver> {
  protected:
-  void SetUp() override { dir = test::MakeTempDir(); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::string dir;
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
 };
 
 // The program is a copy with no driver file beside it or in its data folder,
@@ -225,12 +224,11 @@ const DriverPlace kDriverPlaces[] = {
 
 class DriverSearch : public testing::TestWithParam<DriverPlace> {
  protected:
-  void SetUp() override { dir = test::MakeTempDir(); }
-  void TearDown() override {
-    std::filesystem::permissions(dir + "/here", std::filesystem::perms::all);
-    std::filesystem::remove_all(dir);
-  }
-  std::string dir;
+  // A test may leave the working folder unsearchable: given back before
+  // the folder is removed.
+  void TearDown() override { std::filesystem::permissions(dir + "/here", std::filesystem::perms::all); }
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
 };
 
 // An installed copy of the program, its driver file in its data folder, run

@@ -24,6 +24,7 @@
 #include "support/background_run.h"
 #include "support/gif_reader.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "support/tmux_pane.h"
 #if VIMBA_TEST_WINDOW
 #include "e2e/window/desktop.h"
@@ -149,13 +150,11 @@ class WaysOut : public testing::TestWithParam<Case> {
       GTEST_SKIP() << "this build has no window display";
 #endif
     }
-    dir = test::MakeTempDir();
     recording = dir + "/way-out." + kind;
     PlaceDriver(way.driver);
   }
   void TearDown() override {
     pane.reset();
-    if (!dir.empty()) std::filesystem::remove_all(dir);
   }
 
   void PlaceDriver(Driver driver) {
@@ -266,7 +265,8 @@ class WaysOut : public testing::TestWithParam<Case> {
   static std::unique_ptr<test::PrivateDesktop> desktop;
 #endif
   std::unique_ptr<test::TmuxPane> pane;
-  std::string dir;
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
   std::string recording;
 };
 

@@ -2,11 +2,9 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <linux/magic.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,23 +32,7 @@ void ReadInto(int fd, std::string& out, bool& open) {
   }
 }
 
-std::string MakeTempDirIn(const std::string& parent) {
-  std::string pattern = parent + "/vimba-test-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed in " + parent);
-  return pattern;
-}
-
 }  // namespace
-
-std::string MakeTempDir() { return MakeTempDirIn("/tmp"); }
-
-std::string MakeMemoryTempDir() {
-  struct statfs fs {};
-  if (statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC && access("/dev/shm", W_OK | X_OK) == 0) {
-    return MakeTempDirIn("/dev/shm");
-  }
-  return MakeTempDir();
-}
 
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -32,16 +32,6 @@ bool ReachableByNobody(const std::string& path);
 
 RunResult RunVimba(const RunOptions& options);
 
-// A fresh empty directory under the system's temporary directory.
-std::string MakeTempDir();
-
-// A fresh empty directory in memory (under /dev/shm when it is a tmpfs),
-// else as MakeTempDir. For tests that time how soon the program ends after
-// a peer fails: the program syncs its finished files before putting them
-// in place, and on a disk busy with other work one sync can take seconds,
-// which would time the disk instead of the program.
-std::string MakeMemoryTempDir();
-
 // The whole content of a file; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 

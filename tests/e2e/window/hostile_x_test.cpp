@@ -28,6 +28,7 @@
 #include "support/gif_reader.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 // Xlib last: its macros (None, Status) would shadow names above.
 #include <X11/Xlib.h>
@@ -196,16 +197,15 @@ class HostileX : public testing::TestWithParam<HostileRow> {
     if (std::string(GetParam().kind) == "mp4" && test::RunTool({"sh", "-c", "command -v ffmpeg"}).status != 0) {
       GTEST_SKIP() << "ffmpeg is not installed";
     }
-    dir = test::MakeMemoryTempDir();
     fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
   }
   void TearDown() override {
     unsetenv("XSCREENSAVER_WINDOW");
     desktop.reset();
-    if (!dir.empty()) fs::remove_all(dir);
   }
   std::unique_ptr<test::PrivateDesktop> desktop;
-  std::string dir;
+  const test::MemoryTempDir temp;
+  const std::string& dir = temp.path();
 };
 
 TEST_P(HostileX, EndsCleanlyAndKeepsTheRecording) {

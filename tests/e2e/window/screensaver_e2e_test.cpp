@@ -21,6 +21,7 @@
 #include "support/background_run.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 // Xlib last: its macros (None, Status) would shadow names above.
 #include <X11/Xlib.h>
@@ -104,13 +105,9 @@ class WindowIdE2E : public testing::Test {
     desktop = std::make_unique<PrivateDesktop>();
     if (!desktop->available()) GTEST_SKIP() << "Xvfb is not installed";
     if (!OnPath("xwd")) GTEST_SKIP() << "xwd is not installed";
-    dir = test::MakeTempDir();
     fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
   }
-  void TearDown() override {
-    if (!dir.empty()) fs::remove_all(dir);
-    desktop.reset();
-  }
+  void TearDown() override { desktop.reset(); }
   // What a window shows once a run has ended in it, and the run's screenshot
   // of that last frame as 0xRRGGBB.
   struct LastFrame {
@@ -139,7 +136,8 @@ class WindowIdE2E : public testing::Test {
     ASSERT_EQ(last.shown.height, h);
   }
   std::unique_ptr<PrivateDesktop> desktop;
-  std::string dir;
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
 };
 
 // A 500 x 300 preview holds the picture at 400 x 300 (the largest 4:3 fit,
@@ -317,7 +315,8 @@ TEST(ScreensaverDaemonE2E, InstalledHackIsListedAndTheDaemonRunsIt) {
   // and a home that nobody owns (the daemon keeps state there). The daemon
   // starts the hack in a folder of its own: the program finds its driver
   // file beside itself.
-  std::string dir = test::MakeTempDir();
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
   std::string home = dir + "/home";
   fs::create_directory(home);
   fs::copy_file(VIMBA_BINARY, dir + "/vimba");
@@ -372,7 +371,8 @@ TEST(ScreensaverDaemonE2E, InstalledHackIsListedAndTheDaemonRunsIt) {
 
   // The daemon and its hack run in the folder of its log, as they would in
   // the user's home: nobody may enter it, and it holds no driver file.
-  std::string log = test::MakeTempDir();
+  const test::TempDir logTemp;
+  const std::string& log = logTemp.path();
   chmod(log.c_str(), 0755);
   {
     Demo daemon(log, {"-u", "nobody", "--", "env", "HOME=" + home, "DISPLAY=" + desktop.display(),
@@ -415,8 +415,6 @@ TEST(ScreensaverDaemonE2E, InstalledHackIsListedAndTheDaemonRunsIt) {
     test::RunTool({"xscreensaver-command", "-exit"});
     daemon.Wait(5000);
   }
-  fs::remove_all(dir);
-  fs::remove_all(log);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "support/fixtures.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "support/tmux_pane.h"
 
 namespace vimba {
@@ -73,11 +74,7 @@ class WindowE2E : public testing::Test {
   static void TearDownTestSuite() { desktop.reset(); }
   void SetUp() override {
     if (!desktop->available()) GTEST_SKIP() << "Xvfb is not installed";
-    dir = test::MakeTempDir();
     fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
-  }
-  void TearDown() override {
-    if (!dir.empty()) fs::remove_all(dir);
   }
   // Starts the demo in a window and waits for the window to show.
   unsigned long StartWindow(Demo& demo, const std::string& seed) {
@@ -89,7 +86,8 @@ class WindowE2E : public testing::Test {
     HoldAndSaveIn(dir, demo, window, capture, shot);
   }
   static std::unique_ptr<PrivateDesktop> desktop;
-  std::string dir;
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
 };
 
 std::unique_ptr<PrivateDesktop> WindowE2E::desktop;
@@ -510,15 +508,12 @@ class ManagedDesktopTest : public testing::Test {
   void SetUp() override {
     if (!desktop->available()) GTEST_SKIP() << "Xvfb is not installed";
     if (!managed) GTEST_SKIP() << "openbox is not installed";
-    dir = test::MakeTempDir();
     fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
-  }
-  void TearDown() override {
-    if (!dir.empty()) fs::remove_all(dir);
   }
   static inline std::unique_ptr<PrivateDesktop> desktop;
   static inline bool managed = false;
-  std::string dir;
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
 };
 
 // On a 2560 x 1440 desktop whose window manager (openbox) draws a title bar,

@@ -18,6 +18,7 @@
 #include "platform/graph/colours.h"
 #include "platform/record/video_frame.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace vimba {
 namespace {
@@ -27,7 +28,6 @@ const std::size_t kFrameBytes = DoubledYuvBytes(640, 480);  // each pixel double
 class VideoQueue : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = test::MakeTempDir();
     const char* path = std::getenv("PATH");
     oldPath_ = path ? path : "";
     std::filesystem::create_directory(dir_ + "/bin");
@@ -37,7 +37,6 @@ class VideoQueue : public testing::Test {
   void TearDown() override {
     std::signal(SIGPIPE, oldPipe_);
     setenv("PATH", oldPath_.c_str(), 1);
-    std::filesystem::remove_all(dir_);
   }
 
   // The stand-in encoder: waits (at most 20 s) for the file "go", says it
@@ -74,7 +73,8 @@ class VideoQueue : public testing::Test {
     }
   }
 
-  std::string dir_;
+  const test::TempDir temp_;
+  const std::string& dir_ = temp_.path();
   std::string oldPath_;
   void (*oldPipe_)(int) = nullptr;
 };
