@@ -5,20 +5,25 @@
 #include <dirent.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <thread>
 
 #include "e2e/window/desktop.h"
 #include "platform/present/sharp_scale.h"
 #include "platform/screensaver/screensaver_list.h"
 #include "support/background_run.h"
+#include "support/gif_reader.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -273,6 +278,107 @@ TEST_F(WindowIdE2E, TerminationIsQuietAndAMissingWindowIsNamed) {
   Demo demo(dir, {"--window-id", "0x1fffffff"});
   EXPECT_EQ(demo.Wait(5000), 1);
   EXPECT_NE(demo.Err().find("there is no X window 536870911"), std::string::npos) << demo.Err();
+}
+
+// Variables set in this process for the programs it starts meanwhile.
+class ScopedEnvironment {
+ public:
+  explicit ScopedEnvironment(std::vector<std::pair<std::string, std::string>> variables) : set_(std::move(variables)) {
+    for (const auto& [name, value] : set_) setenv(name.c_str(), value.c_str(), 1);
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, value] : set_) unsetenv(name.c_str());
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> set_;
+};
+
+// A hack that records on a disk that filled during the run ends with status
+// 2 and the recording's failure line, as every run whose output failed, even
+// when the daemon's SIGTERM ends it quietly: one that comes outside the
+// animation, here while the window closes after a first SIGTERM ended the
+// animation (the close held by a preloaded XFreeGC until the test says go).
+// In a window of its own and on the root window alike; on a disk with room
+// the same end is status 0 with a complete recording.
+TEST_F(WindowIdE2E, AQuietEndAfterAFailedRecordingIsStatusTwo) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small tmpfs";
+  const std::string out = dir + "/o", closing = dir + "/closing", go = dir + "/go";
+  fs::create_directory(out);
+  // The close may outlast the X watchdog's patience with a signal waiting:
+  // the connection is then closed, and the run ends the same way.
+  const std::string stalled = "(vimba: the X display :[0-9]+ stopped answering; its connection was closed\n)?";
+  for (bool root : {false, true}) {
+    for (bool full : {false, true}) {
+      SCOPED_TRACE(std::string(root ? "--root" : "--window-id") + (full ? ", a disk that fills" : ", room"));
+      fs::remove(closing);
+      fs::remove(go);
+      // 96 KB hold the GIF's first frames and fill within a second.
+      ASSERT_EQ(mount("tmpfs", out.c_str(), "tmpfs", 0, full ? "size=96k" : "size=64m"), 0) << std::strerror(errno);
+      struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+      } unmount{out};
+      ForeignWindow preview(320, 240);
+      ::Display* x = XOpenDisplay(nullptr);
+      ASSERT_NE(x, nullptr);
+      const unsigned long shown = root ? DefaultRootWindow(x) : preview.id();
+      XCloseDisplay(x);
+      std::vector<std::string> args{"--seed", "3", "--record", "o/r.gif"};
+      if (root) {
+        args.insert(args.begin(), "--root");
+      } else {
+        args.insert(args.begin(), {"--window-id", std::to_string(shown)});
+      }
+      std::unique_ptr<Demo> demo;
+      {
+        // The sanitizers' run-time must otherwise come first in the program.
+        ScopedEnvironment held({{"LD_PRELOAD", VIMBA_SLOW_CLOSE},
+                                {"VIMBA_SLOW_CLOSE_DIR", dir},
+                                {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
+        demo = std::make_unique<Demo>(dir, args);
+      }
+      // The animation shows (lit pixels, neither black nor the preview's
+      // grey), and on the small disk the recording has failed.
+      ASSERT_TRUE(test::WaitFor(
+          [&] {
+            const Capture c = test::CaptureWindow(shown);
+            return std::count_if(c.pixels.begin(), c.pixels.end(),
+                                 [](std::uint32_t p) { return p != 0 && p != 0x808080; }) > 100;
+          },
+          std::chrono::seconds(30)))
+          << demo->Err();
+      if (full) {
+        ASSERT_TRUE(test::WaitFor([&] { return demo->Err().find("recording failed") != std::string::npos; },
+                                  std::chrono::seconds(30)))
+            << demo->Err();
+      }
+      demo->Signal(SIGTERM);  // ends the animation
+      ASSERT_TRUE(test::WaitFor([&] { return fs::exists(closing); }, std::chrono::seconds(30))) << demo->Err();
+      demo->Signal(SIGTERM);  // outside it: the quiet end
+      std::ofstream(go) << "";
+      const int status = demo->Wait(30000);
+      EXPECT_EQ(demo->Out(), "");
+      if (full) {
+        EXPECT_EQ(status, 2) << demo->Err();
+        EXPECT_TRUE(std::regex_match(
+            demo->Err(),
+            std::regex("vimba: o/r\\.gif: recording failed: No space left on device; no file was made\n" + stalled)))
+            << demo->Err();
+        EXPECT_FALSE(fs::exists(out + "/r.gif"));
+      } else {
+        EXPECT_EQ(status, 0) << demo->Err();
+        EXPECT_TRUE(std::regex_match(
+            demo->Err(), std::regex(stalled + "vimba: recorded [0-9]+ frames to o/r\\.gif \\([0-9]+ KB\\)\n")))
+            << demo->Err();
+        test::ReadGif gif = test::ReadGifFile(out + "/r.gif");
+        EXPECT_TRUE(gif.ok) << "not a complete GIF";
+        EXPECT_GT(gif.frames.size(), 0u);
+      }
+    }
+  }
 }
 
 // Processes running the program at `path` (as /proc shows their executable).
