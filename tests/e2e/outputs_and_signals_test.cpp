@@ -33,6 +33,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -42,6 +43,7 @@
 #include "platform/record/video_recorder.h"
 #include "support/gif_reader.h"
 #include "support/png_reader.h"
+#include "support/read_watch.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/tmux_pane.h"
@@ -72,7 +74,7 @@ struct Row {
   Shown shown;
   std::vector<std::string> args;        // the output folder is "o/"
   std::function<bool(World&)> prepare;    // files, fakes, mounts; false skips the row
-  int signal = 0;                       // sent after `afterMs` (headless), or once the picture shows
+  int signal = 0;                       // headless: sent `afterMs` into the animation; else once the picture shows
   int afterMs = 1000;
   std::vector<std::string> keys;        // terminal: tmux keys once the picture shows, a step at a time
   int status = 0;
@@ -170,7 +172,8 @@ class World {
     return false;
   }
 
-  const test::TempDir temp;  // removed after the tmpfs in it is unmounted
+  // In memory: a run's end, bounded by kPatience, includes syncing its files.
+  const test::MemoryTempDir temp;  // removed after the tmpfs in it is unmounted
   std::string dir, out;
   std::map<std::string, std::string> old;    // regular files and their content before
   std::set<std::string> kept;                // other things placed, to stay as they were
@@ -193,6 +196,9 @@ class World {
 // end before any display opens): the program as a child, its standard input
 // /dev/null, its output into pipes that this process reads.
 Outcome RunDirectly(World& r, const Row& row) {
+  // The animation starts once the program has read its driver file.
+  std::optional<test::ReadWatch> animating;
+  if (row.signal != 0) animating.emplace(test::DriverFileIn(r.dir));
   struct Child {
     pid_t pid = -1;
     int out = -1, err = -1;
@@ -255,6 +261,7 @@ Outcome RunDirectly(World& r, const Row& row) {
 
   auto start = Clock::now();
   bool signalled = row.signal == 0;
+  std::optional<Clock::time_point> animationStarted;
   Clock::time_point allEnded{};
   for (;;) {
     std::vector<pollfd> fds;
@@ -279,7 +286,11 @@ Outcome RunDirectly(World& r, const Row& row) {
       }
     }
     auto elapsed = Clock::now() - start;
-    if (!signalled && elapsed >= std::chrono::milliseconds(row.afterMs)) {
+    if (!animationStarted && animating && animating->Read()) animationStarted = Clock::now();
+    // A run that never gets to its animation is signalled all the same,
+    // halfway to the end of patience, and fails its checks.
+    if (!signalled && ((animationStarted && Clock::now() - *animationStarted >= std::chrono::milliseconds(row.afterMs)) ||
+                       elapsed > kPatience / 2)) {
       for (Child& c : children) kill(c.pid, row.signal);
       signalled = true;
     }

@@ -18,6 +18,7 @@
 #include "platform/graph/graph_setup.h"
 #include "support/fixtures.h"
 #include "support/png_reader.h"
+#include "support/read_watch.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -283,9 +284,12 @@ TEST_F(E2E, DefaultDisplayWithoutAnyDisplayFailsTheOpen) {
 // During the animation SIGTERM and SIGHUP end it as Esc does: the credits,
 // the screenshot of the last frame, status 0.
 TEST_F(E2E, TerminationSignalsEndTheHeadlessAnimationAsEscDoes) {
+  std::ofstream(test::DriverFileIn(dir), std::ios::binary) << test::GoodDriverBytes();
   for (int signal : {SIGTERM, SIGHUP}) {
     std::string shot = dir + "/sig" + std::to_string(signal) + ".png";
-    test::RunOptions o{.args = {"--display", "none", "--seed", "3", "--screenshot", shot}, .inputIsPipe = false};
+    test::RunOptions o{.args = {"--display", "none", "--seed", "3", "--screenshot", shot},
+                       .inputIsPipe = false,
+                       .directory = dir};
     o.signalAfterMs = 300;
     o.signal = signal;
     auto r = RunVimba(o);

@@ -19,7 +19,11 @@ struct RunOptions {
   std::string input;          // written to a pipe on standard input
   bool inputIsPipe = true;    // false: standard input is /dev/null
   std::string directory;      // working directory; empty: the build directory
-  int signalAfterMs = -1;     // send `signal` this long after the start
+  // Sends `signal` this long after the animation started: after the program
+  // read the driver file in its working directory, which must hold one
+  // (read_watch.h). Counting from the fork would time the machine's start of
+  // a process too.
+  int signalAfterMs = -1;
   int signal = 0;
   std::vector<std::pair<std::string, std::string>> env;  // set in the child
   std::string program = VIMBA_BINARY;                      // or VIMBA_FAULT_BINARY

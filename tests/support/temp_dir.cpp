@@ -2,6 +2,7 @@
 
 #include <linux/magic.h>
 #include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,9 +14,13 @@ namespace vimba::test {
 
 namespace {
 
+// /dev/shm when it is a tmpfs this process may write in, and where a test
+// may run a program it made there (a stand-in encoder): not mounted noexec.
 std::string MemoryParent() {
   struct statfs fs {};
-  if (statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC && access("/dev/shm", W_OK | X_OK) == 0) {
+  struct statvfs vfs {};
+  if (statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC && statvfs("/dev/shm", &vfs) == 0 &&
+      (vfs.f_flag & ST_NOEXEC) == 0 && access("/dev/shm", W_OK | X_OK) == 0) {
     return "/dev/shm";
   }
   return "/tmp";

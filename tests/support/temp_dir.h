@@ -21,11 +21,11 @@ class TempDir {
   std::string path_;
 };
 
-// In memory (under /dev/shm when it is a tmpfs), else as TempDir. For tests
-// that time how soon the program ends after a peer fails: the program syncs
-// its finished files before putting them in place, and on a disk busy with
-// other work one sync can take seconds, which would time the disk instead
-// of the program.
+// In memory (under /dev/shm when it is a tmpfs that allows running programs),
+// else as TempDir. For tests that time how soon the program ends, or that
+// wait for it with a bound: the program syncs its finished files before
+// putting them in place, and on a disk busy with other work one sync can
+// take seconds, which would time the disk instead of the program.
 class MemoryTempDir : public TempDir {
  public:
   MemoryTempDir();
