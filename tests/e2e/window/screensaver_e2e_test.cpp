@@ -17,7 +17,6 @@
 #include <fstream>
 #include <memory>
 #include <regex>
-#include <thread>
 
 #include "e2e/window/desktop.h"
 #include "platform/present/sharp_scale.h"
@@ -38,8 +37,6 @@ namespace fs = std::filesystem;
 using test::Capture;
 using test::PrivateDesktop;
 using Demo = test::BackgroundRun;
-
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 struct Rect {
   int x, y, w, h;
@@ -66,6 +63,16 @@ LitCount CountLit(const Capture& c, Rect inside) {
   return n;
 }
 
+// A foreign window's background, until the demo paints over it.
+constexpr std::uint32_t kForeignGrey = 0x808080;
+bool NoGrey(const Capture& c) {
+  return c.width > 0 && std::find(c.pixels.begin(), c.pixels.end(), kForeignGrey) == c.pixels.end();
+}
+
+// How long a step may take on a loaded machine before it counts as hung.
+constexpr int kPatienceMs = 30000;
+constexpr std::chrono::milliseconds kPatience{kPatienceMs};
+
 bool OnPath(const std::string& tool) {
   return test::RunTool({"sh", "-c", "command -v " + tool}).status == 0;
 }
@@ -77,7 +84,7 @@ class ForeignWindow {
     if (!x_) return;
     // A grey background: the demo's black border must paint over it.
     window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, static_cast<unsigned>(w),
-                                  static_cast<unsigned>(h), 0, 0, 0x808080);
+                                  static_cast<unsigned>(h), 0, 0, kForeignGrey);
     XMapWindow(x_, window_);
     XSync(x_, False);
   }
@@ -130,7 +137,7 @@ class WindowIdE2E : public testing::Test {
                                   "--screenshot", shot};
     args.insert(args.end(), more.begin(), more.end());
     Demo demo(dir, args);
-    ASSERT_EQ(demo.Wait(), 0) << demo.Err();
+    ASSERT_EQ(demo.Wait(kPatienceMs), 0) << demo.Err();
     EXPECT_EQ(demo.Out(), "");
     test::ReadPng png = test::ReadPngFile(shot);
     ASSERT_EQ(png.width, 640);
@@ -155,16 +162,28 @@ TEST_F(WindowIdE2E, PictureLandsInTheWindowAndFollowsItsSize) {
   char hex[32];
   std::snprintf(hex, sizeof hex, "0x%lx", preview.id());
   Demo demo(dir, {"-window-id", hex, "--seed", "5"});
-  Pause(2000);
-  Capture small = test::CaptureWindow(preview.id());
+  // Each picture is looked at once the demo has painted the whole window
+  // (none of its grey left) with lit pixels where the picture goes.
+  Capture small;
+  test::WaitFor(
+      [&] {
+        small = test::CaptureWindow(preview.id());
+        return NoGrey(small) && CountLit(small, {50, 0, 400, 300}).inside > 100;
+      },
+      kPatience);
   ASSERT_EQ(small.width, 500);
   LitCount n = CountLit(small, {50, 0, 400, 300});
   EXPECT_GT(n.inside, 100) << demo.Err();
   EXPECT_EQ(n.outside, 0);
 
   preview.Resize(700, 500);
-  Pause(1000);
-  Capture big = test::CaptureWindow(preview.id());
+  Capture big;
+  test::WaitFor(
+      [&] {
+        big = test::CaptureWindow(preview.id());
+        return big.width == 700 && NoGrey(big) && CountLit(big, {0, 0, 450, 300}).outside > 0;
+      },
+      kPatience);
   ASSERT_EQ(big.width, 700);
   ASSERT_EQ(big.height, 500);
   n = CountLit(big, {30, 10, 640, 480});
@@ -175,7 +194,7 @@ TEST_F(WindowIdE2E, PictureLandsInTheWindowAndFollowsItsSize) {
 
   EXPECT_EQ(demo.Wait(300), -1) << "ended early: " << demo.Err();
   preview.Destroy();
-  EXPECT_EQ(demo.Wait(5000), 0) << demo.Err();
+  EXPECT_EQ(demo.Wait(kPatienceMs), 0) << demo.Err();
   EXPECT_EQ(demo.Out(), "");
 }
 
@@ -269,14 +288,15 @@ TEST_F(WindowIdE2E, TerminationIsQuietAndAMissingWindowIsNamed) {
   {
     ForeignWindow preview(320, 240);
     Demo demo(dir, {"--window-id", std::to_string(preview.id())});
-    Pause(1000);
+    // In the animation: the demo has painted its window.
+    EXPECT_TRUE(test::WaitFor([&] { return NoGrey(test::CaptureWindow(preview.id())); }, kPatience)) << demo.Err();
     demo.Signal(SIGTERM);
-    EXPECT_EQ(demo.Wait(5000), 0) << demo.Err();
+    EXPECT_EQ(demo.Wait(kPatienceMs), 0) << demo.Err();
     EXPECT_EQ(demo.Out(), "");
     EXPECT_EQ(demo.Err(), "");
   }
   Demo demo(dir, {"--window-id", "0x1fffffff"});
-  EXPECT_EQ(demo.Wait(5000), 1);
+  EXPECT_EQ(demo.Wait(kPatienceMs), 1);
   EXPECT_NE(demo.Err().find("there is no X window 536870911"), std::string::npos) << demo.Err();
 }
 
@@ -346,7 +366,7 @@ TEST_F(WindowIdE2E, AQuietEndAfterAFailedRecordingIsStatusTwo) {
           [&] {
             const Capture c = test::CaptureWindow(shown);
             return std::count_if(c.pixels.begin(), c.pixels.end(),
-                                 [](std::uint32_t p) { return p != 0 && p != 0x808080; }) > 100;
+                                 [](std::uint32_t p) { return p != 0 && p != kForeignGrey; }) > 100;
           },
           std::chrono::seconds(30)))
           << demo->Err();
@@ -492,15 +512,21 @@ TEST(ScreensaverDaemonE2E, InstalledHackIsListedAndTheDaemonRunsIt) {
               0);
     ASSERT_TRUE(test::WaitFor([&] { return ProcessesRunning(dir + "/vimba") == 1; }))
         << "the daemon started no vimba: " << daemon.Err();
-    Pause(3000);
 
     // 1280 x 1024 holds the picture at scale 2: 1280 x 960, 32 rows of black
-    // above and below.
+    // above and below. Looked at once the demo shows there.
     ::Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
     unsigned long root = DefaultRootWindow(x);
     XCloseDisplay(x);
-    Capture screen = test::CaptureWindow(root);
+    Capture screen;
+    test::WaitFor(
+        [&] {
+          screen = test::CaptureWindow(root);
+          const LitCount lit = CountLit(screen, {0, 32, 1280, 960});
+          return lit.inside > 500 && lit.outside == 0;
+        },
+        kPatience);
     ASSERT_EQ(screen.width, 1280);
     ASSERT_EQ(screen.height, 1024);
     LitCount n = CountLit(screen, {0, 32, 1280, 960});
@@ -515,8 +541,9 @@ TEST(ScreensaverDaemonE2E, InstalledHackIsListedAndTheDaemonRunsIt) {
     }
 
     ASSERT_EQ(test::RunTool({"xscreensaver-command", "-deactivate"}).status, 0);
+    // The daemon stops its hack with SIGTERM; one that outlived it would stay.
     EXPECT_TRUE(test::WaitFor([&] { return ProcessesRunning(dir + "/vimba") == 0; },
-                              std::chrono::seconds(2)))
+                              std::chrono::seconds(10)))
         << "a vimba process is left";
     test::RunTool({"xscreensaver-command", "-exit"});
     daemon.Wait(5000);

@@ -44,6 +44,19 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Lit pixels of a capture outside `place`.
+long LitOutside(const Capture& c, test::ScreenArea place) {
+  long lit = 0;
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) {
+      const bool inside = x >= place.x && x < place.x + place.w && y >= place.y && y < place.y + place.h;
+      lit += !inside && c.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(c.width) +
+                                 static_cast<std::size_t>(x)] != 0;
+    }
+  }
+  return lit;
+}
+
 // The program in the background in its own directory (with the driver file).
 using Demo = test::BackgroundRun;
 
@@ -56,7 +69,9 @@ void HoldAndSaveIn(const std::string& dir, Demo& demo, unsigned long window, Cap
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Held once the title says so: the frame it holds was shown before.
+  ASSERT_TRUE(test::WaitFor([&] { return EndsWith(test::WindowTitle(window), " - paused"); }))
+      << test::WindowTitle(window);
   capture = test::CaptureWindow(window);
   ASSERT_TRUE(test::SendKeys(window, {"F12"}));
   ASSERT_TRUE(test::WaitFor([&] {
@@ -380,8 +395,13 @@ class HeldFrame : public WindowE2E {
     ASSERT_NO_FATAL_FAILURE(HoldAndSave(demo, window, capture, shot));
     // Resized while held: whole scale 1, centred, black borders.
     ASSERT_EQ(test::RunTool({"xdotool", "windowsize", std::to_string(window), "1000", "700"}).status, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Capture resized = test::CaptureWindow(window);
+    // Looked at once drawn at the new size: nothing lit outside the
+    // picture's new place, where the larger picture was.
+    Capture resized;
+    test::WaitFor([&] {
+      resized = test::CaptureWindow(window);
+      return resized.width == 1000 && resized.height == 700 && LitOutside(resized, {180, 110, 640, 480}) == 0;
+    });
     ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));  // x ends the hold and is swallowed
     ExpectCreditsAndStatus0(demo, window, "after the hold");
 
@@ -603,13 +623,18 @@ class WindowOnALaptopScreen : public ManagedDesktopTest<1366, 768> {
  protected:
   // Runs the demo with `args`, holds a frame and captures the window with
   // that frame's screenshot, then ends the run.
-  void HeldFrame(const std::vector<std::string>& args, Capture& capture, test::ReadPng& png) {
+  // The window is held once the window manager has given it its size,
+  // `w` x `h` (fullscreen).
+  void HeldFrame(const std::vector<std::string>& args, int w, int h, Capture& capture, test::ReadPng& png) {
     std::vector<std::string> all{"--display", "window", "--seed", "36"};
     all.insert(all.end(), args.begin(), args.end());
     Demo demo(dir, all);
     unsigned long window = test::FindWindow("vimba - seed 36", 10000);
     ASSERT_NE(window, 0u) << demo.Err();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the window manager's fullscreen
+    test::WaitFor([&] {
+      const test::ScreenArea inner = test::InnerArea(window);
+      return inner.w == w && inner.h == h;
+    });
     std::string shot;
     ASSERT_NO_FATAL_FAILURE(HoldAndSaveIn(dir, demo, window, capture, shot));
     ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));
@@ -674,7 +699,7 @@ TEST_F(WindowOnALaptopScreen, FullscreenFillsTheScreenSharpUnlessIntegerIsAsked)
   {
     Capture capture;
     test::ReadPng png;
-    ASSERT_NO_FATAL_FAILURE(HeldFrame({"--fullscreen"}, capture, png));
+    ASSERT_NO_FATAL_FAILURE(HeldFrame({"--fullscreen"}, 1366, 768, capture, png));
     ASSERT_EQ(capture.width, 1366);
     ASSERT_EQ(capture.height, 768);
     Difference d = Compare(capture, ScaledFrame(png, 1024, 768), {171, 0, 1024, 768}, 3);
@@ -683,7 +708,7 @@ TEST_F(WindowOnALaptopScreen, FullscreenFillsTheScreenSharpUnlessIntegerIsAsked)
   {
     Capture capture;
     test::ReadPng png;
-    ASSERT_NO_FATAL_FAILURE(HeldFrame({"--fullscreen", "--scaling", "integer"}, capture, png));
+    ASSERT_NO_FATAL_FAILURE(HeldFrame({"--fullscreen", "--scaling", "integer"}, 1366, 768, capture, png));
     ASSERT_EQ(capture.width, 1366);
     Difference d = Compare(capture, ScaledFrame(png, 640, 480), {363, 144, 640, 480}, 0);
     EXPECT_EQ(d.beyond, 0);
@@ -694,7 +719,7 @@ TEST_F(WindowOnALaptopScreen, FullscreenFillsTheScreenSharpUnlessIntegerIsAsked)
 TEST_F(WindowOnALaptopScreen, SharpScalingInAWindowFillsItsLargest4To3Place) {
   Capture capture;
   test::ReadPng png;
-  ASSERT_NO_FATAL_FAILURE(HeldFrame({"--geometry", "1000x700", "--scaling=sharp"}, capture, png));
+  ASSERT_NO_FATAL_FAILURE(HeldFrame({"--geometry", "1000x700", "--scaling=sharp"}, 1000, 700, capture, png));
   ASSERT_EQ(capture.width, 1000);
   ASSERT_EQ(capture.height, 700);
   Difference d = Compare(capture, ScaledFrame(png, 932, 699), {34, 0, 932, 699}, 3);
