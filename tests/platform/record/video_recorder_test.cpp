@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -108,17 +109,42 @@ TEST_F(VideoQueue, AFullQueueWaitsAndAPacedDisplaySaysSoOnce) {
     const std::string file = dir_ + (paced ? "/p.mp4" : "/h.mp4");
     auto recorder = OpenVideoRecorder(file, RecordingKind::Mp4, 1, paced, error);
     ASSERT_TRUE(recorder) << error;
+    // Standard error into a pipe that the encoder's release reads: a paced
+    // display's queue is full once it says so, and the encoder starts
+    // reading then; a headless one says nothing, and its encoder is let go
+    // after a moment (all frames arrive however soon).
+    int said[2];
+    ASSERT_EQ(pipe(said), 0);
+    const int savedStderr = dup(2);
+    dup2(said[1], 2);
+    close(said[1]);
+    std::string saidText;
     std::thread release([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (paced) {
+        char buf[256];
+        while (saidText.find('\n') == std::string::npos) {
+          ssize_t n = read(said[0], buf, sizeof buf);
+          if (n <= 0) break;
+          saidText.append(buf, static_cast<std::size_t>(n));
+        }
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      }
       Go();
+      char buf[256];
+      for (ssize_t n; (n = read(said[0], buf, sizeof buf)) > 0;) saidText.append(buf, static_cast<std::size_t>(n));
     });
     std::vector<std::uint8_t> indices, registers;
-    testing::internal::CaptureStderr();
-    for (int n = 0; n < 12; ++n) ASSERT_TRUE(recorder->AddFrame(Frame(n, indices, registers), error)) << error;
-    ASSERT_TRUE(recorder->Finish(error)) << error;
-    const std::string said = testing::internal::GetCapturedStderr();
+    bool added = true;
+    for (int n = 0; n < 12 && added; ++n) added = recorder->AddFrame(Frame(n, indices, registers), error);
+    const bool finished = added && recorder->Finish(error);
+    dup2(savedStderr, 2);  // the pipe's last writer goes: the release reads to its end
+    close(savedStderr);
     release.join();
-    EXPECT_EQ(said, paced ? "vimba: the video encoder is slower than the animation, which waits for it\n" : "");
+    close(said[0]);
+    ASSERT_TRUE(added) << error;
+    ASSERT_TRUE(finished) << error;
+    EXPECT_EQ(saidText, paced ? "vimba: the video encoder is slower than the animation, which waits for it\n" : "");
     ExpectFrames(file, 12);
   }
 }
