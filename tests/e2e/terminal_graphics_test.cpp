@@ -197,8 +197,18 @@ class TerminalGraphics : public testing::Test {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(test::SendKeys(window, {"p"}));
     const auto held = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // the held frame is written out
+    // The held frame is written out and drawn: the terminal's window stays
+    // the same from one look to the next, half a second apart.
     Capture capture = test::CaptureWindow(window);
+    WaitFor(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          Capture again = test::CaptureWindow(window);
+          const bool still = again.width > 0 && again.pixels == capture.pixels;
+          capture = std::move(again);
+          return still;
+        },
+        std::chrono::seconds(20));
     ASSERT_GT(capture.width, 0);
 
     // The held frame is at most the number of frames since the start.
@@ -226,15 +236,20 @@ class TerminalGraphics : public testing::Test {
     EXPECT_EQ(ReadWholeFile(dir_ + "/before"), ReadWholeFile(dir_ + "/after")) << "terminal settings restored";
     EXPECT_GT(ReadPngFile(dir_ + "/end.png").width, 0);
 
-    // The credits on the normal screen, and the picture gone from it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Capture after = test::CaptureWindow(window);
-    ASSERT_GT(after.width, 0) << "the terminal's window stays after the demo";
+    // The credits on the normal screen, and the picture gone from it (once
+    // the terminal has drawn what the end wrote).
     std::string path = dir_ + "/frame.png";
     test::RunVimba({.args = {"--display", "none", "--seed", std::to_string(kSeed), "--frames", std::to_string(*frame),
                              "--screenshot", path},
                     .inputIsPipe = false});
-    EXPECT_NE(Mismatches(ScreenshotAsShown(path, scale, toTerminal), after, tolerance), 0);
+    const Rgb heldFrame = ScreenshotAsShown(path, scale, toTerminal);
+    Capture after;
+    WaitFor([&] {
+      after = test::CaptureWindow(window);
+      return after.width > 0 && Mismatches(heldFrame, after, tolerance) != 0;
+    });
+    ASSERT_GT(after.width, 0) << "the terminal's window stays after the demo";
+    EXPECT_NE(Mismatches(heldFrame, after, tolerance), 0);
   }
 
   static constexpr int kSeed = 7;
