@@ -43,6 +43,11 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPatienceMs = 30000;
 // How soon the program must end once its server died or SIGTERM came.
 constexpr std::chrono::milliseconds kPromptly{2000};
+// A video's end also waits for the encoder's own work: x264 encodes the
+// frames it still holds (a dozen at 1280 x 960), which beside other work on
+// two processors took up to 1.6 s. Still well below the 5 s the program
+// gives an encoder once it must end, so a wait for a stalled one shows.
+constexpr std::chrono::milliseconds kPromptlyWithVideo{3500};
 constexpr int kLargestXWindow = 32767;
 
 enum class Where { Window, Root, WindowId };
@@ -293,7 +298,7 @@ TEST_P(HostileX, EndsCleanlyAndKeepsTheRecording) {
             << " ms from the server's death or SIGTERM to the end\n";
   EXPECT_EQ(status, row.status) << run.Err();
   if (row.peer != Peer::Nothing) {
-    EXPECT_LE(took, kPromptly) << "ended "
+    EXPECT_LE(took, std::string(row.kind) == "mp4" ? kPromptlyWithVideo : kPromptly) << "ended "
                                << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
                                << " ms after the server died or SIGTERM came";
   }
