@@ -20,17 +20,16 @@
 #    time for memory.
 # Runs that use several processors (GIF, video, the window, the terminal)
 # are not pinned.
-# Usage: bench/run.sh [BUILD_DIR]   (default: build-release, built here)
+# Usage: bench/run.sh [BUILD_DIR]   (default: build-bench, the bench preset, built here)
 # BENCH_QUICK=1 bench/run.sh: one short round of everything, to check that
 # the script runs and prints every row (its figures are not for the README).
 # Needs hyperfine, GNU time, gifsicle, taskset, ffmpeg and xvfb-run, xterm
 # for the sixel row (scripts/install-deps.sh --tests installs them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build-release}
-if [[ $build == "$root/build-release" ]]; then
-  cmake --preset release -DVIMBA_BUILD_BENCH=ON >/dev/null
-  cmake --build --preset release >/dev/null
+build=${1:-$root/build-bench}
+if [[ $build == "$root/build-bench" ]]; then
+  (cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench >/dev/null)
 fi
 build=$(cd "$build" && pwd)
 cd "$build"

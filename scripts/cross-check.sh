@@ -54,12 +54,13 @@ build() {
 }
 
 # screens NAME PROGRAM...: the screenshot of each seed into build-cross/NAME-SEED.png.
+# A run that hangs (an emulator that stalls) fails after ten minutes.
 screens() {
   local name=$1
   shift
   local seed
   for seed in "${seeds[@]}"; do
-    "$@" --display none --seed "$seed" --frames "$frames" --screenshot "$out/$name-$seed.png" \
+    timeout --kill-after=10 600 "$@" --display none --seed "$seed" --frames "$frames" --screenshot "$out/$name-$seed.png" \
       </dev/null >/dev/null 2>&1 || return 1
   done
 }

@@ -9,9 +9,19 @@ frames=${1:-10000000}
 vimba=$PWD/build/vimba
 [[ -x $vimba ]] || { echo "soak: build the program first (cmake --build --preset default)" >&2; exit 2; }
 
+# A run that hangs fails the soak instead of holding it (and CI) up: each is
+# stopped after an hour, far more than ten million frames take.
+limit=3600
+
 peak_kb() {  # frames -> peak resident set size in kilobytes; fails unless exit 0
-  local out status
-  out=$(cd build && /usr/bin/time -f '%M %x' ./vimba --display none --seed 4242 --frames "$1" 2>&1 >/dev/null | tail -n 1)
+  local out status=0
+  out=$(cd build && timeout --kill-after=10 "$limit" /usr/bin/time -f '%M %x' \
+          ./vimba --display none --seed 4242 --frames "$1" 2>&1 >/dev/null) || status=$?
+  if ((status == 124 || status == 137)); then
+    echo "soak: the run of $1 frames did not end within ${limit}s" >&2
+    return 1
+  fi
+  out=$(tail -n 1 <<<"$out")
   status=${out#* }
   if [[ $status != 0 ]]; then
     echo "soak: the run of $1 frames ended with status $status" >&2

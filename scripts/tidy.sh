@@ -1,7 +1,5 @@
 #!/usr/bin/env bash
-# Checks the include rules of src/ (scripts/check_includes.py) and the
-# program's number type (scripts/check_numbers.py), then runs
-# clang-tidy (the project's .clang-tidy) on every source file of the program,
+# Runs clang-tidy (the project's .clang-tidy) on every source file of the program,
 # its tools, tests and benchmarks, using the default build's
 # compile_commands.json (scripts/tidy_files.py: in parallel, and a file that
 # is unchanged since a clean check is not checked again). Exits non-zero on
@@ -9,10 +7,6 @@
 # Usage: scripts/tidy.sh [--changed]   (--changed: only the files that differ from main)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The layout's include rules and no include cycles (docs/ARCHITECTURE.md).
-python3 scripts/check_includes.py
-# The program computes with its extended type only (numbers/numbers.h).
-python3 scripts/check_numbers.py
 [[ -f build/compile_commands.json ]] || cmake --preset default >/dev/null
 cmake --build --preset default >/dev/null  # generated headers must exist
 exec python3 scripts/tidy_files.py "$@"

@@ -23,6 +23,7 @@
 #include "support/gif_reader.h"
 #include "support/hostile_terminal.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace vimba {
 namespace {
@@ -343,7 +344,8 @@ class HostileTerminals : public testing::TestWithParam<Row> {
 
 TEST_P(HostileTerminals, EndAsDocumented) {
   const Row& row = GetParam();
-  const std::string dir = test::MakeMemoryTempDir();
+  const test::MemoryTempDir temp;
+  const std::string& dir = temp.path();
   fs::create_directory(dir + "/o");
   std::ofstream(dir + "/SVGA256.BGI", std::ios::binary) << test::GoodDriverBytes();
   const std::string old = "OLD BYTES\n";
@@ -400,7 +402,6 @@ TEST_P(HostileTerminals, EndAsDocumented) {
   EXPECT_EQ(files, std::vector<std::string>{"t.gif"}) << "a stray file";
   bool alone = test::WaitFor([&] { return test::ProcessesWorkingIn(dir).empty(); }, std::chrono::seconds(5));
   EXPECT_TRUE(alone) << "a process outlived the program";
-  fs::remove_all(dir);
 }
 
 std::string RowName(const testing::TestParamInfo<Row>& info) { return test::TestName(info.param.name); }

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace vimba {
 namespace {
@@ -45,7 +46,8 @@ test::RunResult Install(const std::string& home, bool unprivileged = false) {
 }
 
 TEST(InstallScreensaverE2E, AddsTheLineThroughTheLinkAndOnlyOnce) {
-  std::string home = test::MakeTempDir();
+  const test::TempDir temp;
+  const std::string& home = temp.path();
   fs::create_directory(home + "/dotfiles");
   std::string target = home + "/dotfiles/xscreensaver";
   std::ofstream(target) << kPrefs;
@@ -75,7 +77,6 @@ TEST(InstallScreensaverE2E, AddsTheLineThroughTheLinkAndOnlyOnce) {
   EXPECT_EQ(again.out, "vimba: '" + home + "/.xscreensaver' already lists Vimba ('" + line +
                            "'); nothing changed\n");
   EXPECT_EQ(test::ReadWholeFile(target), after);
-  fs::remove_all(home);
 }
 
 // A FIFO (which a careless reader would wait on forever), a folder, a file
@@ -97,7 +98,8 @@ TEST(InstallScreensaverE2E, WhatIsNoPreferencesFileIsRefused) {
   };
   for (const Case& c : cases) {
     if (c.unprivileged && geteuid() != 0) continue;  // run as nobody only by root
-    std::string home = test::MakeTempDir();
+    const test::TempDir temp;
+    const std::string& home = temp.path();
     chmod(home.c_str(), 0755);
     std::string prefs = home + "/.xscreensaver";
     c.make(prefs);
@@ -113,7 +115,6 @@ TEST(InstallScreensaverE2E, WhatIsNoPreferencesFileIsRefused) {
     EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()),
               c.unprivileged ? 0 : 1)
         << c.what;
-    fs::remove_all(home);
   }
 }
 
@@ -232,7 +233,8 @@ TEST(InstallScreensaverE2E, OnlyTheUsersOwnFileIsReplaced) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string base = test::MakeTempDir();
+    const test::TempDir temp;
+    const std::string& base = temp.path();
     std::string home = base + "/home", outside = base + "/outside";
     fs::create_directory(home);
     fs::create_directory(outside);
@@ -259,7 +261,6 @@ TEST(InstallScreensaverE2E, OnlyTheUsersOwnFileIsReplaced) {
       EXPECT_NE(after.content.find(" --root \\n\n\npointerHysteresis"), std::string::npos) << after.content;
     }
     EXPECT_EQ(Tree(base), tree) << "a file was made or removed";
-    fs::remove_all(base);
   }
 }
 

@@ -25,6 +25,7 @@
 
 #include "e2e/window/desktop.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace vimba {
 namespace {
@@ -78,12 +79,10 @@ class LightTerminal : public testing::Test {
     desktop_.emplace(1024, 768);
     if (!desktop_->available()) GTEST_SKIP() << "Xvfb is not installed";
     if (!desktop_->StartWindowManager()) GTEST_SKIP() << "openbox did not start";
-    dir_ = test::MakeTempDir();
   }
 
   void TearDown() override {
     EndTerminal();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
   void EndTerminal() {
@@ -157,7 +156,8 @@ class LightTerminal : public testing::Test {
   }
 
   std::optional<test::PrivateDesktop> desktop_;
-  std::string dir_;
+  const test::TempDir temp_;
+  const std::string& dir_ = temp_.path();
   pid_t pid_ = -1;
 };
 

@@ -33,6 +33,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -43,7 +44,9 @@
 #include "support/fake_encoders.h"
 #include "support/gif_reader.h"
 #include "support/png_reader.h"
+#include "support/read_watch.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "support/tmux_pane.h"
 
 namespace vimba {
@@ -74,7 +77,7 @@ struct Row {
   Shown shown;
   std::vector<std::string> args;        // the output folder is "o/"
   std::function<bool(World&)> prepare;    // files, fakes, mounts; false skips the row
-  int signal = 0;                       // sent after `afterMs` (headless), or once the picture shows
+  int signal = 0;                       // headless: sent `afterMs` into the animation; else once the picture shows
   int afterMs = 1000;
   std::vector<std::string> keys;        // terminal: tmux keys once the picture shows, a step at a time
   int status = 0;
@@ -106,15 +109,12 @@ struct Outcome {
 // folder "o" in it, and what was there before the run.
 class World {
  public:
-  // `inMemory`: for a row that times the program, which syncs its finished
-  // files; on a disk busy with other work that alone takes seconds.
-  explicit World(bool inMemory) : dir(inMemory ? test::MakeMemoryTempDir() : test::MakeTempDir()), out(dir + "/o") {
+  World() : dir(temp.path()), out(dir + "/o") {
     fs::create_directory(out);
     std::ofstream(dir + "/SVGA256.BGI", std::ios::binary) << test::GoodDriverBytes();
   }
   ~World() {
     if (mounted_) umount2(out.c_str(), MNT_DETACH);
-    fs::remove_all(dir);
   }
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -178,6 +178,8 @@ class World {
     return false;
   }
 
+  // In memory: a run's end, bounded by kPatience, includes syncing its files.
+  const test::MemoryTempDir temp;  // removed after the tmpfs in it is unmounted
   std::string dir, out;
   std::map<std::string, std::string> old;    // regular files and their content before
   std::set<std::string> kept;                // other things placed, to stay as they were
@@ -200,6 +202,9 @@ class World {
 // end before any display opens): the program as a child, its standard input
 // /dev/null, its output into pipes that this process reads.
 Outcome RunDirectly(World& r, const Row& row) {
+  // The animation starts once the program has read its driver file.
+  std::optional<test::ReadWatch> animating;
+  if (row.signal != 0) animating.emplace(test::DriverFileIn(r.dir));
   struct Child {
     pid_t pid = -1;
     int out = -1, err = -1;
@@ -262,6 +267,7 @@ Outcome RunDirectly(World& r, const Row& row) {
 
   auto start = Clock::now();
   bool signalled = row.signal == 0;
+  std::optional<Clock::time_point> animationStarted;
   Clock::time_point signalledAt{}, firstEnded{};
   Clock::time_point allEnded{};
   for (;;) {
@@ -287,9 +293,15 @@ Outcome RunDirectly(World& r, const Row& row) {
       }
     }
     auto elapsed = Clock::now() - start;
-    const bool due = row.signalOnErr.empty() ? elapsed >= std::chrono::milliseconds(row.afterMs)
-                                             : children[0].errText.find(row.signalOnErr) != std::string::npos;
-    if (!signalled && due) {
+    if (!animationStarted && animating && animating->Read()) animationStarted = Clock::now();
+    // A row's signal comes a set time into the animation, or once standard
+    // error says what the row waits for; a run that never gets there is
+    // signalled all the same, halfway to the end of patience, and fails its
+    // checks.
+    const bool due = row.signalOnErr.empty()
+                         ? animationStarted && Clock::now() - *animationStarted >= std::chrono::milliseconds(row.afterMs)
+                         : children[0].errText.find(row.signalOnErr) != std::string::npos;
+    if (!signalled && (due || elapsed > kPatience / 2)) {
       for (Child& c : children) kill(c.pid, row.signal);
       signalled = true;
       signalledAt = Clock::now();
@@ -958,7 +970,7 @@ class OutputsAndSignals : public testing::TestWithParam<Row> {
 
 TEST_P(OutputsAndSignals, NothingLostNothingClobbered) {
   const Row& row = GetParam();
-  World r(row.withinMs > 0);
+  World r;
   if (row.prepare && !row.prepare(r)) GTEST_SKIP() << r.skip;
   std::unique_ptr<test::TmuxPane> pane;
   if (row.shown == Shown::Terminal) {

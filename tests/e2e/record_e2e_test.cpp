@@ -12,6 +12,7 @@
 #include "support/fixtures.h"
 #include "support/gif_reader.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "platform/graph/graph_setup.h"
 #include "platform/graph/colours.h"
 
@@ -22,9 +23,8 @@ using test::RunVimba;
 
 class RecordE2E : public testing::Test {
  protected:
-  void SetUp() override { dir = test::MakeTempDir(); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::string dir;
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
 };
 
 TEST_F(RecordE2E, GifHoldsEveryFrameAsComputed) {

@@ -31,6 +31,7 @@
 #include "platform/terminal/sixel_encoder.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace vimba {
 namespace {
@@ -201,7 +202,6 @@ class TerminalGraphics : public testing::Test {
     desktop_.emplace(width, height);
     if (!desktop_->available()) GTEST_SKIP() << "Xvfb is not installed";
     if (!desktop_->StartWindowManager()) GTEST_SKIP() << "openbox did not start";
-    dir_ = test::MakeTempDir();
   }
 
   // The demo inside the terminal, under script(1), which logs what it
@@ -242,15 +242,12 @@ class TerminalGraphics : public testing::Test {
     // script(1) outlives a terminal that is gone (and blocks SIGTERM): its
     // end hangs up the demo's terminal, which ends the demo after a failed
     // test.
-    if (!dir_.empty()) {
-      std::string script = ReadWholeFile(dir_ + "/script.pid");
-      if (!script.empty()) kill(static_cast<pid_t>(std::stol(script)), SIGKILL);
-    }
+    std::string script = ReadWholeFile(dir_ + "/script.pid");
+    if (!script.empty()) kill(static_cast<pid_t>(std::stol(script)), SIGKILL);
     if (pid_ > 0) {
       kill(-pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
   // Holds the demo, finds which frame the terminal shows, and checks the
@@ -264,17 +261,18 @@ class TerminalGraphics : public testing::Test {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     ASSERT_TRUE(test::SendKeys(window, {"p"}));
     const auto held = std::chrono::steady_clock::now();
-    // The held frame is written out and drawn: a busy machine may take the
-    // terminal a while, so the picture counts once two looks a quarter of a
-    // second apart see the same pixels.
+    // The held frame is written out and drawn: the terminal's window stays
+    // the same from one look to the next, half a second apart.
     Capture capture = test::CaptureWindow(window);
-    for (const auto end = held + std::chrono::seconds(20); std::chrono::steady_clock::now() < end;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      Capture again = test::CaptureWindow(window);
-      const bool same = again.width > 0 && again.width == capture.width && again.pixels == capture.pixels;
-      capture = std::move(again);
-      if (same) break;
-    }
+    WaitFor(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          Capture again = test::CaptureWindow(window);
+          const bool still = again.width > 0 && again.pixels == capture.pixels;
+          capture = std::move(again);
+          return still;
+        },
+        std::chrono::seconds(20));
     ASSERT_GT(capture.width, 0);
 
     // The held frame is at most the number of frames since the start.
@@ -302,21 +300,27 @@ class TerminalGraphics : public testing::Test {
     EXPECT_EQ(ReadWholeFile(dir_ + "/before"), ReadWholeFile(dir_ + "/after")) << "terminal settings restored";
     EXPECT_GT(ReadPngFile(dir_ + "/end.png").width, 0);
 
-    // The credits on the normal screen, and the picture gone from it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Capture after = test::CaptureWindow(window);
-    ASSERT_GT(after.width, 0) << "the terminal's window stays after the demo";
+    // The credits on the normal screen, and the picture gone from it (once
+    // the terminal has drawn what the end wrote).
     std::string path = dir_ + "/frame.png";
     test::RunVimba({.args = {"--display", "none", "--seed", std::to_string(kSeed), "--frames", std::to_string(*frame),
                              "--screenshot", path},
                     .inputIsPipe = false});
-    EXPECT_NE(Mismatches(asShown(path), after, tolerance), 0);
+    const Rgb heldFrame = asShown(path);
+    Capture after;
+    WaitFor([&] {
+      after = test::CaptureWindow(window);
+      return after.width > 0 && Mismatches(heldFrame, after, tolerance) != 0;
+    });
+    ASSERT_GT(after.width, 0) << "the terminal's window stays after the demo";
+    EXPECT_NE(Mismatches(heldFrame, after, tolerance), 0);
   }
 
   static constexpr int kSeed = 7;
   static constexpr int kFps = 20;
   std::optional<test::PrivateDesktop> desktop_;
-  std::string dir_;
+  const test::TempDir temp_;
+  const std::string& dir_ = temp_.path();
   pid_t pid_ = -1;
 };
 

@@ -19,6 +19,7 @@
 
 #include "platform/terminal/cell_geometry.h"
 #include "support/png_reader.h"
+#include "support/read_watch.h"
 #include "support/run_program.h"
 #include "support/tmux_pane.h"
 
@@ -290,8 +291,12 @@ TEST_F(TerminalInTmux, TooSmallATerminalSaysSoUntilItGrows) {
 // Ctrl-C typed in a terminal that echoes it (a headless run leaves the
 // terminal as it is): ^C once, from the terminal, and the line end.
 TEST_F(TerminalInTmux, CtrlCOnAHeadlessRunShowsCaretCOnce) {
-  Start(80, 24, "--display none --seed 20", VIMBA_BINARY, dir_ + "/err");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Typed once the animation runs: the run, in a folder of its own, has read
+  // the driver file there.
+  std::ofstream(test::DriverFileIn(dir_), std::ios::binary) << test::GoodDriverBytes();
+  test::ReadWatch animating(test::DriverFileIn(dir_));
+  pane_.Start(80, 24, "--display none --seed 20", VIMBA_BINARY, dir_, dir_ + "/err");
+  ASSERT_TRUE(WaitFor([&] { return animating.Read(); })) << CaptureText();
   Tmux("send-keys -t t C-c");
   EXPECT_EQ(WaitForExit(), 255);
   std::string screen = CaptureText();

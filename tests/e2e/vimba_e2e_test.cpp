@@ -18,7 +18,9 @@
 #include "platform/graph/graph_setup.h"
 #include "support/fixtures.h"
 #include "support/png_reader.h"
+#include "support/read_watch.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace vimba {
 namespace {
@@ -30,9 +32,8 @@ const char kSignOff[] = "---------- Vimba says: Koppiekrauw! -----------\n";
 
 class E2E : public testing::Test {
  protected:
-  void SetUp() override { dir = test::MakeTempDir(); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::string dir;
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
 };
 
 // Without --seed the run is seeded from the clock; the line at the end names
@@ -145,9 +146,8 @@ const BadDriver kBadDrivers[] = {
 
 class BadDriverFile : public testing::TestWithParam<BadDriver> {
  protected:
-  void SetUp() override { dir = test::MakeTempDir(); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::string dir;
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
 };
 
 // The program is a copy with no driver file beside it or in its data folder,
@@ -221,12 +221,11 @@ const DriverPlace kDriverPlaces[] = {
 
 class DriverSearch : public testing::TestWithParam<DriverPlace> {
  protected:
-  void SetUp() override { dir = test::MakeTempDir(); }
-  void TearDown() override {
-    std::filesystem::permissions(dir + "/here", std::filesystem::perms::all);
-    std::filesystem::remove_all(dir);
-  }
-  std::string dir;
+  // A test may leave the working folder unsearchable: given back before
+  // the folder is removed.
+  void TearDown() override { std::filesystem::permissions(dir + "/here", std::filesystem::perms::all); }
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
 };
 
 // An installed copy of the program, its driver file in its data folder, run
@@ -281,9 +280,12 @@ TEST_F(E2E, DefaultDisplayWithoutAnyDisplayFailsTheOpen) {
 // During the animation SIGTERM and SIGHUP end it as Esc does: the credits,
 // the screenshot of the last frame, status 0.
 TEST_F(E2E, TerminationSignalsEndTheHeadlessAnimationAsEscDoes) {
+  std::ofstream(test::DriverFileIn(dir), std::ios::binary) << test::GoodDriverBytes();
   for (int signal : {SIGTERM, SIGHUP}) {
     std::string shot = dir + "/sig" + std::to_string(signal) + ".png";
-    test::RunOptions o{.args = {"--display", "none", "--seed", "3", "--screenshot", shot}, .inputIsPipe = false};
+    test::RunOptions o{.args = {"--display", "none", "--seed", "3", "--screenshot", shot},
+                       .inputIsPipe = false,
+                       .directory = dir};
     o.signalAfterMs = 300;
     o.signal = signal;
     auto r = RunVimba(o);

@@ -25,6 +25,7 @@
 #include "support/background_run.h"
 #include "support/gif_reader.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "support/tmux_pane.h"
 #if VIMBA_TEST_WINDOW
 #include "e2e/window/desktop.h"
@@ -159,13 +160,11 @@ class WaysOut : public testing::TestWithParam<Case> {
       FAIL() << "the build has a window display and the test no desktop for it";
 #endif
     }
-    dir = test::MakeTempDir();
     recording = dir + "/way-out." + kind;
     PlaceDriver(way.driver);
   }
   void TearDown() override {
     pane.reset();
-    if (!dir.empty()) std::filesystem::remove_all(dir);
   }
 
   void PlaceDriver(Driver driver) {
@@ -294,7 +293,8 @@ class WaysOut : public testing::TestWithParam<Case> {
   static std::unique_ptr<test::PrivateDesktop> desktop;
 #endif
   std::unique_ptr<test::TmuxPane> pane;
-  std::string dir;
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
   std::string recording;
 };
 

@@ -2,11 +2,9 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <linux/magic.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <thread>
+
+#include "support/read_watch.h"
 
 namespace vimba::test {
 
@@ -34,23 +35,7 @@ void ReadInto(int fd, std::string& out, bool& open) {
   }
 }
 
-std::string MakeTempDirIn(const std::string& parent) {
-  std::string pattern = parent + "/vimba-test-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed in " + parent);
-  return pattern;
-}
-
 }  // namespace
-
-std::string MakeTempDir() { return MakeTempDirIn("/tmp"); }
-
-std::string MakeMemoryTempDir() {
-  struct statfs fs {};
-  if (statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC && access("/dev/shm", W_OK | X_OK) == 0) {
-    return MakeTempDirIn("/dev/shm");
-  }
-  return MakeTempDir();
-}
 
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -106,6 +91,9 @@ bool ReachableByNobody(const std::string& path) {
 }
 
 RunResult RunVimba(const RunOptions& options) {
+  const std::string dir = options.directory.empty() ? VIMBA_BUILD_DIR : options.directory;
+  std::optional<ReadWatch> animating;
+  if (options.signalAfterMs >= 0) animating.emplace(DriverFileIn(dir));
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
@@ -122,7 +110,6 @@ RunResult RunVimba(const RunOptions& options) {
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     // The directory first, then the user: as `cd DIR && su nobody -c vimba`,
     // which leaves nobody in a directory it may not be able to search.
-    std::string dir = options.directory.empty() ? VIMBA_BUILD_DIR : options.directory;
     if (chdir(dir.c_str()) != 0) _exit(126);
     if (options.unprivileged && geteuid() == 0) {
       constexpr uid_t kNobody = 65534;
@@ -146,16 +133,20 @@ RunResult RunVimba(const RunOptions& options) {
   }
   close(in[1]);
   RunResult result;
-  bool outOpen = true, errOpen = true, signalled = options.signalAfterMs < 0;
-  auto start = std::chrono::steady_clock::now();
+  bool outOpen = true, errOpen = true, signalled = !animating;
+  std::optional<std::chrono::steady_clock::time_point> started;  // the animation's
+  // A program that never gets to its animation is signalled all the same,
+  // long after, so that the test fails instead of waiting for ever.
+  const auto latest = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (outOpen || errOpen) {
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     poll(fds, 2, 10);
     if (fds[0].revents) ReadInto(out[0], result.out, outOpen);
     if (fds[1].revents) ReadInto(err[0], result.err, errOpen);
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
-    if (!signalled && elapsed.count() >= options.signalAfterMs) {
+    if (!started && animating && animating->Read()) started = std::chrono::steady_clock::now();
+    const auto now = std::chrono::steady_clock::now();
+    if (!signalled && ((started && now - *started >= std::chrono::milliseconds(options.signalAfterMs)) ||
+                       now > latest)) {
       kill(pid, options.signal);
       signalled = true;
     }

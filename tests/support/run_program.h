@@ -19,7 +19,11 @@ struct RunOptions {
   std::string input;          // written to a pipe on standard input
   bool inputIsPipe = true;    // false: standard input is /dev/null
   std::string directory;      // working directory; empty: the build directory
-  int signalAfterMs = -1;     // send `signal` this long after the start
+  // Sends `signal` this long after the animation started: after the program
+  // read the driver file in its working directory, which must hold one
+  // (read_watch.h). Counting from the fork would time the machine's start of
+  // a process too.
+  int signalAfterMs = -1;
   int signal = 0;
   std::vector<std::pair<std::string, std::string>> env;  // set in the child
   std::string program = VIMBA_BINARY;                      // or VIMBA_FAULT_BINARY
@@ -31,16 +35,6 @@ struct RunOptions {
 bool ReachableByNobody(const std::string& path);
 
 RunResult RunVimba(const RunOptions& options);
-
-// A fresh empty directory under the system's temporary directory.
-std::string MakeTempDir();
-
-// A fresh empty directory in memory (under /dev/shm when it is a tmpfs),
-// else as MakeTempDir. For tests that time how soon the program ends after
-// a peer fails: the program syncs its finished files before putting them
-// in place, and on a disk busy with other work one sync can take seconds,
-// which would time the disk instead of the program.
-std::string MakeMemoryTempDir();
 
 // The whole content of a file; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);

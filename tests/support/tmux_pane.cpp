@@ -1,3 +1,4 @@
+#include "support/temp_dir.h"
 #include "support/tmux_pane.h"
 
 #include <unistd.h>
@@ -13,14 +14,13 @@ namespace vimba::test {
 
 TmuxPane::TmuxPane() {
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) return;
-  dir_ = MakeTempDir();
+  dir_ = temp_.emplace().path();
   std::ofstream(dir_ + "/tmux.conf") << "set -g remain-on-exit on\nset -g status off\n";
 }
 
 TmuxPane::~TmuxPane() {
   if (dir_.empty()) return;
   Tmux("kill-server");
-  std::filesystem::remove_all(dir_);
 }
 
 std::string TmuxPane::Tmux(const std::string& args) {

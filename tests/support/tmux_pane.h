@@ -4,7 +4,10 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace vimba::test {
 
@@ -44,7 +47,8 @@ class TmuxPane {
   const std::string& dir() const { return dir_; }
 
  private:
-  std::string dir_;
+  std::optional<TempDir> temp_;
+  std::string dir_;  // empty when tmux is not installed
   std::string socket_ = "vimba-test-none";
   int runs_ = 0;
 };

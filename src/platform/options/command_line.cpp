@@ -272,7 +272,8 @@ Options:
   for (const KeyRow& row : KeyTable()) text += KeyHelp(row);
   text += R"(Closing the window, SIGTERM and SIGHUP end the animation as Esc does. Before
 and after the animation SIGTERM and SIGHUP end the program at once, as does
-a second one; a screensaver (--root, --window-id) then ends with status 0.
+a second one; a screensaver (--root, --window-id) then ends with status 0
+(2 when an output file could not be written).
 
 The driver file SVGA256.BGI is read from the current directory, else from
 the program's data folder or the folder the program itself is in.

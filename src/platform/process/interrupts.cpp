@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/process/exit_hooks.h"
+#include "platform/process/termination.h"
 
 namespace vimba {
 
@@ -106,9 +107,9 @@ void ActOnInterrupts() {
       quitSignal = signal;
       quitAction();
     } else if (endQuietly) {
+      // The daemon's stop is no failure, but a recording that failed is.
       urgentExit = 1;
-      PrepareExit();
-      std::_Exit(0);
+      ExitProgramWithoutHold(0);
     } else {
       EndBySignal(signal);  // outside the animation, or asked a second time
     }

@@ -15,7 +15,7 @@
 //   when a second one comes before the first was acted on, it ends the
 //   program through the exit prelude and then by the same signal, so its
 //   parent sees the usual status (a screensaver hack ends with status 0
-//   instead: SetTerminationEndsQuietly).
+//   instead, or 2 when an output failed: SetTerminationEndsQuietly).
 // - Any other ending signal routed here ends the program through the exit
 //   prelude and then by the same signal, on every display.
 //
@@ -74,7 +74,9 @@ void RepeatTerminationSignal();
 // Whether a termination signal that does not end the animation (one outside
 // it, or a second one) ends the program through the exit prelude with status
 // 0 instead of by the signal: a screensaver hack, which its daemon stops with
-// SIGTERM at any moment and whose end is no failure.
+// SIGTERM at any moment and whose end is no failure. An output that failed
+// (a recording on a disk that filled) still gives status 2, as every normal
+// end does.
 void SetTerminationEndsQuietly(bool quietly);
 
 // True once a termination signal has ended the animation (as the quit key):

@@ -26,6 +26,10 @@ unsigned FileSegment(const char* path) {
 
 void ExitProgram(int status) {
   if (status == 0) HoldEndOfRun();
+  ExitProgramWithoutHold(status);
+}
+
+void ExitProgramWithoutHold(int status) {
   PrepareExit();
   if (status == 0 && OutputFailed()) status = 2;
   std::_Exit(status & 0xFF);

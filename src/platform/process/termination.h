@@ -25,7 +25,13 @@ constexpr CodeLocation Here(const char* file = __builtin_FILE(), unsigned line =
 
 // Ends the program at once with `status` (0..255). Prints nothing. A normal
 // end (status 0) first runs the end-of-run hold (process/exit_hooks.h).
+// A normal end after an output the user asked for failed (a recording on a
+// disk that filled, even while the exit prelude finished it) gives status 2.
 [[noreturn]] void ExitProgram(int status);
+
+// ExitProgram without the end-of-run hold, for an end that whoever asked for
+// it wants at once: a screensaver hack that its daemon stops.
+[[noreturn]] void ExitProgramWithoutHold(int status);
 
 // Fatal run-time error: writes "Runtime error NNN at SSSS:OOOO." and CR LF on
 // standard output and ends with exit status `number`. The code location names

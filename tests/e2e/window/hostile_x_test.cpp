@@ -35,6 +35,7 @@
 #include "support/gif_reader.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 // Xlib last: its macros (None, Status) would shadow names above.
 #include <X11/Xlib.h>
@@ -49,6 +50,11 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPatienceMs = 30000;
 // How soon the program must end once its server died or SIGTERM came.
 constexpr std::chrono::milliseconds kPromptly{2000};
+// A video's end also waits for the encoder's own work: x264 encodes the
+// frames it still holds (a dozen at 1280 x 960), which beside other work on
+// two processors took up to 1.6 s. Still well below the 5 s the program
+// gives an encoder once it must end, so a wait for a stalled one shows.
+constexpr std::chrono::milliseconds kPromptlyWithVideo{3500};
 constexpr int kLargestXWindow = 32767;
 
 enum class Where { Window, Root, WindowId };
@@ -436,16 +442,15 @@ class HostileX : public testing::TestWithParam<HostileRow> {
     if (std::string(GetParam().kind) == "mp4" && test::RunTool({"sh", "-c", "command -v ffmpeg"}).status != 0) {
       GTEST_SKIP() << "ffmpeg is not installed";
     }
-    dir = test::MakeMemoryTempDir();
     fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
   }
   void TearDown() override {
     unsetenv("XSCREENSAVER_WINDOW");
     desktop.reset();
-    if (!dir.empty()) fs::remove_all(dir);
   }
   std::unique_ptr<test::PrivateDesktop> desktop;
-  std::string dir;
+  const test::MemoryTempDir temp;
+  const std::string& dir = temp.path();
 };
 
 TEST_P(HostileX, EndsCleanlyAndKeepsTheRecording) {
@@ -573,7 +578,10 @@ TEST_P(HostileX, EndsCleanlyAndKeepsTheRecording) {
             << " ms from the server's death or SIGTERM to the end\n";
   EXPECT_EQ(status, row.status) << run.Err();
   if (row.peer != Peer::Nothing) {
-    EXPECT_LE(took, row.promptly) << "ended "
+    // A video's row has the encoder's own work on top of the row's bound.
+    const auto bound = row.promptly + (std::string(row.kind) == "mp4" ? kPromptlyWithVideo - kPromptly
+                                                                      : std::chrono::milliseconds{0});
+    EXPECT_LE(took, bound) << "ended "
                                << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
                                << " ms after the server died or SIGTERM came";
   }

@@ -5,17 +5,20 @@
 #include <dirent.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <thread>
+#include <regex>
 
 #include "e2e/window/desktop.h"
 #include "platform/present/sharp_scale.h"
@@ -25,6 +28,7 @@
 #include "support/gif_reader.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 // Xlib last: its macros (None, Status) would shadow names above.
 #include <X11/Xlib.h>
@@ -36,8 +40,6 @@ namespace fs = std::filesystem;
 using test::Capture;
 using test::PrivateDesktop;
 using Demo = test::BackgroundRun;
-
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 struct Rect {
   int x, y, w, h;
@@ -64,6 +66,16 @@ LitCount CountLit(const Capture& c, Rect inside) {
   return n;
 }
 
+// A foreign window's background, until the demo paints over it.
+constexpr std::uint32_t kForeignGrey = 0x808080;
+bool NoGrey(const Capture& c) {
+  return c.width > 0 && std::find(c.pixels.begin(), c.pixels.end(), kForeignGrey) == c.pixels.end();
+}
+
+// How long a step may take on a loaded machine before it counts as hung.
+constexpr int kPatienceMs = 30000;
+constexpr std::chrono::milliseconds kPatience{kPatienceMs};
+
 bool OnPath(const std::string& tool) {
   return test::RunTool({"sh", "-c", "command -v " + tool}).status == 0;
 }
@@ -75,7 +87,7 @@ class ForeignWindow {
     if (!x_) return;
     // A grey background: the demo's black border must paint over it.
     window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, static_cast<unsigned>(w),
-                                  static_cast<unsigned>(h), 0, 0, 0x808080);
+                                  static_cast<unsigned>(h), 0, 0, kForeignGrey);
     XMapWindow(x_, window_);
     XSync(x_, False);
   }
@@ -108,13 +120,9 @@ class WindowIdE2E : public testing::Test {
     desktop = std::make_unique<PrivateDesktop>();
     if (!desktop->available()) GTEST_SKIP() << "Xvfb is not installed";
     if (!OnPath("xwd")) GTEST_SKIP() << "xwd is not installed";
-    dir = test::MakeTempDir();
     fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
   }
-  void TearDown() override {
-    if (!dir.empty()) fs::remove_all(dir);
-    desktop.reset();
-  }
+  void TearDown() override { desktop.reset(); }
   // What a window shows once a run has ended in it, and the run's screenshot
   // of that last frame as 0xRRGGBB.
   struct LastFrame {
@@ -132,7 +140,7 @@ class WindowIdE2E : public testing::Test {
                                   "--screenshot", shot};
     args.insert(args.end(), more.begin(), more.end());
     Demo demo(dir, args);
-    ASSERT_EQ(demo.Wait(), 0) << demo.Err();
+    ASSERT_EQ(demo.Wait(kPatienceMs), 0) << demo.Err();
     EXPECT_EQ(demo.Out(), "");
     test::ReadPng png = test::ReadPngFile(shot);
     ASSERT_EQ(png.width, 640);
@@ -143,7 +151,8 @@ class WindowIdE2E : public testing::Test {
     ASSERT_EQ(last.shown.height, h);
   }
   std::unique_ptr<PrivateDesktop> desktop;
-  std::string dir;
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
 };
 
 // A 500 x 300 preview holds the picture at 400 x 300 (the largest 4:3 fit,
@@ -156,16 +165,28 @@ TEST_F(WindowIdE2E, PictureLandsInTheWindowAndFollowsItsSize) {
   char hex[32];
   std::snprintf(hex, sizeof hex, "0x%lx", preview.id());
   Demo demo(dir, {"-window-id", hex, "--seed", "5"});
-  Pause(2000);
-  Capture small = test::CaptureWindow(preview.id());
+  // Each picture is looked at once the demo has painted the whole window
+  // (none of its grey left) with lit pixels where the picture goes.
+  Capture small;
+  test::WaitFor(
+      [&] {
+        small = test::CaptureWindow(preview.id());
+        return NoGrey(small) && CountLit(small, {50, 0, 400, 300}).inside > 100;
+      },
+      kPatience);
   ASSERT_EQ(small.width, 500);
   LitCount n = CountLit(small, {50, 0, 400, 300});
   EXPECT_GT(n.inside, 100) << demo.Err();
   EXPECT_EQ(n.outside, 0);
 
   preview.Resize(700, 500);
-  Pause(1000);
-  Capture big = test::CaptureWindow(preview.id());
+  Capture big;
+  test::WaitFor(
+      [&] {
+        big = test::CaptureWindow(preview.id());
+        return big.width == 700 && NoGrey(big) && CountLit(big, {0, 0, 450, 300}).outside > 0;
+      },
+      kPatience);
   ASSERT_EQ(big.width, 700);
   ASSERT_EQ(big.height, 500);
   n = CountLit(big, {30, 10, 640, 480});
@@ -176,7 +197,7 @@ TEST_F(WindowIdE2E, PictureLandsInTheWindowAndFollowsItsSize) {
 
   EXPECT_EQ(demo.Wait(300), -1) << "ended early: " << demo.Err();
   preview.Destroy();
-  EXPECT_EQ(demo.Wait(5000), 0) << demo.Err();
+  EXPECT_EQ(demo.Wait(kPatienceMs), 0) << demo.Err();
   EXPECT_EQ(demo.Out(), "");
 }
 
@@ -339,14 +360,15 @@ TEST_F(WindowIdE2E, TerminationIsQuietAndAMissingWindowIsNamed) {
   {
     ForeignWindow preview(320, 240);
     Demo demo(dir, {"--window-id", std::to_string(preview.id())});
-    Pause(1000);
+    // In the animation: the demo has painted its window.
+    EXPECT_TRUE(test::WaitFor([&] { return NoGrey(test::CaptureWindow(preview.id())); }, kPatience)) << demo.Err();
     demo.Signal(SIGTERM);
-    EXPECT_EQ(demo.Wait(5000), 0) << demo.Err();
+    EXPECT_EQ(demo.Wait(kPatienceMs), 0) << demo.Err();
     EXPECT_EQ(demo.Out(), "");
     EXPECT_EQ(demo.Err(), "");
   }
   Demo demo(dir, {"--window-id", "0x1fffffff"});
-  EXPECT_EQ(demo.Wait(5000), 1);
+  EXPECT_EQ(demo.Wait(kPatienceMs), 1);
   EXPECT_NE(demo.Err().find("there is no X window 536870911"), std::string::npos) << demo.Err();
 }
 
@@ -364,7 +386,8 @@ TEST(ScreenDepths, TrueColourOfAnyDepthShowsTheComputedFrame) {
       std::cout << "Xvfb does not run at depth " << depth << ": left out\n";
       continue;
     }
-    const std::string dir = test::MakeTempDir();
+    const test::TempDir temp;
+    const std::string& dir = temp.path();
     fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
     const std::string shot = dir + "/shot.png";
     Demo demo(dir, {"--root", "--seed", "31", "--frames", "45", "--screenshot", shot});
@@ -373,12 +396,10 @@ TEST(ScreenDepths, TrueColourOfAnyDepthShowsTheComputedFrame) {
       EXPECT_EQ(status, 1);
       EXPECT_EQ(demo.Err(), "vimba: the window's visual is not true colour\n");
       EXPECT_FALSE(fs::exists(shot));
-      fs::remove_all(dir);
       continue;
     }
     EXPECT_EQ(status, 0) << demo.Err();
     test::ReadPng png = test::ReadPngFile(shot);
-    fs::remove_all(dir);
     ASSERT_EQ(png.width, 640);
     const std::vector<std::uint32_t> colours = test::PaletteRgb(png);
     ::Display* server = XOpenDisplay(nullptr);
@@ -411,6 +432,107 @@ TEST(ScreenDepths, TrueColourOfAnyDepthShowsTheComputedFrame) {
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(lit, 1000);
+  }
+}
+
+// Variables set in this process for the programs it starts meanwhile.
+class ScopedEnvironment {
+ public:
+  explicit ScopedEnvironment(std::vector<std::pair<std::string, std::string>> variables) : set_(std::move(variables)) {
+    for (const auto& [name, value] : set_) setenv(name.c_str(), value.c_str(), 1);
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, value] : set_) unsetenv(name.c_str());
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> set_;
+};
+
+// A hack that records on a disk that filled during the run ends with status
+// 2 and the recording's failure line, as every run whose output failed, even
+// when the daemon's SIGTERM ends it quietly: one that comes outside the
+// animation, here while the window closes after a first SIGTERM ended the
+// animation (the close held by a preloaded XFreeGC until the test says go).
+// In a window of its own and on the root window alike; on a disk with room
+// the same end is status 0 with a complete recording.
+TEST_F(WindowIdE2E, AQuietEndAfterAFailedRecordingIsStatusTwo) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small tmpfs";
+  const std::string out = dir + "/o", closing = dir + "/closing", go = dir + "/go";
+  fs::create_directory(out);
+  // The close may outlast the X watchdog's patience with a signal waiting:
+  // the connection is then closed, and the run ends the same way.
+  const std::string stalled = "(vimba: the X display ':[0-9]+' stopped answering; its connection was closed\n)?";
+  for (bool root : {false, true}) {
+    for (bool full : {false, true}) {
+      SCOPED_TRACE(std::string(root ? "--root" : "--window-id") + (full ? ", a disk that fills" : ", room"));
+      fs::remove(closing);
+      fs::remove(go);
+      // 96 KB hold the GIF's first frames and fill within a second.
+      ASSERT_EQ(mount("tmpfs", out.c_str(), "tmpfs", 0, full ? "size=96k" : "size=64m"), 0) << std::strerror(errno);
+      struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+      } unmount{out};
+      ForeignWindow preview(320, 240);
+      ::Display* x = XOpenDisplay(nullptr);
+      ASSERT_NE(x, nullptr);
+      const unsigned long shown = root ? DefaultRootWindow(x) : preview.id();
+      XCloseDisplay(x);
+      std::vector<std::string> args{"--seed", "3", "--record", "o/r.gif"};
+      if (root) {
+        args.insert(args.begin(), "--root");
+      } else {
+        args.insert(args.begin(), {"--window-id", std::to_string(shown)});
+      }
+      std::unique_ptr<Demo> demo;
+      {
+        // The sanitizers' run-time must otherwise come first in the program.
+        ScopedEnvironment held({{"LD_PRELOAD", VIMBA_SLOW_CLOSE},
+                                {"VIMBA_SLOW_CLOSE_DIR", dir},
+                                {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
+        demo = std::make_unique<Demo>(dir, args);
+      }
+      // The animation shows (lit pixels, neither black nor the preview's
+      // grey), and on the small disk the recording has failed.
+      ASSERT_TRUE(test::WaitFor(
+          [&] {
+            const Capture c = test::CaptureWindow(shown);
+            return std::count_if(c.pixels.begin(), c.pixels.end(),
+                                 [](std::uint32_t p) { return p != 0 && p != kForeignGrey; }) > 100;
+          },
+          std::chrono::seconds(30)))
+          << demo->Err();
+      if (full) {
+        ASSERT_TRUE(test::WaitFor([&] { return demo->Err().find("recording failed") != std::string::npos; },
+                                  std::chrono::seconds(30)))
+            << demo->Err();
+      }
+      demo->Signal(SIGTERM);  // ends the animation
+      ASSERT_TRUE(test::WaitFor([&] { return fs::exists(closing); }, std::chrono::seconds(30))) << demo->Err();
+      demo->Signal(SIGTERM);  // outside it: the quiet end
+      std::ofstream(go) << "";
+      const int status = demo->Wait(30000);
+      EXPECT_EQ(demo->Out(), "");
+      if (full) {
+        EXPECT_EQ(status, 2) << demo->Err();
+        EXPECT_TRUE(std::regex_match(
+            demo->Err(),
+            std::regex("vimba: 'o/r\\.gif': recording failed: No space left on device; no file was made\n" + stalled)))
+            << demo->Err();
+        EXPECT_FALSE(fs::exists(out + "/r.gif"));
+      } else {
+        EXPECT_EQ(status, 0) << demo->Err();
+        EXPECT_TRUE(std::regex_match(
+            demo->Err(), std::regex(stalled + "vimba: recorded [0-9]+ frames to 'o/r\\.gif' \\([0-9]+ KB\\)\n")))
+            << demo->Err();
+        test::ReadGif gif = test::ReadGifFile(out + "/r.gif");
+        EXPECT_TRUE(gif.ok) << "not a complete GIF";
+        EXPECT_GT(gif.frames.size(), 0u);
+      }
+    }
   }
 }
 
@@ -454,7 +576,8 @@ TEST(ScreensaverDaemonE2E, InstalledHackIsListedAndTheDaemonRunsIt) {
   // and a home that nobody owns (the daemon keeps state there). The daemon
   // starts the hack in a folder of its own: the program finds its driver
   // file beside itself.
-  std::string dir = test::MakeTempDir();
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
   std::string home = dir + "/home";
   fs::create_directory(home);
   fs::copy_file(VIMBA_BINARY, dir + "/vimba");
@@ -509,7 +632,8 @@ TEST(ScreensaverDaemonE2E, InstalledHackIsListedAndTheDaemonRunsIt) {
 
   // The daemon and its hack run in the folder of its log, as they would in
   // the user's home: nobody may enter it, and it holds no driver file.
-  std::string log = test::MakeTempDir();
+  const test::TempDir logTemp;
+  const std::string& log = logTemp.path();
   chmod(log.c_str(), 0755);
   {
     Demo daemon(log, {"-u", "nobody", "--", "env", "HOME=" + home, "DISPLAY=" + desktop.display(),
@@ -523,15 +647,21 @@ TEST(ScreensaverDaemonE2E, InstalledHackIsListedAndTheDaemonRunsIt) {
               0);
     ASSERT_TRUE(test::WaitFor([&] { return ProcessesRunning(dir + "/vimba") == 1; }))
         << "the daemon started no vimba: " << daemon.Err();
-    Pause(3000);
 
     // 1280 x 1024 holds the picture at scale 2: 1280 x 960, 32 rows of black
-    // above and below.
+    // above and below. Looked at once the demo shows there.
     ::Display* x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
     unsigned long root = DefaultRootWindow(x);
     XCloseDisplay(x);
-    Capture screen = test::CaptureWindow(root);
+    Capture screen;
+    test::WaitFor(
+        [&] {
+          screen = test::CaptureWindow(root);
+          const LitCount lit = CountLit(screen, {0, 32, 1280, 960});
+          return lit.inside > 500 && lit.outside == 0;
+        },
+        kPatience);
     ASSERT_EQ(screen.width, 1280);
     ASSERT_EQ(screen.height, 1024);
     LitCount n = CountLit(screen, {0, 32, 1280, 960});
@@ -546,14 +676,13 @@ TEST(ScreensaverDaemonE2E, InstalledHackIsListedAndTheDaemonRunsIt) {
     }
 
     ASSERT_EQ(test::RunTool({"xscreensaver-command", "-deactivate"}).status, 0);
+    // The daemon stops its hack with SIGTERM; one that outlived it would stay.
     EXPECT_TRUE(test::WaitFor([&] { return ProcessesRunning(dir + "/vimba") == 0; },
-                              std::chrono::seconds(2)))
+                              std::chrono::seconds(10)))
         << "a vimba process is left";
     test::RunTool({"xscreensaver-command", "-exit"});
     daemon.Wait(5000);
   }
-  fs::remove_all(dir);
-  fs::remove_all(log);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "support/background_run.h"
 #include "support/fake_encoders.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace vimba {
 namespace {
@@ -97,14 +98,12 @@ class SlowEncoderWindow : public testing::TestWithParam<EncoderRow> {
     if (!desktop->available()) GTEST_SKIP() << "Xvfb is not installed";
     real = test::RealEncoder();
     if (real.empty()) GTEST_SKIP() << "ffmpeg is not installed";
-    dir = test::MakeMemoryTempDir();
     fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
     const char* path = std::getenv("PATH");
     oldPath = path ? path : "";
   }
   void TearDown() override {
     setenv("PATH", oldPath.c_str(), 1);
-    if (!dir.empty()) fs::remove_all(dir);
   }
   // An encoder that takes at most `perSecond` frames a second, first on the PATH.
   void Crawling(int perSecond) {
@@ -115,7 +114,10 @@ class SlowEncoderWindow : public testing::TestWithParam<EncoderRow> {
   }
 
   static std::unique_ptr<test::PrivateDesktop> desktop;
-  std::string dir, real, oldPath;
+  // In memory: the rows time the program's end, which syncs its files.
+  const test::MemoryTempDir temp;
+  const std::string& dir = temp.path();
+  std::string real, oldPath;
 };
 
 std::unique_ptr<test::PrivateDesktop> SlowEncoderWindow::desktop;

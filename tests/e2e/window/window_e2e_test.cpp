@@ -28,6 +28,7 @@
 #include "support/gif_reader.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "support/tmux_pane.h"
 
 namespace vimba {
@@ -39,6 +40,19 @@ using test::PrivateDesktop;
 
 const char kCreditsStart[] = "VIMBA was made by Quelm Wendrak,";
 const char kSignOff[] = "---------- Vimba says: Koppiekrauw! -----------\n";
+
+// Lit pixels of a capture outside `place`.
+long LitOutside(const Capture& c, test::ScreenArea place) {
+  long lit = 0;
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) {
+      const bool inside = x >= place.x && x < place.x + place.w && y >= place.y && y < place.y + place.h;
+      lit += !inside && c.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(c.width) +
+                                 static_cast<std::size_t>(x)] != 0;
+    }
+  }
+  return lit;
+}
 
 // The program in the background in its own directory (with the driver file).
 using Demo = test::BackgroundRun;
@@ -52,7 +66,9 @@ void HoldAndSaveIn(const std::string& dir, Demo& demo, unsigned long window, Cap
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Held once the title says so: the frame it holds was shown before.
+  ASSERT_TRUE(test::WaitFor([&] { return test::WindowTitle(window).ends_with(" - paused"); }))
+      << test::WindowTitle(window);
   capture = test::CaptureWindow(window);
   ASSERT_TRUE(test::SendKeys(window, {"F12"}));
   ASSERT_TRUE(test::WaitFor([&] {
@@ -70,11 +86,7 @@ class WindowE2E : public testing::Test {
   static void TearDownTestSuite() { desktop.reset(); }
   void SetUp() override {
     if (!desktop->available()) GTEST_SKIP() << "Xvfb is not installed";
-    dir = test::MakeTempDir();
     fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
-  }
-  void TearDown() override {
-    if (!dir.empty()) fs::remove_all(dir);
   }
   // Starts the demo in a window and waits for the window to show.
   unsigned long StartWindow(Demo& demo, const std::string& seed) {
@@ -86,7 +98,8 @@ class WindowE2E : public testing::Test {
     HoldAndSaveIn(dir, demo, window, capture, shot);
   }
   static std::unique_ptr<PrivateDesktop> desktop;
-  std::string dir;
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
 };
 
 std::unique_ptr<PrivateDesktop> WindowE2E::desktop;
@@ -424,8 +437,13 @@ class HeldFrame : public WindowE2E {
     ASSERT_NO_FATAL_FAILURE(HoldAndSave(demo, window, capture, shot));
     // Resized while held: whole scale 1, centred, black borders.
     ASSERT_EQ(test::RunTool({"xdotool", "windowsize", std::to_string(window), "1000", "560"}).status, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Capture resized = test::CaptureWindow(window);
+    // Looked at once drawn at the new size: nothing lit outside the
+    // picture's new place, where the larger picture was.
+    Capture resized;
+    test::WaitFor([&] {
+      resized = test::CaptureWindow(window);
+      return resized.width == 1000 && resized.height == 560 && LitOutside(resized, {180, 40, 640, 480}) == 0;
+    });
     ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));  // x ends the hold and is swallowed
     ExpectCreditsAndStatus0(demo, window, "after the hold");
 
@@ -577,15 +595,12 @@ class ManagedDesktopTest : public testing::Test {
   void SetUp() override {
     if (!desktop->available()) GTEST_SKIP() << "Xvfb is not installed";
     if (!managed) GTEST_SKIP() << "openbox is not installed";
-    dir = test::MakeTempDir();
     fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
-  }
-  void TearDown() override {
-    if (!dir.empty()) fs::remove_all(dir);
   }
   static inline std::unique_ptr<PrivateDesktop> desktop;
   static inline bool managed = false;
-  std::string dir;
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
 };
 
 // On a 2560 x 1440 desktop whose window manager (openbox) draws a title bar,
@@ -675,13 +690,18 @@ class WindowOnALaptopScreen : public ManagedDesktopTest<1366, 768> {
  protected:
   // Runs the demo with `args`, holds a frame and captures the window with
   // that frame's screenshot, then ends the run.
-  void HeldFrame(const std::vector<std::string>& args, Capture& capture, test::ReadPng& png) {
+  // The window is held once the window manager has given it its size,
+  // `w` x `h` (fullscreen).
+  void HeldFrame(const std::vector<std::string>& args, int w, int h, Capture& capture, test::ReadPng& png) {
     std::vector<std::string> all{"--display", "window", "--seed", "36"};
     all.insert(all.end(), args.begin(), args.end());
     Demo demo(dir, all);
     unsigned long window = test::FindWindow("vimba - seed 36", 10000);
     ASSERT_NE(window, 0u) << demo.Err();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the window manager's fullscreen
+    test::WaitFor([&] {
+      const test::ScreenArea inner = test::InnerArea(window);
+      return inner.w == w && inner.h == h;
+    });
     std::string shot;
     ASSERT_NO_FATAL_FAILURE(HoldAndSaveIn(dir, demo, window, capture, shot));
     ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));
@@ -806,7 +826,7 @@ TEST_F(WindowOnALaptopScreen, FullscreenFillsTheScreenSharpUnlessIntegerIsAsked)
   {
     Capture capture;
     test::ReadPng png;
-    ASSERT_NO_FATAL_FAILURE(HeldFrame({"--fullscreen"}, capture, png));
+    ASSERT_NO_FATAL_FAILURE(HeldFrame({"--fullscreen"}, 1366, 768, capture, png));
     ASSERT_EQ(capture.width, 1366);
     ASSERT_EQ(capture.height, 768);
     Difference d = Compare(capture, ExpectedScreen(png, 1366, 768, {171, 0, 1024, 768}, paused), 3);
@@ -815,7 +835,7 @@ TEST_F(WindowOnALaptopScreen, FullscreenFillsTheScreenSharpUnlessIntegerIsAsked)
   {
     Capture capture;
     test::ReadPng png;
-    ASSERT_NO_FATAL_FAILURE(HeldFrame({"--fullscreen", "--scaling", "integer"}, capture, png));
+    ASSERT_NO_FATAL_FAILURE(HeldFrame({"--fullscreen", "--scaling", "integer"}, 1366, 768, capture, png));
     ASSERT_EQ(capture.width, 1366);
     Difference d = Compare(capture, ExpectedScreen(png, 1366, 768, {363, 144, 640, 480}, paused), 0);
     EXPECT_EQ(d.beyond, 0);
@@ -836,7 +856,7 @@ TEST_F(WindowOnALaptopScreen, AWindowFollowsTheRuleOfFullscreen) {
     SCOPED_TRACE(args.back());
     Capture capture;
     test::ReadPng png;
-    ASSERT_NO_FATAL_FAILURE(HeldFrame(args, capture, png));
+    ASSERT_NO_FATAL_FAILURE(HeldFrame(args, 1000, 700, capture, png));
     ASSERT_EQ(capture.width, 1000);
     ASSERT_EQ(capture.height, 700);
     Difference d = Compare(capture, ExpectedScreen(png, 1000, 700, expected.first), expected.second);

@@ -15,6 +15,7 @@
 #include "platform/services/keyboard.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "platform/services/key_buffer.h"
 #include "platform/graph/graph_setup.h"
 
@@ -88,7 +89,8 @@ TEST_F(GraphTest, OnlyUploadsAfterAPlotAreFrames) {
 
 // Every bad driver file is a failed open with the library's code for it.
 TEST_F(GraphTest, BadDriverFilesAreAFailedOpen) {
-  const std::string dir = test::MakeTempDir();
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
   const std::string file = dir + "/SVGA256.BGI";
   const std::vector<std::uint8_t> good = BuildDriverFile(Svga256Description());
   auto write = [&](std::string_view bytes) { std::ofstream(file, std::ios::binary) << bytes; };
@@ -122,7 +124,6 @@ TEST_F(GraphTest, BadDriverFilesAreAFailedOpen) {
     EXPECT_EQ(GraphicsState(), GraphState::NeverOpened);
     EXPECT_EQ(driver, c.code);
   }
-  std::filesystem::remove_all(dir);
 }
 
 // With the empty path the open looks in the current directory, then in the
@@ -150,7 +151,8 @@ TEST_F(GraphTest, TheEmptyPathSearchesTheCurrentDirectoryThenTheDriverFolders) {
   std::vector<std::uint8_t> good = BuildDriverFile(Svga256Description());
   std::vector<std::uint8_t> bad = good;
   bad[bad.size() / 2] ^= 0xFF;
-  std::string root = test::MakeTempDir();
+  const test::TempDir temp;
+  const std::string& root = temp.path();
   std::string here = root + "/here", data = root + "/share/vimba", beside = root + "/bin";
   std::string previous = std::filesystem::current_path();
   for (const Case& c : cases) {
@@ -183,7 +185,6 @@ TEST_F(GraphTest, TheEmptyPathSearchesTheCurrentDirectoryThenTheDriverFolders) {
     }
   }
   test::ResetPlatform();
-  std::filesystem::remove_all(root);
 }
 
 TEST_F(GraphTest, ModeMissingFromTheDriverIsAFailedOpen) {

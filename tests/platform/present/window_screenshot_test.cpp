@@ -8,6 +8,7 @@
 
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace vimba {
 namespace {
@@ -15,18 +16,17 @@ namespace {
 class WindowScreenshot : public testing::Test {
  protected:
   void SetUp() override {
-    dir = test::MakeTempDir();
     for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>(i * 7);
     registers[3 * 7 + 1] = 40;
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
-  std::string dir;
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
   std::vector<std::uint8_t> indices = std::vector<std::uint8_t>(8 * 6);
   std::vector<std::uint8_t> registers = std::vector<std::uint8_t>(256 * 3, 0);
   Picture Pic() const { return {8, 6, indices.data(), registers.data()}; }

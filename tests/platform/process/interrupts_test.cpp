@@ -145,6 +145,31 @@ TEST_F(InterruptsDeathTest, TerminationEndsTheAnimationOnlyWhileItRuns) {
   }
 }
 
+// A screensaver hack's quiet end is a normal end all the same: an output
+// that failed, during the run or while the exit prelude finished it (a
+// recording on a disk that filled), gives status 2, and 0 otherwise. The
+// end-of-run hold is not waited for: the daemon wants the hack gone.
+TEST_F(InterruptsDeathTest, AQuietEndGivesTheOutputsStatus) {
+  enum class Failed { No, DuringTheRun, OnTheWayOut };
+  for (Failed failed : {Failed::No, Failed::DuringTheRun, Failed::OnTheWayOut}) {
+    SCOPED_TRACE(static_cast<int>(failed));
+    EXPECT_EXIT(
+        {
+          test::StartHeadless(1);
+          InstallInterruptHandlers();
+          SetTerminationEndsQuietly(true);
+          SetEndOfRunHold([] { std::_Exit(99); });
+          if (failed == Failed::DuringTheRun) MarkOutputFailed();
+          if (failed == Failed::OnTheWayOut) AddExitHook(MarkOutputFailed);
+          CloseDisplay();  // after the animation: the signal ends the program
+          std::raise(SIGTERM);
+          KeyWaiting();
+          std::_Exit(1);
+        },
+        testing::ExitedWithCode(failed == Failed::No ? 0 : 2), "");
+  }
+}
+
 // A hook that ends the program itself (the window closing on an X server
 // that went away) runs once, and the hooks after it still run: the
 // recording is finished.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace vimba {
 namespace {
@@ -37,10 +38,9 @@ void Write(const OutputFile& file, const std::string& text) {
 // the file system has no unnamed files.
 class OutputFileTest : public testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { dir = test::MakeTempDir(); }
-  void TearDown() override { fs::remove_all(dir); }
   bool Unnamed() const { return GetParam(); }
-  std::string dir;
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
 };
 
 TEST_P(OutputFileTest, TheOldFileStaysUntilTheNewOneIsComplete) {
@@ -245,7 +245,8 @@ std::string HiddenFileName(const testing::TestParamInfo<bool>& unnamed) {
 INSTANTIATE_TEST_SUITE_P(HiddenFiles, OutputFileTest, testing::Values(true, false), HiddenFileName);
 
 TEST(OutputTarget, WhatCannotBeReplacedIsRefusedWithItsReason) {
-  std::string dir = test::MakeTempDir();
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
   mkfifo((dir + "/fifo").c_str(), 0644);
   fs::create_directory(dir + "/folder");
   std::ofstream(dir + "/file") << "x";
@@ -273,18 +274,17 @@ TEST(OutputTarget, WhatCannotBeReplacedIsRefusedWithItsReason) {
     EXPECT_FALSE(CheckOutputFile(c.path, error)) << c.path;
   }
   EXPECT_EQ(Entries(dir), (std::set<std::string>{"fifo", "folder", "file", "to-fifo", "loop"}));
-  fs::remove_all(dir);
 }
 
 TEST(OutputTarget, SameFileThroughAnyName) {
-  std::string dir = test::MakeTempDir();
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
   fs::create_directory(dir + "/sub");
   fs::create_symlink("sub/a.gif", dir + "/link.gif");
   EXPECT_TRUE(SameOutputTarget(dir + "/sub/a.gif", dir + "/sub/../sub/./a.gif"));
   EXPECT_TRUE(SameOutputTarget(dir + "/link.gif", dir + "/sub/a.gif"));  // the file need not exist
   EXPECT_FALSE(SameOutputTarget(dir + "/sub/a.gif", dir + "/sub/b.gif"));
   EXPECT_FALSE(SameOutputTarget(dir + "/link.gif", dir + "/sub/link.gif"));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/run_program.h"
 #include "platform/record/gif_recorder.h"
 #include "platform/record/recording_formats.h"
+#include "support/temp_dir.h"
 
 namespace vimba {
 namespace {
@@ -81,7 +82,8 @@ TEST(Recorder, VideosShowEachPixelAsASharpBlockInTheirKindsCodec) {
   };
   const Kind kinds[] = {
       {"v.mp4", "ftyp", "h264"}, {"v.mkv", "matroska", "h264"}, {"v.WEBM", "webm", "vp9"}};
-  std::string dir = test::MakeTempDir();
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
     std::string file = dir + "/" + kind.name, error;
@@ -124,13 +126,13 @@ TEST(Recorder, VideosShowEachPixelAsASharpBlockInTheirKindsCodec) {
       EXPECT_LE(ring, 24) << "around the dot at " << d.x << ", " << d.y;
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 // Pictures that stress the compressor: all one index (long codes), noise
 // (the dictionary fills and is cleared many times), and a mix.
 TEST(Recorder, GifFramesDecodeToTheColoursShown) {
-  std::string dir = test::MakeTempDir();
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
   std::mt19937 random(7);
   std::vector<std::vector<std::uint8_t>> screens(3, std::vector<std::uint8_t>(640 * 480, 0));
   for (auto& p : screens[1]) p = static_cast<std::uint8_t>(random());
@@ -161,7 +163,6 @@ TEST(Recorder, GifFramesDecodeToTheColoursShown) {
   // 64 colours that differ from the first screen's, and transparency.
   EXPECT_EQ(gif.frames[0].colours.size(), 2u);
   EXPECT_EQ(gif.frames[1].colours.size(), 64u);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Recorder, UnknownKindsAndUncreatableFilesAreRefused) {

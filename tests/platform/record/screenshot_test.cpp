@@ -10,12 +10,14 @@
 
 #include "support/png_reader.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace vimba {
 namespace {
 
 TEST(Screenshot, IndexedPngHoldsIndicesPaletteAndTexts) {
-  std::string dir = test::MakeTempDir();
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
   std::vector<std::uint8_t> indices(640 * 480);
   for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>(i * 7);
   std::vector<std::uint8_t> registers(768);
@@ -38,7 +40,6 @@ TEST(Screenshot, IndexedPngHoldsIndicesPaletteAndTexts) {
   EXPECT_EQ(r.texts["Frame"], "300");
   // Only the image is left: no temporary file beside it.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

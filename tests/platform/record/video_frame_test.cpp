@@ -16,6 +16,7 @@
 #include "platform/graph/colours.h"
 #include "platform/record/video_recorder.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace vimba {
 namespace {
@@ -58,7 +59,8 @@ TEST(VideoFrame, EachPixelIsATwoByTwoBlock) {
 TEST(VideoFrame, TheSameBytesAsFfmpegsConversion) {
   if (!VideoEncoderInstalled()) GTEST_SKIP() << "ffmpeg is not installed";
   constexpr int kWidth = 64, kHeight = 48, kFrames = 8;
-  const std::string dir = test::MakeTempDir();
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
   std::mt19937 random(7);
   std::string pal8, ours;
   for (int n = 0; n < kFrames; ++n) {
@@ -83,7 +85,6 @@ TEST(VideoFrame, TheSameBytesAsFfmpegsConversion) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   EXPECT_TRUE(test::ReadWholeFile(dir + "/out.yuv") == ours);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -22,6 +23,7 @@
 #include "platform/services/keyboard.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace vimba {
 namespace {
@@ -31,7 +33,6 @@ const std::size_t kFrameBytes = DoubledYuvBytes(640, 480);  // each pixel double
 class VideoQueue : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = test::MakeTempDir();
     const char* path = std::getenv("PATH");
     oldPath_ = path ? path : "";
     std::filesystem::create_directory(dir_ + "/bin");
@@ -41,7 +42,6 @@ class VideoQueue : public testing::Test {
   void TearDown() override {
     std::signal(SIGPIPE, oldPipe_);
     setenv("PATH", oldPath_.c_str(), 1);
-    std::filesystem::remove_all(dir_);
   }
 
   // The stand-in encoder: waits (at most 20 s) for the file "go", says it
@@ -78,7 +78,8 @@ class VideoQueue : public testing::Test {
     }
   }
 
-  std::string dir_;
+  const test::TempDir temp_;
+  const std::string& dir_ = temp_.path();
   std::string oldPath_;
   void (*oldPipe_)(int) = nullptr;
 };

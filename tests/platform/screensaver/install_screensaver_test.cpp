@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace vimba {
 namespace {
@@ -40,7 +41,8 @@ struct Outcome {
 // Runs the install on a home of its own (holding kPrefs when `withFile`);
 // the other program saves the file on each of the first `changes` rounds.
 Outcome Install(bool withFile, int changes) {
-  std::string home = test::MakeTempDir();
+  const test::TempDir temp;
+  const std::string& home = temp.path();
   std::string path = home + "/.xscreensaver";
   if (withFile) std::ofstream(path) << kPrefs;
   Outcome o;
@@ -55,7 +57,6 @@ Outcome Install(bool withFile, int changes) {
   o.err = testing::internal::GetCapturedStderr();
   o.file = test::ReadWholeFile(path);
   EXPECT_EQ(std::distance(fs::directory_iterator(home), fs::directory_iterator()), 1) << "a stray file";
-  fs::remove_all(home);
   return o;
 }
 

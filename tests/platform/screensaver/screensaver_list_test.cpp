@@ -14,6 +14,7 @@
 
 #include "platform/screensaver/install_screensaver.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace vimba {
 namespace {
@@ -221,7 +222,8 @@ TEST(ScreensaverList, AHackOfTheSameNameIsNotAddedAgain) {
 // "vimba --root" only where the daemon, looking in its hack folder and then
 // PATH, would find this very program under that name.
 TEST(ScreensaverList, TheCommandNamesThisProgram) {
-  std::string dir = test::MakeTempDir();
+  const test::TempDir temp;
+  const std::string& dir = temp.path();
   for (const char* sub : {"/bin", "/hacks", "/other", "/empty", "/with space"}) fs::create_directory(dir + sub);
   std::string self = dir + "/bin/vimba";
   std::ofstream(self) << "#!/bin/sh\n";
@@ -243,7 +245,6 @@ TEST(ScreensaverList, TheCommandNamesThisProgram) {
   EXPECT_FALSE(spaced.plainName);
   EXPECT_EQ(ChooseHackCommand("/it's/vimba", {}).command, "'/it'\\''s/vimba' --root");
   EXPECT_EQ(ChooseHackCommand("/a\nb/vimba", {}).command, "");
-  fs::remove_all(dir);
 }
 
 }  // namespace
