@@ -152,9 +152,11 @@ constexpr std::uint32_t kForeignGrey = 0x808080;
 // A window grown past the screen takes no more memory than one picture of
 // the largest side drawn (4096 x 4096 pixels of 4 bytes); drawn whole, a
 // 32767 x 32767 window takes 4 GB. ThreadSanitizer keeps shadow memory
-// beside every byte the program touches, several times as much again.
+// beside every byte the program touches, several times as much again, and
+// AddressSanitizer keeps the buffers freed at each change of size in its
+// quarantine (up to 256 MB) before it gives them back.
 constexpr long kScreenFrameKilobytes = 4096L * 4096 * 4 / 1024;
-#if defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 constexpr long kMemoryFactor = 8;
 #else
 constexpr long kMemoryFactor = 1;
