@@ -438,11 +438,17 @@ class HeldFrame : public WindowE2E {
     // Resized while held: whole scale 1, centred, black borders.
     ASSERT_EQ(test::RunTool({"xdotool", "windowsize", std::to_string(window), "1000", "560"}).status, 0);
     // Looked at once drawn at the new size: nothing lit outside the
-    // picture's new place, where the larger picture was.
+    // picture's new place, where the larger picture was, and the same
+    // pixels as a look a moment before (the held picture does not change
+    // once it is drawn whole).
     Capture resized;
     test::WaitFor([&] {
-      resized = test::CaptureWindow(window);
-      return resized.width == 1000 && resized.height == 560 && LitOutside(resized, {180, 40, 640, 480}) == 0;
+      Capture now = test::CaptureWindow(window);
+      const bool settled = now.width == 1000 && now.height == 560 &&
+                           LitOutside(now, {180, 40, 640, 480}) == 0 && now.pixels == resized.pixels;
+      resized = std::move(now);
+      if (!settled) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      return settled;
     });
     ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));  // x ends the hold and is swallowed
     ExpectCreditsAndStatus0(demo, window, "after the hold");
