@@ -24,6 +24,7 @@
 
 // Xlib last: its macros (None, Status, Bool) would shadow names above.
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 namespace vimba {
 
@@ -206,7 +207,30 @@ void StartWatchdog() { StartWorkerThread(WatchForStalls).detach(); }
 
 }  // namespace
 
+namespace {
+
+// Xlib's own handler of a request the server refused: a message, then
+// exit(1) from inside Xlib.
+XErrorHandler xlibErrorHandler = nullptr;
+
+// A message sent to a window that is already gone is no fault of the run.
+// SDL wakes its own wait for events with a message to its window sent on a
+// second connection of its own, and the server may take that message after
+// the first connection destroyed the window: no order holds between two
+// connections. The refusal then comes as SDL closes that connection, and
+// Xlib's handler would end a run that ended well with status 1. Every other
+// refusal goes to Xlib's handler as before (SDL's own handler, installed
+// after this one, passes it on to it).
+extern "C" int OnXRequestRefused(::Display* connection, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return xlibErrorHandler ? xlibErrorHandler(connection, error) : 0;
+}
+
+}  // namespace
+
 void GuardXConnections() {
+  static std::once_flag handlerSet;
+  std::call_once(handlerSet, [] { xlibErrorHandler = XSetErrorHandler(OnXRequestRefused); });
   programThread = gettid();
   clockid_t clock{};
   if (pthread_getcpuclockid(pthread_self(), &clock) == 0) {

@@ -31,6 +31,7 @@
 #include <thread>
 
 #include "e2e/window/desktop.h"
+#include "platform/window/x_connection.h"
 #include "support/background_run.h"
 #include "support/gif_reader.h"
 #include "support/png_reader.h"
@@ -627,6 +628,37 @@ std::string RowName(const testing::TestParamInfo<HostileRow>& info) {
 void PrintTo(const HostileRow& row, std::ostream* os) { *os << row.name; }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostileX, testing::ValuesIn(kRows), RowName);
+
+// A message to a window already gone (as SDL's wake-up of its own event wait
+// may reach the server after the window was destroyed, on a second
+// connection) is refused by the server; the program goes on, where Xlib's
+// own handler would end it with status 1. Any other refusal still ends it
+// as Xlib does.
+TEST(XRefusals, AMessageToAWindowAlreadyGoneEndsNothing) {
+  test::PrivateDesktop desktop(320, 240);
+  if (!desktop.available()) GTEST_SKIP() << "Xvfb is not installed";
+  auto refused = [](bool guarded, bool message) {
+    if (guarded) GuardXConnections();
+    ::Display* x = XOpenDisplay(nullptr);
+    if (x == nullptr) std::_Exit(3);
+    const Window gone = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(x, gone);
+    if (message) {
+      XEvent event{};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = gone;
+      event.xclient.format = 32;
+      XSendEvent(x, gone, False, NoEventMask, &event);
+    } else {
+      XMapWindow(x, gone);
+    }
+    XSync(x, False);
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(refused(true, true), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(refused(false, true), testing::ExitedWithCode(1), "BadWindow");
+  EXPECT_EXIT(refused(true, false), testing::ExitedWithCode(1), "BadWindow");
+}
 
 }  // namespace
 }  // namespace vimba

@@ -790,7 +790,16 @@ void SaveAndCaptureTheNotice(const std::string& dir, Demo& demo, unsigned long w
       title = test::WindowTitle(window);
       return title.rfind(held + " - saved ", 0) == 0 && title != previous;
     })) << title << "; " << demo.Err();
+    // The screen says it once it is drawn again after the title: looked at
+    // once two looks a moment apart see the same pixels.
     capture = test::CaptureWindow(window);
+    for (int look = 0; look < 20; ++look) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      Capture again = test::CaptureWindow(window);
+      const bool same = again.pixels == capture.pixels;
+      capture = std::move(again);
+      if (same) break;
+    }
     previous = title;
     if (test::WindowTitle(window) != title) continue;  // the notice went meanwhile
     notice = title.substr(held.size() + 3);
