@@ -35,6 +35,8 @@ WaitEnd WaitForRoom(PeerQueue queue) {
     const bool keys = ServeKeySource();
     const bool interrupt = InterruptPending();
     queue.lock.lock();
+    // The peer may have taken a frame meanwhile.
+    if (queue.waiting() < queue.room.Frames()) return WaitEnd::Room;
     // The program goes on to read the key (or act on the interrupt: that
     // ends the animation or the program) at its next poll; within the
     // room's most, which bounds the frames a flood of keys lets in. Beyond

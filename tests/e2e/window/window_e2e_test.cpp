@@ -57,6 +57,21 @@ long LitOutside(const Capture& c, test::ScreenArea place) {
 // The program in the background in its own directory (with the driver file).
 using Demo = test::BackgroundRun;
 
+// The window once it is drawn whole: the same pixels in two looks a moment
+// apart (a held picture does not change, and the screen's words are drawn
+// just after the title has them).
+Capture SettledCapture(unsigned long window) {
+  Capture capture = test::CaptureWindow(window);
+  for (int look = 0; look < 40; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Capture again = test::CaptureWindow(window);
+    const bool same = again.width > 0 && again.pixels == capture.pixels;
+    capture = std::move(again);
+    if (same) break;
+  }
+  return capture;
+}
+
 // Holds the running animation with Pause, captures the window, then saves
 // the held frame with F12 and waits for that screenshot in `dir` (any earlier
 // one there is removed first).
@@ -69,7 +84,7 @@ void HoldAndSaveIn(const std::string& dir, Demo& demo, unsigned long window, Cap
   // Held once the title says so: the frame it holds was shown before.
   ASSERT_TRUE(test::WaitFor([&] { return test::WindowTitle(window).ends_with(" - paused"); }))
       << test::WindowTitle(window);
-  capture = test::CaptureWindow(window);
+  capture = SettledCapture(window);
   ASSERT_TRUE(test::SendKeys(window, {"F12"}));
   ASSERT_TRUE(test::WaitFor([&] {
     for (const auto& e : fs::directory_iterator(dir)) {
@@ -790,16 +805,7 @@ void SaveAndCaptureTheNotice(const std::string& dir, Demo& demo, unsigned long w
       title = test::WindowTitle(window);
       return title.rfind(held + " - saved ", 0) == 0 && title != previous;
     })) << title << "; " << demo.Err();
-    // The screen says it once it is drawn again after the title: looked at
-    // once two looks a moment apart see the same pixels.
-    capture = test::CaptureWindow(window);
-    for (int look = 0; look < 20; ++look) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      Capture again = test::CaptureWindow(window);
-      const bool same = again.pixels == capture.pixels;
-      capture = std::move(again);
-      if (same) break;
-    }
+    capture = SettledCapture(window);
     previous = title;
     if (test::WindowTitle(window) != title) continue;  // the notice went meanwhile
     notice = title.substr(held.size() + 3);
@@ -892,12 +898,12 @@ TEST_F(WindowOnALaptopScreen, FullscreenSaysBesideThePictureWhatTheTitleSays) {
   const std::string held = "vimba - seed 37 - \u25CF REC - paused";
   ASSERT_TRUE(test::SendKeys(window, {"Pause"}));
   ASSERT_TRUE(test::WaitFor([&] { return test::WindowTitle(window) == held; })) << test::WindowTitle(window);
-  const Capture paused = test::CaptureWindow(window);
+  const Capture paused = SettledCapture(window);
   Capture noticed;
   std::string notice, shot;
   ASSERT_NO_FATAL_FAILURE(SaveAndCaptureTheNotice(dir, demo, window, held, noticed, notice, shot));
   ASSERT_TRUE(test::WaitFor([&] { return test::WindowTitle(window) == held; })) << "the notice did not go";
-  const Capture after = test::CaptureWindow(window);
+  const Capture after = SettledCapture(window);
   ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));
   ExpectCreditsAndStatus0(demo, window, "q");
 
