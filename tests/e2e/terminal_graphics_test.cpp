@@ -162,9 +162,17 @@ std::uint32_t ThroughPercent(const png_color& c) {
   return channel(c.red) << 16 | channel(c.green) << 8 | channel(c.blue);
 }
 
+// Where a comparison found its differences: the offset of the capture's
+// lit box from the expected one's, and the box of the differing pixels in
+// the expected picture.
+struct DifferenceBox {
+  int dx = 0, dy = 0;
+  int left = 0, top = 0, right = -1, bottom = -1;
+};
+
 // Pixels of `expected` that differ in the capture by more than `tolerance`
 // per component, with the pictures' lit boxes aligned.
-long Mismatches(Rgb expected, const Capture& capture, int tolerance) {
+long Mismatches(Rgb expected, const Capture& capture, int tolerance, DifferenceBox* where = nullptr) {
   Rgb shown{capture.width, capture.height, capture.pixels};
   if (shown.pixels.empty()) return -1;
   const std::uint32_t margin = shown.pixels[0] & 0xFFFFFF;  // the window's corner
@@ -176,6 +184,7 @@ long Mismatches(Rgb expected, const Capture& capture, int tolerance) {
   if (expected.right < 0 || shown.right < 0) return -1;
   int dx = shown.left - expected.left, dy = shown.top - expected.top;
   if (dx < 0 || dy < 0 || dx + expected.width > shown.width || dy + expected.height > shown.height) return -1;
+  DifferenceBox box{dx, dy, expected.width, expected.height, -1, -1};
   long bad = 0;
   for (int y = 0; y < expected.height; ++y) {
     for (int x = 0; x < expected.width; ++x) {
@@ -185,12 +194,30 @@ long Mismatches(Rgb expected, const Capture& capture, int tolerance) {
         int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
         if (std::abs(d) > tolerance) {
           ++bad;
+          box.left = std::min(box.left, x);
+          box.right = std::max(box.right, x);
+          box.top = std::min(box.top, y);
+          box.bottom = std::max(box.bottom, y);
           break;
         }
       }
     }
   }
+  if (where != nullptr) *where = box;
   return bad;
+}
+
+// A picture as a binary PPM, for a person to look at after a failure.
+void SavePpm(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return;
+  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+  for (std::uint32_t p : pixels) {
+    const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                  static_cast<unsigned char>(p)};
+    std::fwrite(rgb, 1, 3, f);
+  }
+  std::fclose(f);
 }
 
 class TerminalGraphics : public testing::Test {
@@ -281,18 +308,39 @@ class TerminalGraphics : public testing::Test {
     const int latest = static_cast<int>(seconds * kFps) + 5;
     std::optional<int> frame;
     long best = -1;
+    int bestFrame = 0;
+    DifferenceBox bestBox;
+    Rgb bestExpected;
     for (int n = latest; n >= 1 && !frame; --n) {
       const std::string path = dir_ + "/frame.png";
       test::RunResult r = test::RunVimba({.args = {"--display", "none", "--seed", std::to_string(kSeed), "--frames",
                                                    std::to_string(n), "--screenshot", path},
                                           .inputIsPipe = false});
       ASSERT_EQ(r.status, 0);
-      long bad = Mismatches(asShown(path), capture, tolerance);
+      Rgb expected = asShown(path);
+      DifferenceBox box;
+      long bad = Mismatches(expected, capture, tolerance, &box);
       if (bad == 0) frame = n;
-      if (bad >= 0 && (best < 0 || bad < best)) best = bad;
+      if (bad >= 0 && (best < 0 || bad < best)) {
+        best = bad;
+        bestFrame = n;
+        bestBox = box;
+        bestExpected = std::move(expected);
+      }
+    }
+    if (!frame) {
+      // The two pictures stay in the build's test folder for a person to
+      // compare.
+      const std::string kept = std::string(VIMBA_BUILD_DIR) + "/Testing/Temporary/" + title;
+      SavePpm(kept + "-shown.ppm", capture.width, capture.height, capture.pixels);
+      if (best >= 0) SavePpm(kept + "-expected.ppm", bestExpected.width, bestExpected.height, bestExpected.pixels);
     }
     ASSERT_TRUE(frame) << "the terminal shows none of frames 1.." << latest << " (fewest differing pixels: " << best
-                       << ")";
+                       << ", frame " << bestFrame << ", at x " << bestBox.left << ".." << bestBox.right << ", y "
+                       << bestBox.top << ".." << bestBox.bottom << " of " << bestExpected.width << "x"
+                       << bestExpected.height << ", offset " << bestBox.dx << "," << bestBox.dy << " in "
+                       << capture.width << "x" << capture.height << "; pictures in Testing/Temporary/" << title
+                       << "-*.ppm)";
 
     ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir_ + "/status"); }, std::chrono::seconds(15)));
