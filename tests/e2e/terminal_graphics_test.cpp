@@ -207,19 +207,6 @@ long Mismatches(Rgb expected, const Capture& capture, int tolerance, DifferenceB
   return bad;
 }
 
-// A picture as a binary PPM, for a person to look at after a failure.
-void SavePpm(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
-  for (std::uint32_t p : pixels) {
-    const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-                                  static_cast<unsigned char>(p)};
-    std::fwrite(rgb, 1, 3, f);
-  }
-  std::fclose(f);
-}
-
 class TerminalGraphics : public testing::Test {
  protected:
   void RequireTools(const std::string& terminal, int width, int height) {
@@ -332,8 +319,8 @@ class TerminalGraphics : public testing::Test {
       // The two pictures stay in the build's test folder for a person to
       // compare.
       const std::string kept = std::string(VIMBA_BUILD_DIR) + "/Testing/Temporary/" + title;
-      SavePpm(kept + "-shown.ppm", capture.width, capture.height, capture.pixels);
-      if (best >= 0) SavePpm(kept + "-expected.ppm", bestExpected.width, bestExpected.height, bestExpected.pixels);
+      test::SaveCapture(capture, kept + "-shown.ppm");
+      if (best >= 0) test::SaveCapture({bestExpected.width, bestExpected.height, bestExpected.pixels}, kept + "-expected.ppm");
     }
     ASSERT_TRUE(frame) << "the terminal shows none of frames 1.." << latest << " (fewest differing pixels: " << best
                        << ", frame " << bestFrame << ", at x " << bestBox.left << ".." << bestBox.right << ", y "

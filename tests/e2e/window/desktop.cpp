@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -354,6 +355,14 @@ std::uint32_t Channel8(std::uint32_t pixel, std::uint32_t mask) {
 }
 
 }  // namespace
+
+void SaveCapture(const Capture& picture, const std::string& path) {
+  std::ofstream ppm(path, std::ios::binary);
+  ppm << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";
+  for (std::uint32_t p : picture.pixels) {
+    ppm.put(static_cast<char>(p >> 16)).put(static_cast<char>(p >> 8)).put(static_cast<char>(p));
+  }
+}
 
 Capture ParseXwd(const std::string& b) {
   if (b.size() < 100) return {};

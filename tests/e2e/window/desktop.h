@@ -106,6 +106,9 @@ struct Capture {
 };
 Capture CaptureWindow(unsigned long window);
 
+// A capture as a binary PPM, for a person to look at after a failure.
+void SaveCapture(const Capture& picture, const std::string& path);
+
 // The icon the window gives the window manager (_NET_WM_ICON), its first
 // size, with pixels as 0xAARRGGBB; empty when it has none.
 Capture WindowIcon(unsigned long window);

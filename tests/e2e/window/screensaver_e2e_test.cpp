@@ -667,13 +667,7 @@ TEST(ScreensaverDaemonE2E, InstalledHackIsListedAndTheDaemonRunsIt) {
     LitCount n = CountLit(screen, {0, 32, 1280, 960});
     EXPECT_GT(n.inside, 500);
     EXPECT_EQ(n.outside, 0);
-    if (const char* keep = std::getenv("VIMBA_KEEP_CAPTURE")) {
-      std::ofstream ppm(keep, std::ios::binary);
-      ppm << "P6\n1280 1024\n255\n";
-      for (std::uint32_t p : screen.pixels) {
-        ppm.put(static_cast<char>(p >> 16)).put(static_cast<char>(p >> 8)).put(static_cast<char>(p));
-      }
-    }
+    if (const char* keep = std::getenv("VIMBA_KEEP_CAPTURE")) test::SaveCapture(screen, keep);
 
     ASSERT_EQ(test::RunTool({"xscreensaver-command", "-deactivate"}).status, 0);
     // The daemon stops its hack with SIGTERM; one that outlived it would stay.
