@@ -62,16 +62,15 @@ runuser -u nobody -- env -i HOME="$home" XDG_CONFIG_HOME="$home/.config" GSETTIN
   mate-screensaver-preferences >"$work/prefs.log" 2>&1 &
 prefs=$!
 
-hack=""
-for _ in $(seq 600); do
+# The preview's window: the hack's XSCREENSAVER_WINDOW, empty until a
+# preview runs. The dialog may start its preview again (a new process and a
+# new window), so it is asked for at every look.
+preview_window() {
+  local hack
   hack=$(hacks | head -n 1)
-  [[ -n $hack ]] && break
-  kill -0 "$prefs" 2>/dev/null || fail "the preferences ended: $(cat "$work/prefs.log")"
-  sleep 0.1
-done
-[[ -n $hack ]] || fail "no vimba preview started within 60 s: $(cat "$work/prefs.log")"
-window=$(tr '\0' '\n' <"/proc/$hack/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
-[[ -n $window ]] || fail "the vimba preview has no XSCREENSAVER_WINDOW"
+  [[ -n $hack ]] || return 1
+  tr '\0' '\n' 2>/dev/null <"/proc/$hack/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p'
+}
 
 # An XWD dump (xwd's output, 24-bit colour) on standard input, read by the
 # Python lines after this one: its width, height and pixels as RGB rows.
@@ -109,16 +108,29 @@ for y, row in enumerate(rows):
                 outside += 1
 print(width, height, inside, outside, hashlib.sha1(b"".join(rows)).hexdigest()[:12])'
 }
-# The demo's first frames have few points: wait until the picture has some.
-first=""
-for _ in $(seq 300); do
-  first=$(lit) || fail "cannot capture window $window"
-  read -r _ _ count _ _ <<<"$first"
-  ((count >= 500)) && break
-  sleep 0.1
-done
+# look SECONDS MINIMUM: the preview's window and its lit() line, once its
+# picture has MINIMUM lit pixels, within SECONDS. A capture fails while the
+# dialog has not yet mapped its preview area (a busy machine may take a
+# while to): it is tried again, as is a preview not yet started.
+look() {
+  local line count end=$((SECONDS + $1))
+  while ((SECONDS < end)); do
+    window=$(preview_window) && [[ -n $window ]] && line=$(lit 2>"$work/xwd.log") && {
+      read -r _ _ count _ _ <<<"$line"
+      ((count >= $2)) && { echo "$window $line"; return 0; }
+    }
+    kill -0 "$prefs" 2>/dev/null || fail "the preferences ended: $(cat "$work/prefs.log")"
+    sleep 0.1
+  done
+  [[ -n $(hacks) ]] || fail "no vimba preview started within $1 s: $(cat "$work/prefs.log")"
+  [[ -n $window ]] || fail "the vimba preview has no XSCREENSAVER_WINDOW"
+  fail "no capture of window $window with $2 lit pixels within $1 s: $(cat "$work/xwd.log")"
+}
+# The demo's first frames have few points: the first look waits until the
+# picture has some.
+first=$(look 60 500) || exit 1
 sleep 1
-second=$(lit) || fail "cannot capture window $window"
+second=$(look 10 0) || exit 1
 # The whole screen as a PNG.
 xwd -silent -root -display "$display" | python3 -c "$read_xwd"'
 import zlib
@@ -128,8 +140,8 @@ png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, heigh
 png += chunk(b"IDAT", zlib.compress(b"".join(b"\0" + row for row in rows))) + chunk(b"IEND", b"")
 open(sys.argv[1], "wb").write(png)' "$shot" || echo "mate_preview: no screenshot written" >&2
 
-read -r w h count1 border1 sum1 <<<"$first"
-read -r _ _ count2 border2 sum2 <<<"$second"
+read -r window w h count1 border1 sum1 <<<"$first"
+read -r _ _ _ count2 border2 sum2 <<<"$second"
 echo "preview window $window: ${w}x${h}, $count1 then $count2 lit pixels, $border1 and $border2 around the picture"
 ((count1 >= 500 && count2 >= 500)) || fail "the preview shows too little: $count1, $count2 lit pixels"
 ((border1 == 0 && border2 == 0)) || fail "the preview has $border1, $border2 lit pixels outside the picture's place"
