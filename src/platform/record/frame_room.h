@@ -57,7 +57,6 @@ class FrameRoom {
   std::size_t Limit() const;
   // True once the peer has shown its pace.
   bool PaceKnown() const { return paceKnown_; }
-  double FramesPerSecond() const { return pace_; }
   // True when the peer has frames to take and took nothing for 3 s.
   bool Stalled(std::int64_t nowNs) const;
 

@@ -37,9 +37,10 @@ namespace {
 constexpr int kRegisterBytes = 768;  // 256 triples of 6-bit DAC values
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-constexpr int kEncoderOutput = 3;
-constexpr int kPipeBytes = 1 << 20;  // the encoder's descriptor for the hidden file
+constexpr int kEncoderOutput = 3;   // the encoder's descriptor for the hidden file
+constexpr int kPipeBytes = 1 << 20;  // the size asked for the pipe of frames
 constexpr std::size_t kPixels = static_cast<std::size_t>(kWidth) * kHeight;
+constexpr const char* kLateError = "the video encoder did not finish in time";
 // The encoder takes frames unevenly (x264 works on several at once): frames
 // wait for it in a queue of about a second of its pace when a display keeps
 // its rate (record/frame_room.h). A headless run computes frames faster than
@@ -175,14 +176,16 @@ class VideoRecorder final : public Recorder {
     close(input_);  // the end of the encoder's input
     input_ = -1;
     if (fed != WaitEnd::Done) {
-      error = fed == WaitEnd::Stalled ? StalledError() : StoppedError();
+      error = fed == WaitEnd::Stalled ? StalledError()
+              : fed == WaitEnd::Late  ? std::string(kLateError)
+                                      : StoppedError();
       EndEncoder();
       DropFile();
       return false;
     }
     int status = 0;
     if (!WaitForEncoder(status)) {
-      error = "the video encoder did not finish in time";
+      error = kLateError;
       DropFile();
       return false;
     }
@@ -302,16 +305,22 @@ class VideoRecorder final : public Recorder {
   bool WaitForEncoder(int& status) {
     bool exited = false;
     while (pid_ > 0 && !exited) {
-      pid_t done = waitpid(pid_, &status, WNOHANG);
-      if (done == pid_ || (done < 0 && errno != EINTR)) {
-        exited = done == pid_;
+      // Not reaped yet: its process group stays its own until the kill of
+      // what it left in it.
+      siginfo_t info{};
+      const int seen = waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+      if (seen == 0 && info.si_pid == pid_) {
+        exited = true;
         break;
       }
+      if (seen != 0 && errno != EINTR) break;
       if (!grace_.Left()) break;
       Sleep10Ms();
     }
     if (exited) {
       kill(-pid_, SIGKILL);  // anything it left in its group
+      while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+      }
       pid_ = -1;
       return true;
     }
@@ -319,12 +328,18 @@ class VideoRecorder final : public Recorder {
     return false;
   }
 
-  // Kills the encoder's process group and reaps the encoder.
+  // Kills the encoder's process group and reaps the encoder. A killed
+  // encoder ends at once, but not while the kernel holds it in a disk wait
+  // (a dead disk or network mount): the run waits no more than 2 s for it,
+  // so that a signal is still heard; it ends with its wait.
   void EndEncoder() {
     if (pid_ <= 0) return;
     kill(-pid_, SIGKILL);
     int ignored = 0;
-    while (waitpid(pid_, &ignored, 0) < 0 && errno == EINTR) {
+    for (int look = 0; look < 200; ++look) {
+      const pid_t done = waitpid(pid_, &ignored, WNOHANG);
+      if (done == pid_ || (done < 0 && errno != EINTR)) break;
+      Sleep10Ms();
     }
     pid_ = -1;
   }
