@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -101,6 +102,8 @@ void RememberHidden(const std::string& name) {
   for (std::size_t i = 0; i < kHiddenSlots; ++i) {
     if (!hiddenInUse[i]) {
       std::memcpy(hiddenNames[i].data(), name.c_str(), name.size() + 1);
+      // The name is whole before a crash handler may see the slot in use.
+      std::atomic_signal_fence(std::memory_order_release);
       hiddenInUse[i] = 1;
       return;
     }
@@ -326,6 +329,14 @@ bool OutputFile::Commit(std::string& error) {
     });
     ok = !hidden_.empty();
   }
+  // Closed before it takes the final name: a file whose close fails
+  // replaces nothing.
+  const bool closed = close(fd_) == 0;
+  if (!closed && ok) {
+    error = std::strerror(errno);
+    ok = false;
+  }
+  fd_ = -1;
   if (ok && renameat(directory_, hidden_.c_str(), directory_, base.c_str()) != 0) {
     error = std::strerror(errno);
     ok = false;
@@ -334,11 +345,6 @@ bool OutputFile::Commit(std::string& error) {
     ForgetHidden(target_.directory + "/" + hidden_);
     hidden_.clear();
   }
-  if (close(fd_) != 0 && ok) {
-    error = std::strerror(errno);
-    ok = false;
-  }
-  fd_ = -1;
   Discard();
   return ok;
 }
