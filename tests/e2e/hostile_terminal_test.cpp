@@ -216,6 +216,21 @@ std::vector<Row> Rows() {
                   },
                   0, Drawn::Blocks, Left::Gif});
 
+  //    A terminal of 16 colour registers, sixel asked for: the pictures
+  //    use no more registers than it has, at a whole multiple too.
+  rows.push_back({"7 sixel asked of a terminal of 16 registers", kCellsAndPixels,
+                  {"--terminal-graphics", "sixel", "--scaling", "integer"},
+                  [](T& t) {
+                    t.WaitFor(T::kQuestion, 1);
+                    t.Type("\x1b[?62;4;22c");
+                    t.WaitFor(T::kQuestion, 2);
+                    t.Type("\x1b[?1;0;16S\x1b[?62;4;22c");
+                    EXPECT_TRUE(t.WaitFor(T::kSixel, 300, std::chrono::seconds(30)));
+                    t.Type("q");
+                    EXPECT_EQ(t.Count(T::kRegister16), 0) << "a register it does not have";
+                  },
+                  0, Drawn::Sixel, Left::Gif});
+
   //    The probe waits for the answer, not for a clock: a terminal on a
   //    slow link (or started on a busy machine) gets its pixels; one that
   //    answers nothing gets the blocks after the bound, and the quit key and

@@ -31,7 +31,8 @@ constexpr std::size_t kHeader = 1 + 4 + 4;
 constexpr std::string_view kMarkers[] = {
     HostileTerminal::kQuestion,  HostileTerminal::kSixel,     HostileTerminal::kKitty,
     HostileTerminal::kBlocks,    HostileTerminal::kCredits,
-    HostileTerminal::kAlternateOn, HostileTerminal::kAlternateOff, HostileTerminal::kPaused};
+    HostileTerminal::kAlternateOn, HostileTerminal::kAlternateOff, HostileTerminal::kPaused,
+    HostileTerminal::kRegister16};
 
 // The last bytes of the output kept for a marker cut in two: longer than
 // any marker.

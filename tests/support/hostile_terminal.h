@@ -37,6 +37,8 @@ class HostileTerminal {
   static constexpr std::string_view kAlternateOff = "\x1b[?1049l";
   // The sign while Pause holds, light grey on black in the 256 colours.
   static constexpr std::string_view kPaused = "\x1b[0;38;5;248;48;5;16mpaused";
+  // A sixel image's seventeenth colour register defined.
+  static constexpr std::string_view kRegister16 = "#16;2;";
 
   explicit HostileTerminal(winsize size);
   ~HostileTerminal();  // kills what still runs

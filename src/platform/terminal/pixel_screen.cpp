@@ -84,7 +84,9 @@ bool PixelScreen::Fit(int width, int height, const TerminalSize& size, Scaling s
   if (fitted_ && geometry_.sharp) {
     sharpScaler_.Prepare(width, height, geometry_.width, geometry_.height);
     rgb_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    sharpPixels_.resize(static_cast<std::size_t>(geometry_.width) * static_cast<std::size_t>(geometry_.height));
+  }
+  if (fitted_ && (geometry_.sharp || FewRegisters())) {
+    shownPixels_.resize(static_cast<std::size_t>(geometry_.width) * static_cast<std::size_t>(geometry_.height));
   }
   clearNext_ = true;
   return fitted_;
@@ -103,9 +105,14 @@ void PixelScreen::Frame(const Picture& picture) {
     BuildColourTable(picture.registers, colourTable_);
     ConvertFrame(picture.indices, picture.width, picture.height, colourTable_, rgb_.data(),
                  static_cast<std::size_t>(picture.width) * 4);
-    sharpScaler_.Scale(rgb_.data(), sharpPixels_.data(), static_cast<std::size_t>(geometry_.width) * 4);
+    sharpScaler_.Scale(rgb_.data(), shownPixels_.data(), static_cast<std::size_t>(geometry_.width) * 4);
   } else {
     ScalePicture(picture, geometry_, scaled_);
+    if (FewRegisters()) {
+      BuildColourTable(picture.registers, colourTable_);
+      ConvertFrame(scaled_.data(), geometry_.width, geometry_.height, colourTable_, shownPixels_.data(),
+                   static_cast<std::size_t>(geometry_.width) * 4);
+    }
   }
   pending_.clear();
   sent_ = 0;
@@ -117,12 +124,12 @@ void PixelScreen::Frame(const Picture& picture) {
   }
   AppendCursorTo(geometry_.top, geometry_.left, pending_);
   const int w = geometry_.width, h = geometry_.height;
-  if (kind_ == TerminalGraphics::Sixel && geometry_.sharp) {
-    sixel_.EncodeRgb(sharpPixels_.data(), w, h, sixelColours_, pending_);
+  if (kind_ == TerminalGraphics::Sixel && (geometry_.sharp || FewRegisters())) {
+    sixel_.EncodeRgb(shownPixels_.data(), w, h, sixelColours_, pending_);
   } else if (kind_ == TerminalGraphics::Sixel) {
     sixel_.Encode(scaled_.data(), w, h, picture.registers, pending_);
   } else if (geometry_.sharp) {
-    kitty_.EncodeRgb(sharpPixels_.data(), w, h, pending_);
+    kitty_.EncodeRgb(shownPixels_.data(), w, h, pending_);
   } else {
     kitty_.Encode(scaled_.data(), w, h, picture.registers, pending_);
   }

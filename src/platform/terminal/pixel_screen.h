@@ -73,6 +73,8 @@ class PixelScreen {
 
  private:
   bool Writing() const { return sent_ < pending_.size(); }
+  // A sixel terminal that said it has fewer colour registers than the 256.
+  bool FewRegisters() const { return kind_ == TerminalGraphics::Sixel && sixelColours_ < 256; }
   void Flush();
 
   TerminalGraphics kind_ = TerminalGraphics::Blocks;
@@ -85,10 +87,13 @@ class PixelScreen {
   bool behind_ = false;  // the last frame was skipped
   std::string clear_;
   std::vector<std::uint8_t> scaled_;
-  // Sharp: the frame in 32-bit colour, and scaled.
+  // Sharp: the frame in 32-bit colour, and scaled (rgb_, then
+  // shownPixels_). A sixel terminal of fewer registers than the 256 gets
+  // the scaled frame in 32-bit colour too (shownPixels_), its colours
+  // chosen within its registers.
   ColourTable colourTable_{};
   std::vector<std::uint32_t> rgb_;
-  std::vector<std::uint32_t> sharpPixels_;
+  std::vector<std::uint32_t> shownPixels_;
   SharpScaler sharpScaler_;
   SixelEncoder sixel_;
   KittyEncoder kitty_;
