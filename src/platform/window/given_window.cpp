@@ -88,6 +88,7 @@ class GivenWindow final : public Display {
   std::vector<std::uint8_t> converted_;  // the picture at its place in the visual's pixels
   std::size_t convertedPitch_ = 0;
   int areaW_ = 0, areaH_ = 0;
+  ScreenRect shownArea_{};  // the part of the window drawn (DrawnArea)
   int screenW_ = 0, screenH_ = 0;  // the screen the window is on
   ScreenRect place_{};
   bool sharp_ = false;                 // scaled sharp into the place
@@ -178,9 +179,9 @@ void GivenWindow::FollowSize(int areaW, int areaH) {
   if (areaW == areaW_ && areaH == areaH_ && image_) return;
   areaW_ = areaW;
   areaH_ = areaH;
-  const ScreenRect drawn = DrawnArea(areaW, areaH, screenW_, screenH_, kLargestSide);
-  const PicturePlace placed = PlacePicture(drawn.w, drawn.h, width_, height_, scaling_);
-  place_ = {drawn.x + placed.rect.x, drawn.y + placed.rect.y, placed.rect.w, placed.rect.h};
+  shownArea_ = DrawnArea(areaW, areaH, screenW_, screenH_, kLargestSide);
+  const PicturePlace placed = PlacePicture(shownArea_.w, shownArea_.h, width_, height_, scaling_);
+  place_ = {shownArea_.x + placed.rect.x, shownArea_.y + placed.rect.y, placed.rect.w, placed.rect.h};
   sharp_ = placed.sharp;
   if (sharp_) {
     rgb_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
@@ -215,15 +216,17 @@ void GivenWindow::PaintBorders() {
 
 // No title shows here: while the run records, the window says so
 // (present/status_overlay.h), beside the picture or for a while in its
-// corner. Words that leave a bar leave it black.
+// corner, within the part of the window drawn. Words that leave a bar leave
+// it black.
 void GivenWindow::UpdateStatus() {
   const StatusImage before = status_.image();
   WindowStatus status;
   status.recording = RecordingInProgress();
-  if (!status_.Update(status, areaW_, areaH_, place_, NowNs())) return;
+  const ScreenRect place{place_.x - shownArea_.x, place_.y - shownArea_.y, place_.w, place_.h};
+  if (!status_.Update(status, shownArea_.w, shownArea_.h, place, NowNs())) return;
   if (before.rect.w > 0 && !before.overPicture && Live()) {
-    XFillRectangle(x_, window_, gc_, before.rect.x, before.rect.y, static_cast<unsigned>(before.rect.w),
-                   static_cast<unsigned>(before.rect.h));
+    XFillRectangle(x_, window_, gc_, shownArea_.x + before.rect.x, shownArea_.y + before.rect.y,
+                   static_cast<unsigned>(before.rect.w), static_cast<unsigned>(before.rect.h));
   }
 }
 
@@ -247,8 +250,8 @@ void GivenWindow::PutStatus() {
                                static_cast<unsigned>(status.rect.w), static_cast<unsigned>(status.rect.h), 32,
                                static_cast<int>(pitch));
   if (!image) return;
-  XPutImage(x_, window_, gc_, image, 0, 0, status.rect.x, status.rect.y, static_cast<unsigned>(status.rect.w),
-            static_cast<unsigned>(status.rect.h));
+  XPutImage(x_, window_, gc_, image, 0, 0, shownArea_.x + status.rect.x, shownArea_.y + status.rect.y,
+            static_cast<unsigned>(status.rect.w), static_cast<unsigned>(status.rect.h));
   image->data = nullptr;  // the pixels belong to the overlay
   XDestroyImage(image);
 }

@@ -31,8 +31,10 @@
 #include <thread>
 
 #include "e2e/window/desktop.h"
+#include "platform/present/status_overlay.h"
 #include "platform/window/x_connection.h"
 #include "support/background_run.h"
+#include "support/fake_encoders.h"
 #include "support/gif_reader.h"
 #include "support/png_reader.h"
 #include "support/run_program.h"
@@ -442,7 +444,7 @@ class HostileX : public testing::TestWithParam<HostileRow> {
         1280, 1024, test::PrivateDesktop::Access::OwnUser,
         test::ServerOffers{.depth = GetParam().depth, .sharedMemory = !OverALink(GetParam().peer)});
     if (!desktop->available()) GTEST_SKIP() << "Xvfb is not installed";
-    if (std::string(GetParam().kind) == "mp4" && test::RunTool({"sh", "-c", "command -v ffmpeg"}).status != 0) {
+    if (std::string(GetParam().kind) == "mp4" && test::RealEncoder().empty()) {
       GTEST_SKIP() << "ffmpeg is not installed";
     }
     fs::copy_file(std::string(VIMBA_BUILD_DIR) + "/SVGA256.BGI", dir + "/SVGA256.BGI");
@@ -551,12 +553,17 @@ TEST_P(HostileX, EndsCleanlyAndKeepsTheRecording) {
       ASSERT_TRUE(GrowCentred(drawnOn, row.side));
       // The picture (or the text screen) fits the 1280 x 1024 screen, centred
       // in the window (so in the screen), and any grey the window had is
-      // painted over.
+      // painted over. A given window says REC in the screen's bar above the
+      // picture: those lit pixels are the words'.
+      const StatusImage rec = DrawStatus({true, false, ""}, 1280, 1024, {0, 32, 1280, 960});
       Lit lit;
       bool shown = test::WaitFor(
           [&] {
             test::Capture screen = test::CaptureWindow(TheRootWindow());
             lit = CountLit(screen, 0, 32, 1280, 960);
+            if (row.where == Where::WindowId) {
+              lit.outside -= CountLit(screen, rec.rect.x, rec.rect.y, rec.rect.w, rec.rect.h).inside;
+            }
             return screen.width == 1280 && lit.inside > 100 && lit.outside == 0 &&
                    std::find(screen.pixels.begin(), screen.pixels.end(), kForeignGrey) == screen.pixels.end();
           },

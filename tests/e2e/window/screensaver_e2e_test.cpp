@@ -76,17 +76,15 @@ bool NoGrey(const Capture& c) {
 constexpr int kPatienceMs = 30000;
 constexpr std::chrono::milliseconds kPatience{kPatienceMs};
 
-bool OnPath(const std::string& tool) {
-  return test::RunTool({"sh", "-c", "command -v " + tool}).status == 0;
-}
+using test::OnPath;
 
 // A plain top-level window of another client, as a settings dialog's preview.
 class ForeignWindow {
  public:
-  ForeignWindow(int w, int h) : x_(XOpenDisplay(nullptr)) {
+  ForeignWindow(int w, int h, int x = 0, int y = 0) : x_(XOpenDisplay(nullptr)) {
     if (!x_) return;
     // A grey background: the demo's black border must paint over it.
-    window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, static_cast<unsigned>(w),
+    window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), x, y, static_cast<unsigned>(w),
                                   static_cast<unsigned>(h), 0, 0, kForeignGrey);
     XMapWindow(x_, window_);
     XSync(x_, False);
@@ -96,6 +94,7 @@ class ForeignWindow {
     if (window_) XDestroyWindow(x_, window_);
     XCloseDisplay(x_);
   }
+  unsigned long root() const { return x_ ? DefaultRootWindow(x_) : 0; }
   ForeignWindow(const ForeignWindow&) = delete;
   ForeignWindow& operator=(const ForeignWindow&) = delete;
   unsigned long id() const { return window_; }
@@ -309,15 +308,23 @@ TEST_F(WindowIdE2E, ARecordingSaysSoBesideThePictureOrBrieflyInItsCorner) {
       }
     };
     paint(scaled, c.place.x, c.place.y, c.place.w, c.place.h);
+    const std::vector<std::uint32_t> withoutWords = expected;
     const StatusImage rec = DrawStatus({true, false, ""}, c.w, c.h, {c.place.x, c.place.y, c.place.w, c.place.h});
     ASSERT_GT(rec.rect.w, 0);
     if (c.words) paint(rec.pixels, rec.rect.x, rec.rect.y, rec.rect.w, rec.rect.h);
-    long wrong = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) wrong += shown.pixels[i] != expected[i];
+    auto wrong = [&](const std::vector<std::uint32_t>& want) {
+      long n = 0;
+      for (std::size_t i = 0; i < want.size(); ++i) n += shown.pixels[i] != want[i];
+      return n;
+    };
+    // Words in the corner show for a while only: a run that took longer
+    // (a busy machine) may end with them gone, and then shows the picture
+    // alone, exactly.
     if (c.words && rec.overPicture && took >= std::chrono::milliseconds(kStatusInCornerNs / 1000000)) {
-      std::cout << "the run took longer than the corner shows its words: not checked\n";
+      EXPECT_TRUE(wrong(expected) == 0 || wrong(withoutWords) == 0)
+          << wrong(expected) << " pixels differ with the words, " << wrong(withoutWords) << " without";
     } else {
-      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(wrong(expected), 0);
     }
     test::ReadGif recording = test::ReadGifFile(gif);
     ASSERT_TRUE(recording.ok);
@@ -325,6 +332,31 @@ TEST_F(WindowIdE2E, ARecordingSaysSoBesideThePictureOrBrieflyInItsCorner) {
     for (std::uint8_t index : png.indices) picture.push_back(colours[index]);
     EXPECT_TRUE(recording.frames.back().shown == picture) << "the recording's last frame is not the screenshot";
   }
+}
+
+// A window three times the screen's size each way, centred on it (another
+// client made it so): the picture fills the part the screen shows (1280 x
+// 1024: 1280 x 960 with a bar above and below), and the words are in that
+// part's bar, where a person sees them.
+TEST_F(WindowIdE2E, ARecordingSaysSoWithinTheScreenOfAWindowLargerThanIt) {
+  ForeignWindow window(3840, 3072, -1280, -1024);
+  const std::string gif = dir + "/rec.gif";
+  Demo demo(dir, {"--window-id", std::to_string(window.id()), "--seed", "32", "--frames", "45", "--record", gif});
+  ASSERT_EQ(demo.Wait(kPatienceMs), 0) << demo.Err();
+  const Capture screen = test::CaptureWindow(window.root());
+  ASSERT_EQ(screen.width, 1280);
+  ASSERT_EQ(screen.height, 1024);
+  const StatusImage rec = DrawStatus({true, false, ""}, 1280, 1024, {0, 32, 1280, 960});
+  ASSERT_GT(rec.rect.w, 0);
+  ASSERT_FALSE(rec.overPicture);
+  long wrong = 0;
+  for (int y = 0; y < rec.rect.h; ++y) {
+    for (int x = 0; x < rec.rect.w; ++x) {
+      const std::uint32_t want = rec.pixels[static_cast<std::size_t>(y * rec.rect.w + x)] & 0xFFFFFF;
+      wrong += screen.pixels[static_cast<std::size_t>((rec.rect.y + y) * 1280 + rec.rect.x + x)] != want;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "the words are not where the screen shows the window";
 }
 
 // A preview half the picture's size shows each 2 x 2 block of the frame as
