@@ -1,6 +1,7 @@
 #include "support/temp_dir.h"
 
 #include <linux/magic.h>
+#include <signal.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+
+#include "support/run_program.h"
 
 namespace vimba::test {
 
@@ -35,6 +38,11 @@ TempDir::TempDir(const std::string& parent) : path_(parent + "/vimba-test-XXXXXX
 }
 
 TempDir::~TempDir() {
+  // What a failed test left running in it goes first: a program past its
+  // patience's children, a stand-in encoder, a stopped one.
+  for (int pid : ProcessesWorkingIn(path_)) {
+    if (pid != getpid()) kill(pid, SIGKILL);
+  }
   std::error_code error;  // what cannot be removed stays; a destructor does not throw
   std::filesystem::remove_all(path_, error);
 }

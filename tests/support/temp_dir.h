@@ -1,5 +1,6 @@
 // A fresh empty directory for one test, removed with all it holds when the
-// object goes: on every way out of the test, a failed ASSERT included.
+// object goes: on every way out of the test, a failed ASSERT included. A
+// process still working in it then (one a failed test left) is killed.
 #pragma once
 
 #include <string>
