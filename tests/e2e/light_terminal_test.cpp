@@ -41,9 +41,7 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 // Lines the terminal shows before the run.
 constexpr int kLinesBefore = 3;
 
-bool OnPath(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
+using test::OnPath;
 
 // The lengths, in characters, of the credits' lines, as a pipe gets them.
 std::vector<std::size_t> CreditLineLengths() {

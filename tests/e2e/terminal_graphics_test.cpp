@@ -41,9 +41,7 @@ using test::ReadPngFile;
 using test::ReadWholeFile;
 using test::WaitFor;
 
-bool OnPath(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
+using test::OnPath;
 
 // Pixel (x, y) of a picture `width` wide, row by row.
 std::size_t At(int x, int y, int width) {
@@ -277,16 +275,7 @@ class TerminalGraphics : public testing::Test {
     const auto held = std::chrono::steady_clock::now();
     // The held frame is written out and drawn: the terminal's window stays
     // the same from one look to the next, half a second apart.
-    Capture capture = test::CaptureWindow(window);
-    WaitFor(
-        [&] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(500));
-          Capture again = test::CaptureWindow(window);
-          const bool still = again.width > 0 && again.pixels == capture.pixels;
-          capture = std::move(again);
-          return still;
-        },
-        std::chrono::seconds(20));
+    const Capture capture = test::SettledCapture(window, std::chrono::milliseconds(500), std::chrono::seconds(20));
     ASSERT_GT(capture.width, 0);
 
     // The held frame is at most the number of frames since the start.

@@ -108,14 +108,15 @@ for y, row in enumerate(rows):
                 outside += 1
 print(width, height, inside, outside, hashlib.sha1(b"".join(rows)).hexdigest()[:12])'
 }
-# look SECONDS MINIMUM: the preview's window and its lit() line, once its
-# picture has MINIMUM lit pixels, within SECONDS. A capture fails while the
-# dialog has not yet mapped its preview area (a busy machine may take a
-# while to): it is tried again, as is a preview not yet started.
+# look SECONDS MINIMUM [WINDOW]: the preview's window and its lit() line,
+# once its picture has MINIMUM lit pixels, within SECONDS; with WINDOW, that
+# window's only. A capture fails while the dialog has not yet mapped its
+# preview area (a busy machine may take a while to): it is tried again, as
+# is a preview not yet started.
 look() {
   local line count end=$((SECONDS + $1))
   while ((SECONDS < end)); do
-    window=$(preview_window) && [[ -n $window ]] && line=$(lit 2>"$work/xwd.log") && {
+    window=$(preview_window) && [[ -n $window && $window == "${3:-$window}" ]] && line=$(lit 2>"$work/xwd.log") && {
       read -r _ _ count _ _ <<<"$line"
       ((count >= $2)) && { echo "$window $line"; return 0; }
     }
@@ -124,13 +125,13 @@ look() {
   done
   [[ -n $(hacks) ]] || fail "no vimba preview started within $1 s: $(cat "$work/prefs.log")"
   [[ -n $window ]] || fail "the vimba preview has no XSCREENSAVER_WINDOW"
-  fail "no capture of window $window with $2 lit pixels within $1 s: $(cat "$work/xwd.log")"
+  fail "no capture of window ${3:-$window} with $2 lit pixels within $1 s: $(cat "$work/xwd.log")"
 }
 # The demo's first frames have few points: the first look waits until the
 # picture has some.
 first=$(look 60 500) || exit 1
 sleep 1
-second=$(look 10 0) || exit 1
+second=$(look 10 0 "${first%% *}") || exit 1
 # The whole screen as a PNG.
 xwd -silent -root -display "$display" | python3 -c "$read_xwd"'
 import zlib

@@ -5,19 +5,11 @@
 #include <string>
 
 #include "platform/record/video_frame.h"
+#include "support/run_program.h"
 
 namespace vimba::test {
 
-std::string RealEncoder() {
-  std::string found;
-  if (std::FILE* p = popen("command -v ffmpeg", "r")) {
-    char buf[4096];
-    if (std::fgets(buf, sizeof buf, p)) found = buf;
-    pclose(p);
-  }
-  while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
-  return found;
-}
+std::string RealEncoder() { return FindOnPath("ffmpeg"); }
 
 std::string CrawlingEncoderScript(const std::string& real, int perSecond) {
   const std::string frame = std::to_string(DoubledYuvBytes(640, 480));

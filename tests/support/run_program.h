@@ -47,6 +47,11 @@ std::string GoodDriverBytes();
 // folder that has none either: it names every place looked in.
 std::string DriverNotFoundLine();
 
+// Where `tool` is found on PATH as a program this process may run; empty
+// when it is not.
+std::string FindOnPath(const std::string& tool);
+inline bool OnPath(const std::string& tool) { return !FindOnPath(tool).empty(); }
+
 // The processes (their ids) whose working directory is `dir` or lies in it:
 // the program and anything it started (an encoder) that did not change it.
 std::vector<int> ProcessesWorkingIn(const std::string& dir);

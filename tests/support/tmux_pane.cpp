@@ -13,7 +13,7 @@
 namespace vimba::test {
 
 TmuxPane::TmuxPane() {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) return;
+  if (!OnPath("tmux")) return;
   dir_ = temp_.emplace().path();
   std::ofstream(dir_ + "/tmux.conf") << "set -g remain-on-exit on\nset -g status off\n";
 }

@@ -356,6 +356,20 @@ std::uint32_t Channel8(std::uint32_t pixel, std::uint32_t mask) {
 
 }  // namespace
 
+Capture SettledCapture(unsigned long window, std::chrono::milliseconds gap, std::chrono::milliseconds limit,
+                       const std::function<bool(const Capture&)>& ready) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  Capture capture = CaptureWindow(window);
+  while (std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(gap);
+    Capture again = CaptureWindow(window);
+    const bool settled = again.width > 0 && again.pixels == capture.pixels && (!ready || ready(again));
+    capture = std::move(again);
+    if (settled) break;
+  }
+  return capture;
+}
+
 void SaveCapture(const Capture& picture, const std::string& path) {
   std::ofstream ppm(path, std::ios::binary);
   ppm << "P6\n" << picture.width << ' ' << picture.height << "\n255\n";

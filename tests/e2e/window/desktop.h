@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -105,6 +106,12 @@ struct Capture {
   int channelBits[3] = {8, 8, 8};  // red, green, blue
 };
 Capture CaptureWindow(unsigned long window);
+
+// The window once it is drawn whole: the same pixels in two looks `gap`
+// apart (a held picture does not change once it is drawn), each look as
+// `ready` wants it when given; past `limit`, the last look.
+Capture SettledCapture(unsigned long window, std::chrono::milliseconds gap, std::chrono::milliseconds limit,
+                       const std::function<bool(const Capture&)>& ready = {});
 
 // A capture as a binary PPM, for a person to look at after a failure.
 void SaveCapture(const Capture& picture, const std::string& path);

@@ -134,8 +134,10 @@ TEST_P(SlowEncoderWindow, AnswersEndsInTimeAndKeepsTheFiles) {
   if (row.peer == Peer::Stopped) {
     // Stopped as a person stops it, once the animation is under way.
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const pid_t encoder = test::FirstChildOf(run.pid());
-    ASSERT_GT(encoder, 0) << "no encoder";
+    pid_t encoder = 0;
+    ASSERT_TRUE(test::WaitFor([&] { return (encoder = test::FirstChildOf(run.pid())) > 0; },
+                              std::chrono::milliseconds(kPatienceMs)))
+        << "no encoder";
     kill(encoder, SIGSTOP);
     if (row.onceStalled) {
       ASSERT_TRUE(test::WaitFor([&] { return Has(run.Err(), "recording failed"); },

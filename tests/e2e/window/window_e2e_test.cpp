@@ -59,17 +59,9 @@ using Demo = test::BackgroundRun;
 
 // The window once it is drawn whole: the same pixels in two looks a moment
 // apart (a held picture does not change, and the screen's words are drawn
-// just after the title has them).
+// just after the title has them), within 2 s.
 Capture SettledCapture(unsigned long window) {
-  Capture capture = test::CaptureWindow(window);
-  for (int look = 0; look < 40; ++look) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    Capture again = test::CaptureWindow(window);
-    const bool same = again.width > 0 && again.pixels == capture.pixels;
-    capture = std::move(again);
-    if (same) break;
-  }
-  return capture;
+  return test::SettledCapture(window, std::chrono::milliseconds(50), std::chrono::seconds(2));
 }
 
 // Holds the running animation with Pause, captures the window, then saves
@@ -456,15 +448,10 @@ class HeldFrame : public WindowE2E {
     // picture's new place, where the larger picture was, and the same
     // pixels as a look a moment before (the held picture does not change
     // once it is drawn whole).
-    Capture resized;
-    test::WaitFor([&] {
-      Capture now = test::CaptureWindow(window);
-      const bool settled = now.width == 1000 && now.height == 560 &&
-                           LitOutside(now, {180, 40, 640, 480}) == 0 && now.pixels == resized.pixels;
-      resized = std::move(now);
-      if (!settled) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      return settled;
-    });
+    const Capture resized =
+        test::SettledCapture(window, std::chrono::milliseconds(100), std::chrono::seconds(10), [](const Capture& now) {
+          return now.width == 1000 && now.height == 560 && LitOutside(now, {180, 40, 640, 480}) == 0;
+        });
     ASSERT_TRUE(test::SendKeys(window, {"x", "q"}));  // x ends the hold and is swallowed
     ExpectCreditsAndStatus0(demo, window, "after the hold");
 

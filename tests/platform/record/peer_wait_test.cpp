@@ -37,6 +37,7 @@ class CountingDisplay final : public KeySource {
 class PeerWait : public testing::Test {
  protected:
   void SetUp() override {
+    filled = Clock::now();
     test::ResetPlatform();
     SetKeySource(&display);
     std::lock_guard<std::mutex> hold(mutex);
@@ -58,6 +59,7 @@ class PeerWait : public testing::Test {
   FrameRoom room{640 * 480, SIZE_MAX};
   std::size_t frames = 0;
   bool gone = false;
+  Clock::time_point filled;  // before the set-up gave its frames
 };
 
 // While it waits, the display is asked for input again and again; the key it
@@ -108,10 +110,9 @@ TEST_F(PeerWait, ARoomWhenThePeerTakesAFrame) {
 // is gone fails it at once.
 TEST_F(PeerWait, APeerThatTakesNothingStallsAfterThreeSeconds) {
   std::unique_lock<std::mutex> lock(mutex);
-  const Clock::time_point start = Clock::now();
   EXPECT_EQ(WaitForRoom(Queue(lock)), WaitEnd::Stalled);
-  const auto waited = Clock::now() - start;
-  EXPECT_GE(waited, std::chrono::milliseconds(2900));  // the set-up gave the frames a little earlier
+  const auto waited = Clock::now() - filled;
+  EXPECT_GE(waited, std::chrono::seconds(3));
   EXPECT_LT(waited, std::chrono::seconds(20)) << "far longer than 3 s";
   Grace grace;
   EXPECT_EQ(WaitForPeer(Queue(lock), grace), WaitEnd::Stalled);
