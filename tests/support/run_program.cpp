@@ -67,8 +67,9 @@ std::string FindOnPath(const std::string& tool) {
   while (start <= folders.size()) {
     std::size_t end = folders.find(':', start);
     if (end == std::string::npos) end = folders.size();
-    const std::string folder = end > start ? folders.substr(start, end - start) : ".";
-    const std::string candidate = folder + "/" + tool;
+    std::string candidate = end > start ? folders.substr(start, end - start) : ".";
+    candidate += '/';
+    candidate += tool;
     struct stat info {};
     if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0) {
       return candidate;

@@ -350,10 +350,13 @@ TEST_F(WindowIdE2E, ARecordingSaysSoWithinTheScreenOfAWindowLargerThanIt) {
   ASSERT_GT(rec.rect.w, 0);
   ASSERT_FALSE(rec.overPicture);
   long wrong = 0;
+  const auto at = [](int x, int y, int width) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+  };
   for (int y = 0; y < rec.rect.h; ++y) {
     for (int x = 0; x < rec.rect.w; ++x) {
-      const std::uint32_t want = rec.pixels[static_cast<std::size_t>(y * rec.rect.w + x)] & 0xFFFFFF;
-      wrong += screen.pixels[static_cast<std::size_t>((rec.rect.y + y) * 1280 + rec.rect.x + x)] != want;
+      const std::uint32_t want = rec.pixels[at(x, y, rec.rect.w)] & 0xFFFFFF;
+      wrong += screen.pixels[at(rec.rect.x + x, rec.rect.y + y, 1280)] != want;
     }
   }
   EXPECT_EQ(wrong, 0) << "the words are not where the screen shows the window";
