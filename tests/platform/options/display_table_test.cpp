@@ -52,23 +52,13 @@ TEST(DisplayTable, EachWordHasItsHelpAndEachKindOneDisplayInThisBuild) {
 
 // Each back-end's presence and probe, as a test sets them.
 std::set<int> present, found;
-bool Present0() {
-  return present.count(0) != 0;
+template <int N>
+bool Present() {
+  return present.count(N) != 0;
 }
-bool Present1() {
-  return present.count(1) != 0;
-}
-bool Present2() {
-  return present.count(2) != 0;
-}
-bool Found0() {
-  return found.count(0) != 0;
-}
-bool Found1() {
-  return found.count(1) != 0;
-}
-bool Found2() {
-  return found.count(2) != 0;
+template <int N>
+bool Found() {
+  return found.count(N) != 0;
 }
 std::unique_ptr<Display> Opens(const Options&, std::string&) {
   return nullptr;
@@ -82,21 +72,21 @@ const DisplayRow kRows[] = {
      .word = "window",
      .help = "w",
      .open = Opens,
-     .inThisBuild = Present0,
-     .probe = Found0,
+     .inThisBuild = Present<0>,
+     .probe = Found<0>,
      .noneFound = "none after #0"},
     {.kind = DisplayKind::Window,
      .word = "window",
      .open = Opens,
-     .inThisBuild = Present1,
-     .probe = Found1,
+     .inThisBuild = Present<1>,
+     .probe = Found<1>,
      .noneFound = "none after #1"},
     {.kind = DisplayKind::Terminal,
      .word = "terminal",
      .help = "t",
      .open = Opens,
-     .inThisBuild = Present2,
-     .probe = Found2,
+     .inThisBuild = Present<2>,
+     .probe = Found<2>,
      .noneFound = "none after #2"},
     {.kind = DisplayKind::None, .word = "none", .help = "n", .open = Opens},
 };

@@ -5,16 +5,19 @@
 namespace vimba {
 namespace {
 
+// A desktop's usable area and the frame its window manager draws, and the
+// window's first inner size there.
+struct FirstSizeCase {
+  int usableW, usableH;
+  Decoration decoration;
+  WindowSize want;
+  const char* what;
+};
+
 // The window's first inner size for the usable areas of common desktops and
 // the frames window managers draw around windows.
 TEST(WindowSize, TheLargestWholeScaleThatFitsWithTheDecoration) {
-  struct Case {
-    int usableW, usableH;
-    Decoration decoration;
-    WindowSize want;
-    const char* what;
-  };
-  const Case cases[] = {
+  const FirstSizeCase cases[] = {
       {2560, 1440, {}, {1920, 1440}, "2560 x 1440 without a window manager: 3x"},
       {2560, 1440, {20, 1, 5, 1}, {1280, 960}, "2560 x 1440, openbox's title bar: 3x would run off"},
       {2560, 1400, {}, {1280, 960}, "2560 x 1440 less a 40-line panel"},
@@ -26,7 +29,7 @@ TEST(WindowSize, TheLargestWholeScaleThatFitsWithTheDecoration) {
       {800, 480, {24, 0, 0, 0}, {608, 456}, "smaller than the picture: the largest 4:3 that fits"},
       {100, 80, {20, 0, 0, 0}, {160, 120}, "tiny: the window's minimum, a quarter each way"},
   };
-  for (const Case& c : cases) {
+  for (const FirstSizeCase& c : cases) {
     EXPECT_EQ(FirstWindowSize({}, c.usableW, c.usableH, c.decoration, 640, 480, Scaling::Auto), c.want) << c.what;
     EXPECT_EQ(FirstWindowSize({}, c.usableW, c.usableH, c.decoration, 640, 480, Scaling::Integer), c.want) << c.what;
   }
@@ -35,19 +38,13 @@ TEST(WindowSize, TheLargestWholeScaleThatFitsWithTheDecoration) {
 // --scaling sharp opens the window at the largest 4:3 size that fits with
 // the decoration, which the picture fills sharp.
 TEST(WindowSize, SharpScalingOpensAtTheLargest4To3Size) {
-  struct Case {
-    int usableW, usableH;
-    Decoration decoration;
-    WindowSize want;
-    const char* what;
-  };
-  const Case cases[] = {
+  const FirstSizeCase cases[] = {
       {1366, 768, {20, 1, 5, 1}, {988, 741}, "a laptop with openbox's title bar"},
       {1280, 1024, {}, {1280, 960}, "1280 x 1024 bare: as whole numbers"},
       {3840, 2112, {30, 4, 4, 4}, {2768, 2076}, "3840 x 2160 less a panel"},
       {800, 480, {24, 0, 0, 0}, {608, 456}, "smaller than the picture: as always"},
   };
-  for (const Case& c : cases) {
+  for (const FirstSizeCase& c : cases) {
     EXPECT_EQ(FirstWindowSize({}, c.usableW, c.usableH, c.decoration, 640, 480, Scaling::Sharp), c.want) << c.what;
   }
 }
